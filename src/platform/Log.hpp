@@ -1,0 +1,44 @@
+// The host's log: info, warning and error lines to stderr, an optional file, and any
+// number of listeners (tests and scenarios capture lines through one).
+#pragma once
+
+#include <cstdio>
+#include <functional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace bp {
+
+enum class LogLevel { Info, Warning, Error };
+
+class Log {
+ public:
+  using Listener = std::function<void(LogLevel, std::string_view)>;
+
+  void Info(std::string_view text) { Write(LogLevel::Info, text); }       // an ordinary event
+  void Warning(std::string_view text) { Write(LogLevel::Warning, text); } // something odd, handled
+  void Error(std::string_view text) { Write(LogLevel::Error, text); }     // something failed
+  void Write(LogLevel level, std::string_view text);
+
+  void SetEcho(bool toStderr) { echo_ = toStderr; }  // print lines to stderr (default on)
+  bool OpenFile(const std::string& path);            // also append lines to this file
+  int AddListener(Listener listener);                // returns an id for RemoveListener
+  void RemoveListener(int id);
+
+  static const char* LevelName(LogLevel level);
+
+ private:
+  bool echo_ = true;
+  std::FILE* file_ = nullptr;
+  std::vector<std::pair<int, Listener>> listeners_;
+  int nextListener_ = 1;
+
+ public:
+  Log() = default;
+  Log(const Log&) = delete;
+  Log& operator=(const Log&) = delete;
+  ~Log();
+};
+
+}  // namespace bp

@@ -1,0 +1,61 @@
+// The persistent key/value store of saved progress: 32-bit ints and floats under text keys.
+// Reads and writes are map operations; changed keys are committed to a SQLite file in one
+// transaction at the end of the frame that changed them (see Commit).
+#pragma once
+
+#include <cstdint>
+#include <map>
+#include <memory>
+#include <set>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace bp {
+
+class Log;
+
+class SavedProgress {
+ public:
+  enum class Type { Int, Float };
+  struct Entry {
+    std::string key;
+    Type type;
+    int32_t i = 0;
+    float f = 0;
+  };
+
+  // Opens (or creates) the store at path; ":memory:" keeps everything in memory.
+  // A corrupt or unreadable file is moved aside, one error line is logged, and the store
+  // starts empty.
+  static std::unique_ptr<SavedProgress> Open(const std::string& path, Log& log);
+  ~SavedProgress();
+
+  int32_t GetInt(std::string_view key);               // 0 if never written
+  void SetInt(std::string_view key, int32_t value);   // marks dirty only if changed
+  float GetFloat(std::string_view key);               // 0.0 if never written
+  void SetFloat(std::string_view key, float value);   // marks dirty only if changed
+  bool HasKey(std::string_view key) const;            // whether the key was ever written
+
+  bool Commit();                  // write dirty keys in one transaction; true if nothing failed
+  void Checkpoint();              // fold the journal into the file; off the frame path
+  bool HasDirty() const { return !dirty_.empty(); }
+  std::vector<Entry> All() const; // every key, sorted
+  const std::string& Path() const { return path_; }
+
+  SavedProgress(const SavedProgress&) = delete;
+  SavedProgress& operator=(const SavedProgress&) = delete;
+
+ private:
+  struct Db;
+  SavedProgress(std::string path, Log& log);
+  Entry* Find(std::string_view key);
+
+  std::string path_;
+  Log& log_;
+  std::map<std::string, Entry, std::less<>> values_;
+  std::set<std::string, std::less<>> dirty_;
+  std::unique_ptr<Db> db_;
+};
+
+}  // namespace bp
