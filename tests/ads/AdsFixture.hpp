@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <memory>
 #include <string>
 #include <utility>
@@ -54,7 +55,7 @@ class AdsFixture : public ::testing::Test {
   }
   // Advances both networks by real seconds, a frame at a time.
   void Run(double seconds) {
-    for (double t = 0; t < seconds - 1e-9; t += 1.0 / 60) {
+    for (long frames = std::lround(seconds * 60); frames > 0; --frames) {
       firstNet.Update(1.0 / 60);
       secondNet.Update(1.0 / 60);
     }

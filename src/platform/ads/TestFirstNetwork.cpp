@@ -8,6 +8,10 @@
 
 namespace bp {
 
+// Frame durations summed up fall a hair short of whole seconds; a timer that is this close
+// counts as run out.
+constexpr double kTimeSlack = 1e-6;
+
 // The network's single rewarded-video object; its load runs on the network's timers.
 class TestFirstNetwork::Video final : public RewardedVideoAd {
  public:
@@ -63,7 +67,7 @@ bool TestFirstNetwork::Advance(Fetch& load, double seconds) {
   if (load.state != LoadState::Loading) return false;
   load.secondsLeft -= seconds;
   // A load always ends at an Update, never inside the call that started it.
-  if (load.secondsLeft > 0) return false;
+  if (load.secondsLeft > kTimeSlack) return false;
   load.state = load.fills ? LoadState::Loaded : LoadState::NoFill;
   return true;
 }
@@ -85,10 +89,10 @@ void TestFirstNetwork::Update(double unscaledDeltaSeconds) {
 
   if (screen_) {
     screen_->secondsShown += dt;
-    if (screen_->secondsShown >= settings_.closeDelaySeconds) screen_->closable = true;
+    if (screen_->secondsShown + kTimeSlack >= settings_.closeDelaySeconds) screen_->closable = true;
     if (screen_->kind == FullScreenAdOnScreen::Kind::RewardedVideo) {
       screen_->secondsLeft = std::max(0.0, settings_.videoSeconds - screen_->secondsShown);
-      if (screen_->secondsLeft <= 0 && !rewardGiven_) {
+      if (screen_->secondsLeft <= kTimeSlack && !rewardGiven_) {
         rewardGiven_ = true;
         screen_->closable = true;
         events_.push_back({EventKind::Rewarded, settings_.rewardType, settings_.rewardAmount});

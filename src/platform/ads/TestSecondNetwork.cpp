@@ -7,6 +7,9 @@
 
 namespace bp {
 
+// Frame durations summed up fall a hair short of whole seconds.
+constexpr double kTimeSlack = 1e-6;
+
 TestSecondNetwork::TestSecondNetwork(Log* log, TestSecondNetworkSettings settings)
     : log_(log), settings_(std::move(settings)) {}
 
@@ -62,7 +65,7 @@ void TestSecondNetwork::Update(double unscaledDeltaSeconds) {
   if (screen_) {
     screen_->secondsShown += dt;
     screen_->secondsLeft = std::max(0.0, settings_.videoSeconds - screen_->secondsShown);
-    if (screen_->secondsShown >= settings_.closeDelaySeconds) screen_->closable = true;
+    if (screen_->secondsShown + kTimeSlack >= settings_.closeDelaySeconds) screen_->closable = true;
   }
   // A handler may show again; take each result off the queue first.
   while (!results_.empty()) {
@@ -82,7 +85,8 @@ AdsOnScreen TestSecondNetwork::OnScreen() const {
 bool TestSecondNetwork::PressClose() {
   if (!screen_ || !screen_->closable) return false;
   ShowResult result =
-      screen_->secondsShown >= settings_.videoSeconds ? ShowResult::Finished : ShowResult::Skipped;
+      screen_->secondsShown + kTimeSlack >= settings_.videoSeconds ? ShowResult::Finished
+                                                                   : ShowResult::Skipped;
   Say("placement " + screen_->label +
       (result == ShowResult::Finished ? " closed after the end" : " closed early"));
   screen_.reset();
