@@ -28,7 +28,9 @@ class SavedProgress {
   // Opens (or creates) the store at path; ":memory:" keeps everything in memory.
   // A corrupt or unreadable file is moved aside, one error line is logged, and the store
   // starts empty.
+  // If the path cannot be written at all, an error is logged and the store works in memory.
   static std::unique_ptr<SavedProgress> Open(const std::string& path, Log& log);
+  static std::string DefaultPath();  // $XDG_DATA_HOME/busparking/progress.db, else ~/.local/share/...
   ~SavedProgress();
 
   int32_t GetInt(std::string_view key);               // 0 if never written
@@ -42,6 +44,7 @@ class SavedProgress {
   bool HasDirty() const { return !dirty_.empty(); }
   std::vector<Entry> All() const; // every key, sorted
   const std::string& Path() const { return path_; }
+  bool IsPersistent() const { return db_ != nullptr; }  // false: ":memory:" or a fallback
 
   SavedProgress(const SavedProgress&) = delete;
   SavedProgress& operator=(const SavedProgress&) = delete;
