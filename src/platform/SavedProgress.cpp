@@ -64,8 +64,7 @@ Failure Classify(int rc) {
 }
 
 // Text from the file, made safe for one log line.
-std::string Printable(std::string_view text) {
-  constexpr size_t kMax = 40;
+std::string Printable(std::string_view text, size_t kMax = 40) {
   std::string out;
   for (char c : text.substr(0, kMax)) out += (c >= 0x20 && c < 0x7f) ? c : '?';
   if (text.size() > kMax) out += "...";
@@ -209,10 +208,12 @@ bool Load(Connection& db, bool readOnly, Attempt& a) {
   rc = sqlite3_prepare_v2(db.db, "PRAGMA quick_check", -1, &s, nullptr);
   if (rc == SQLITE_OK && (rc = sqlite3_step(s)) == SQLITE_ROW) {
     auto* text = reinterpret_cast<const char*>(sqlite3_column_text(s, 0));
-    std::string result = text ? text : "";
+    std::string_view result = text ? text : "";
     if (result != "ok") {
+      if (result.starts_with("*** in database main ***\n")) result.remove_prefix(25);
+      std::string what = "damaged: " + Printable(result, 100);
       sqlite3_finalize(s);
-      return a.Fail(Failure::Unusable, "damaged: " + Printable(result));
+      return a.Fail(Failure::Unusable, what);
     }
     rc = SQLITE_OK;
   }
