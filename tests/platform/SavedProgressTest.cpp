@@ -336,6 +336,60 @@ TEST_F(SavedProgressTest, UnwritableLocationFallsBackToMemory) {
   EXPECT_EQ(errors_.size(), 1u);
 }
 
+// A file or folder the player cannot write: nothing is moved or changed, the run goes on in
+// memory with whatever could be read. Checked in a child that drops root, where root would
+// ignore the permissions.
+TEST_F(SavedProgressTest, FilesThatCannotBeWrittenAreLeftAlone) {
+  {
+    auto s = Open();
+    s->SetInt("Total_Cash", 700);
+  }
+  const std::string valid = ReadFile(DbPath()), garbage = Garbage(1024, 9);
+  struct Case {
+    const char* name;
+    std::string bytes;
+    fs::perms dirPerms;
+    int32_t cash;         // read back in memory
+    const char* message;  // in the one error line
+  };
+  const Case cases[] = {
+      {"read-only file", valid, fs::perms::all, 700, "cannot be written"},
+      {"bad file in a read-only folder", garbage,
+       fs::perms::owner_all | fs::perms::group_read | fs::perms::group_exec |
+           fs::perms::others_read | fs::perms::others_exec,
+       0, "could not be moved aside"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    fs::permissions(dir_, fs::perms::all);
+    for (const char* suffix : {"", "-wal", "-shm"}) fs::remove(DbPath() + suffix);
+    WriteFile(DbPath(), c.bytes);
+    fs::permissions(DbPath(), fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read);
+    fs::permissions(dir_, c.dirPerms);
+    int status = RunChild([&] {
+      if (geteuid() == 0 && (setgid(65534) != 0 || setuid(65534) != 0)) return 77;
+      Log log;
+      log.SetEcho(false);
+      std::vector<std::string> errors;
+      log.AddListener([&](LogLevel level, std::string_view text) {
+        if (level == LogLevel::Error) errors.emplace_back(text);
+      });
+      auto s = SavedProgress::Open(DbPath(), log);
+      if (errors.size() != 1 || errors[0].find(c.message) == std::string::npos) return 1;
+      if (errors[0].find("kept in memory only") == std::string::npos) return 2;
+      if (s->IsPersistent() || s->GetInt("Total_Cash") != c.cash) return 3;
+      s->SetInt("Total_Cash", 5);
+      return s->Commit() && errors.size() == 1 ? 0 : 4;
+    });
+    fs::permissions(dir_, fs::perms::all);
+    if (WIFEXITED(status) && WEXITSTATUS(status) == 77) GTEST_SKIP() << "cannot drop root";
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 0);
+    EXPECT_EQ(ReadFile(DbPath()), c.bytes);
+    EXPECT_TRUE(Aside().empty());
+  }
+}
+
 TEST_F(SavedProgressTest, MissingFoldersAreCreated) {
   auto s = Open((dir_ / "data" / "busparking" / "progress.db").string());
   EXPECT_TRUE(s->IsPersistent());
