@@ -378,16 +378,19 @@ std::unique_ptr<SavedProgress> SavedProgress::Open(const std::string& path, Log&
       store->db_.reset(new Db{std::move(a.conn)});
       break;
     case Failure::ReadOnly:
-      store->values_ = std::move(a.values);
+      store->values_ = std::move(a.values);  // what the file holds, checked
       log.Error("saved progress: " + path + " cannot be written (" + a.reason + ")" + memoryOnly);
       break;
     case Failure::InUse:
       log.Error("saved progress: " + path + " is in use by another process (" + a.reason + ")" +
                 memoryOnly);
       break;
-    case Failure::Unusable:
     case Failure::CannotCreate:
-      log.Error("saved progress: cannot create " + path + " (" + a.reason + ")" + memoryOnly);
+      store->values_ = std::move(a.values);  // empty, or checked values of a file we cannot set up
+      log.Error("saved progress: cannot save to " + path + " (" + a.reason + ")" + memoryOnly);
+      break;
+    case Failure::Unusable:
+      log.Error("saved progress: cannot save to " + path + " (" + a.reason + ")" + memoryOnly);
       break;
   }
   return store;

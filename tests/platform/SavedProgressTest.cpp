@@ -231,13 +231,14 @@ TEST_F(SavedProgressTest, KillMidStreamLeavesSomeCommittedFrame) {
     }
     close(fds[1]);
     int32_t reported = 0;
-    for (int n = 0; n < 200 + 97 * round; ++n)
-      ASSERT_EQ(read(fds[0], &reported, sizeof reported), ssize_t(sizeof reported));
-    kill(pid, SIGKILL);
+    int n = 0;
+    while (n < 200 + 97 * round && read(fds[0], &reported, sizeof reported) == sizeof reported) ++n;
+    kill(pid, SIGKILL);  // whatever happened, no child outlives the test
     int status = 0;
     waitpid(pid, &status, 0);
     close(fds[0]);
     ASSERT_TRUE(WIFSIGNALED(status)) << "child failed with " << WEXITSTATUS(status);
+    ASSERT_GT(reported, 0);
 
     auto s = Open();
     int32_t a = s->GetInt("a");
@@ -388,6 +389,31 @@ TEST_F(SavedProgressTest, FilesThatCannotBeWrittenAreLeftAlone) {
     EXPECT_EQ(ReadFile(DbPath()), c.bytes);
     EXPECT_TRUE(Aside().empty());
   }
+}
+
+TEST(SavedProgressDefaultPath, FollowsXdgDataHome) {
+  auto restore = [](const char* name, const char* value) {
+    if (value)
+      setenv(name, value, 1);
+    else
+      unsetenv(name);
+  };
+  std::string oldXdg = getenv("XDG_DATA_HOME") ? getenv("XDG_DATA_HOME") : "";
+  std::string oldHome = getenv("HOME") ? getenv("HOME") : "";
+  bool hadXdg = getenv("XDG_DATA_HOME"), hadHome = getenv("HOME");
+  struct Case { const char* xdg; const char* home; const char* path; };
+  const Case cases[] = {
+      {"/data", "/home/ann", "/data/busparking/progress.db"},
+      {"relative", "/home/ann", "/home/ann/.local/share/busparking/progress.db"},  // not absolute
+      {nullptr, "/home/ann", "/home/ann/.local/share/busparking/progress.db"},
+  };
+  for (const Case& c : cases) {
+    restore("XDG_DATA_HOME", c.xdg);
+    restore("HOME", c.home);
+    EXPECT_EQ(SavedProgress::DefaultPath(), c.path) << (c.xdg ? c.xdg : "(unset)");
+  }
+  restore("XDG_DATA_HOME", hadXdg ? oldXdg.c_str() : nullptr);
+  restore("HOME", hadHome ? oldHome.c_str() : nullptr);
 }
 
 TEST_F(SavedProgressTest, MissingFoldersAreCreated) {
