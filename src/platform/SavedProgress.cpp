@@ -14,7 +14,8 @@
 //
 // Checkpoints: SQLite's automatic checkpoint folds the WAL into the file inside whichever commit
 // crosses the threshold, a stall of ~10 ms. It is off; Checkpoint() does it at scene switches,
-// where the load hides it, and closing the store does it at quit.
+// where the load hides it, and closing the store does it at quit. Between checkpoints the WAL
+// grows by one 1 KB page per frame that changed something.
 #include "platform/SavedProgress.hpp"
 
 #include <pwd.h>
