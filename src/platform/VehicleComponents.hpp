@@ -10,7 +10,7 @@
 
 namespace bp {
 
-class Vehicle : public Component {
+class DrivableVehicle : public Component {
  public:
   std::string preset = "CityBus";   // a named heavy-vehicle preset
   bool playerControlled = true;     // takes the player's throttle, steering and brake
