@@ -91,8 +91,9 @@ void TestFirstNetwork::Update(double unscaledDeltaSeconds) {
     screen_->secondsShown += dt;
     if (screen_->secondsShown + kTimeSlack >= settings_.closeDelaySeconds) screen_->closable = true;
     if (screen_->kind == FullScreenAdOnScreen::Kind::RewardedVideo) {
-      screen_->secondsLeft = std::max(0.0, settings_.videoSeconds - screen_->secondsShown);
-      if (screen_->secondsLeft <= kTimeSlack && !rewardGiven_) {
+      screen_->secondsLeft = settings_.videoSeconds - screen_->secondsShown;
+      if (screen_->secondsLeft <= kTimeSlack) screen_->secondsLeft = 0;
+      if (screen_->secondsLeft == 0 && !rewardGiven_) {
         rewardGiven_ = true;
         screen_->closable = true;
         events_.push_back({EventKind::Rewarded, settings_.rewardType, settings_.rewardAmount});

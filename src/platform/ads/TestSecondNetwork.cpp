@@ -64,7 +64,8 @@ void TestSecondNetwork::Update(double unscaledDeltaSeconds) {
   double dt = std::isfinite(unscaledDeltaSeconds) ? std::max(0.0, unscaledDeltaSeconds) : 0.0;
   if (screen_) {
     screen_->secondsShown += dt;
-    screen_->secondsLeft = std::max(0.0, settings_.videoSeconds - screen_->secondsShown);
+    screen_->secondsLeft = settings_.videoSeconds - screen_->secondsShown;
+    if (screen_->secondsLeft <= kTimeSlack) screen_->secondsLeft = 0;
     if (screen_->secondsShown + kTimeSlack >= settings_.closeDelaySeconds) screen_->closable = true;
   }
   // A handler may show again; take each result off the queue first.
