@@ -47,7 +47,9 @@ class TestFirstNetwork::Video final : public RewardedVideoAd {
 };
 
 TestFirstNetwork::TestFirstNetwork(Random& random, Log* log, TestFirstNetworkSettings settings)
-    : random_(random), log_(log), settings_(std::move(settings)),
+    : random_(random),
+      log_(log),
+      settings_(std::move(settings)),
       video_(std::make_unique<Video>(*this)) {}
 
 TestFirstNetwork::~TestFirstNetwork() = default;
@@ -112,13 +114,27 @@ void TestFirstNetwork::Update(double unscaledDeltaSeconds) {
 void TestFirstNetwork::Deliver(const Event& event) {
   const RewardedVideoEvents& e = video_->events;
   switch (event.kind) {
-    case EventKind::Loaded: if (e.loaded) e.loaded(); break;
-    case EventKind::FailedToLoad: if (e.failedToLoad) e.failedToLoad(event.text); break;
-    case EventKind::Opening: if (e.opening) e.opening(); break;
-    case EventKind::Started: if (e.started) e.started(); break;
-    case EventKind::Rewarded: if (e.rewarded) e.rewarded(event.text, event.amount); break;
-    case EventKind::Closed: if (e.closed) e.closed(); break;
-    case EventKind::LeftApplication: if (e.leftApplication) e.leftApplication(); break;
+    case EventKind::Loaded:
+      if (e.loaded) e.loaded();
+      break;
+    case EventKind::FailedToLoad:
+      if (e.failedToLoad) e.failedToLoad(event.text);
+      break;
+    case EventKind::Opening:
+      if (e.opening) e.opening();
+      break;
+    case EventKind::Started:
+      if (e.started) e.started();
+      break;
+    case EventKind::Rewarded:
+      if (e.rewarded) e.rewarded(event.text, event.amount);
+      break;
+    case EventKind::Closed:
+      if (e.closed) e.closed();
+      break;
+    case EventKind::LeftApplication:
+      if (e.leftApplication) e.leftApplication();
+      break;
   }
 }
 
@@ -219,6 +235,8 @@ void TestFirstNetwork::ReleaseInterstitial(InterstitialId interstitial) {
   interstitials_.erase(interstitial.value);
 }
 
-RewardedVideoAd& TestFirstNetwork::RewardedVideo() { return *video_; }
+RewardedVideoAd& TestFirstNetwork::RewardedVideo() {
+  return *video_;
+}
 
 }  // namespace bp

@@ -140,9 +140,10 @@ TEST(TestFirstNetwork, RewardedVideoReportsEveryEventInOrder) {
       .failedToLoad = [&](std::string_view m) { events.push_back("failed " + std::string(m)); },
       .opening = [&] { events.push_back("opening"); },
       .started = [&] { events.push_back("started"); },
-      .rewarded = [&](std::string_view t, double a) {
-        events.push_back("rewarded " + std::string(t) + " " + std::to_string(int(a)));
-      },
+      .rewarded =
+          [&](std::string_view t, double a) {
+            events.push_back("rewarded " + std::string(t) + " " + std::to_string(int(a)));
+          },
       .closed = [&] { events.push_back("closed"); },
       .leftApplication = [&] { events.push_back("left"); },
   });
@@ -167,11 +168,9 @@ TEST(TestFirstNetwork, RewardedVideoClosedEarlyGivesNoReward) {
   TestFirstNetwork net(random, nullptr,
                        {.fillPercent = 0, .closeDelaySeconds = 1, .videoSeconds = 5});
   std::vector<std::string> events;
-  net.RewardedVideo().SetEvents({.failedToLoad =
-                                     [&](std::string_view m) { events.emplace_back(m); },
-                                 .rewarded = [&](std::string_view, double) {
-                                   events.push_back("rewarded");
-                                 }});
+  net.RewardedVideo().SetEvents(
+      {.failedToLoad = [&](std::string_view m) { events.emplace_back(m); },
+       .rewarded = [&](std::string_view, double) { events.push_back("rewarded"); }});
   net.RewardedVideo().Load({}, "unit");
   Advance(net, 1.0);
   EXPECT_EQ(events, std::vector<std::string>{"No fill"});
@@ -239,8 +238,7 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(
         ResultCase{"NotReady", false, PlacementContentKind::ShowAd, 0, false, ShowResult::Failed},
         ResultCase{"NotShowAd", true, PlacementContentKind::Promo, 0, false, ShowResult::Failed},
-        ResultCase{"ClosedEarly", true, PlacementContentKind::ShowAd, 2, true,
-                   ShowResult::Skipped},
+        ResultCase{"ClosedEarly", true, PlacementContentKind::ShowAd, 2, true, ShowResult::Skipped},
         ResultCase{"WatchedToTheEnd", true, PlacementContentKind::ShowAd, 4, true,
                    ShowResult::Finished}),
     [](const auto& p) { return std::string(p.param.name); });
