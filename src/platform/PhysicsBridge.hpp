@@ -1,0 +1,28 @@
+// Connects scene objects with colliders, rigid bodies and vehicles to the physics world,
+// steps it at a fixed 60 Hz of scaled time, and delivers begun contacts to the scripts.
+#pragma once
+
+#include <memory>
+
+namespace bp {
+
+class Host;
+class Scene;
+class SceneObject;
+
+class PhysicsBridge {
+ public:
+  explicit PhysicsBridge(Host& host);
+  ~PhysicsBridge();
+
+  void OnSceneStarted(int sceneId);         // bodies for the scene's active objects
+  void OnActiveChanged(SceneObject& root);  // bodies of the subtree leave or join the world
+  void OnDestroy(SceneObject& root);        // bodies of the subtree leave the world at once
+  void Advance(float scaledDt);             // fixed steps; contacts to the scripts after each
+
+ private:
+  struct Impl;
+  std::unique_ptr<Impl> impl_;
+};
+
+}  // namespace bp
