@@ -75,7 +75,8 @@ void AdsManager::InitializeAds() {
   RequestInterstitial();
   rewardBasedVideo = &admob_->RewardedVideo();
   RequestRewardBasedVideo();
-  // Attached after the first request, so only later events reach the log.
+  // Attached after the first request was issued; the networks report from their Update,
+  // so the first video's events are not missed.
   RewardedVideoEvents events;
   events.loaded = [this] { HandleRewardBasedVideoLoaded(); };
   events.failedToLoad = [this](std::string_view m) { HandleRewardBasedVideoFailedToLoad(m); };
