@@ -25,11 +25,13 @@ class SavedProgress {
     float f = 0;
   };
 
-  // Opens (or creates) the store at path; ":memory:" keeps everything in memory.
-  // A corrupt or unreadable file is moved aside, one error line is logged, and the store
-  // starts empty.
+  // Opens (or creates) the store at path, creating missing folders; ":memory:" keeps everything
+  // in memory. A corrupt or unreadable file is moved aside to "<path>.corrupt-<time>", one error
+  // line is logged, and the store starts empty. If nothing can be written at the path, an error
+  // is logged and the store works in memory for this run. Never fails.
   static std::unique_ptr<SavedProgress> Open(const std::string& path, Log& log);
-  ~SavedProgress();
+  static std::string DefaultPath();  // $XDG_DATA_HOME/busparking/progress.db, else ~/.local/share/...
+  ~SavedProgress();                  // commits what is dirty and closes the file
 
   int32_t GetInt(std::string_view key);               // 0 if never written
   void SetInt(std::string_view key, int32_t value);   // marks dirty only if changed
@@ -37,11 +39,12 @@ class SavedProgress {
   void SetFloat(std::string_view key, float value);   // marks dirty only if changed
   bool HasKey(std::string_view key) const;            // whether the key was ever written
 
-  bool Commit();                  // write dirty keys in one transaction; true if nothing failed
-  void Checkpoint();              // fold the journal into the file; off the frame path
+  bool Commit();      // write dirty keys in one transaction; on failure they stay dirty (retry)
+  void Checkpoint();  // commit, then fold the journal into the file (~1-3 ms): at scene switches
   bool HasDirty() const { return !dirty_.empty(); }
   std::vector<Entry> All() const; // every key, sorted
   const std::string& Path() const { return path_; }
+  bool IsPersistent() const { return db_ != nullptr; }  // false: ":memory:" or a fallback
 
   SavedProgress(const SavedProgress&) = delete;
   SavedProgress& operator=(const SavedProgress&) = delete;

@@ -1,0 +1,68 @@
+// Scenario scripts: a line-based language for end-to-end runs of the headless host.
+// One command a line, '#' starts a comment. Things are named by what the game defines
+// (handlers, script fields, keys, tags), not by scene layout. The first failing line prints
+//   FAIL line N: <line>: <what was seen>
+// and the run ends; otherwise "PASS N lines". Other layers add commands with AddCommand.
+#pragma once
+
+#include <functional>
+#include <map>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace bp {
+
+class Host;
+class SceneObject;
+class Behaviour;
+
+class ScenarioRunner {
+ public:
+  // A command gets its words after the command name and the raw rest of the line; it returns
+  // an error text to fail the line, or nothing.
+  using Command = std::function<std::optional<std::string>(ScenarioRunner&,
+                                                           const std::vector<std::string>& args,
+                                                           const std::string& rest)>;
+
+  explicit ScenarioRunner(Host& host);
+  ~ScenarioRunner();
+
+  static void AddCommand(const std::string& name, Command command);  // "expect banner", "drive"
+  bool Parse(const std::string& text, std::string& error);           // syntax only
+  int Run(const std::string& text);                                  // 0 pass, 1 fail, 2 bad file
+  int RunFile(const std::string& path);
+
+  Host& host() { return host_; }
+  void RunFrames(int n);                    // n frames of 1/60 s
+  void RunSeconds(double unscaledSeconds);  // 60 frames a second of real time
+  // Resolves CLASS.FIELD, CLASS#N.FIELD to a script of the active scene and its field name.
+  std::optional<std::string> FindScript(const std::string& spec, Behaviour*& script,
+                                        std::string& field) const;
+  // Resolves CLASS.FIELD[INDEX] to the object the field refers to.
+  std::optional<std::string> FindFieldObject(const std::string& spec, SceneObject*& object) const;
+  const std::vector<std::string>& logLines() const { return logLines_; }
+
+  // Test support: what the last run printed.
+  std::string lastOutput;
+
+ private:
+  struct Line {
+    int number;
+    std::string text;
+    std::string command;
+    std::vector<std::string> args;
+    std::string rest;
+  };
+  bool Split(const std::string& text, std::vector<Line>& out, std::string& error) const;
+  std::optional<std::string> Execute(const Line& line);
+
+  Host& host_;
+  std::vector<std::string> logLines_;
+  int listener_ = 0;
+};
+
+// Splits a line into words; "double quoted" words keep their blanks.
+std::vector<std::string> SplitWords(const std::string& text);
+
+}  // namespace bp
