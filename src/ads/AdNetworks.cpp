@@ -1,11 +1,27 @@
 #include "ads/AdNetworks.hpp"
 
+#include <map>
+
 #include "ads/AdsManager.hpp"
 #include "platform/Host.hpp"
 
 namespace bp {
 
-AdNetworks::AdNetworks(Host& host) {
+namespace {
+// Lets the scenario commands find the networks of the host they run on.
+std::map<const Host*, AdNetworks*>& ByHost() {
+  static std::map<const Host*, AdNetworks*> byHost;
+  return byHost;
+}
+}  // namespace
+
+AdNetworks* AdNetworks::On(const Host& host) {
+  auto it = ByHost().find(&host);
+  return it == ByHost().end() ? nullptr : it->second;
+}
+
+AdNetworks::AdNetworks(Host& host) : host_(&host) {
+  ByHost()[host_] = this;
   if (host.settings().ads) {
     first_ = std::make_unique<TestFirstNetwork>(host.random(), &host.log());
     second_ = std::make_unique<TestSecondNetwork>(&host.log());
@@ -22,6 +38,7 @@ AdNetworks::AdNetworks(Host& host) {
 }
 
 AdNetworks::~AdNetworks() {
+  if (On(*host_) == this) ByHost().erase(host_);
   alive_.reset();
   AdsManager::Instance().Unbind();
 }

@@ -15,8 +15,10 @@ class Host;
 
 class AdNetworks {
  public:
-  explicit AdNetworks(Host& host);  // must go before the host's first frame
+  explicit AdNetworks(Host& host);  // must go before the host boots; one per host
   ~AdNetworks();                    // unbinds the service; the host may keep running
+
+  static AdNetworks* On(const Host& host);  // the networks put on that host, if any
 
   TestFirstNetwork* first() { return first_.get(); }     // null with ads switched off
   TestSecondNetwork* second() { return second_.get(); }  // null with ads switched off
@@ -29,6 +31,7 @@ class AdNetworks {
   AdNetworks& operator=(const AdNetworks&) = delete;
 
  private:
+  const Host* host_;
   std::unique_ptr<TestFirstNetwork> first_;
   std::unique_ptr<TestSecondNetwork> second_;
   std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);

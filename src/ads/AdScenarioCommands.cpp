@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "ads/AdNetworks.hpp"
+#include "platform/ScenarioRunner.hpp"
 
 namespace bp {
 
@@ -52,6 +53,26 @@ AdCommandResult Fail(std::string message) {
 AdCommandResult Done() {
   return {true, true, {}};
 }
+
+// The scenario runner hands each command its words after the command's name.
+ScenarioRunner::Command AsCommand(std::string name) {
+  return [name](ScenarioRunner& runner, const std::vector<std::string>& args,
+                const std::string&) -> std::optional<std::string> {
+    AdNetworks* ads = AdNetworks::On(runner.host());
+    if (!ads) return "no ad networks on this host";
+    std::string line = name;
+    for (auto& a : args) line += " " + a;
+    AdCommandResult r = RunAdCommand(*ads, line);
+    if (r.ok) return std::nullopt;
+    return r.message;
+  };
+}
+
+[[maybe_unused]] const bool registered = [] {
+  for (const char* name : {"expect banner", "expect interstitials", "close-ad", "ads"})
+    ScenarioRunner::AddCommand(name, AsCommand(name));
+  return true;
+}();
 
 }  // namespace
 
