@@ -38,7 +38,9 @@ AdNetworks::AdNetworks(Host& host) : host_(&host) {
 }
 
 AdNetworks::~AdNetworks() {
-  if (On(*host_) == this) ByHost().erase(host_);
+  // The host may already be gone; its address is only a key here.
+  if (auto it = ByHost().find(host_); it != ByHost().end() && it->second == this)
+    ByHost().erase(it);
   alive_.reset();
   AdsManager::Instance().Unbind();
 }
