@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <memory>
 
+#include "ads/AdNetworks.hpp"
 #include "platform/CommandLine.hpp"
 #include "platform/Host.hpp"
 #include "platform/SavedProgress.hpp"
@@ -67,5 +68,6 @@ int main(int argc, char** argv) {
   settings.seed = cl.seed;
   settings.ads = !cl.noAds;
   Host host(settings, log);
+  AdNetworks ads(host);  // the offline test networks; none with --no-ads
   return RunHeadless(cl, host);
 }

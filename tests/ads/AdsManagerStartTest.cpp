@@ -92,11 +92,12 @@ TEST_F(AdsStart, StartsBothNetworksInOrder) {
       "video.SetEvents",  // after the first request
   };
   EXPECT_EQ(journal, expected);
-  EXPECT_EQ(lines, (std::vector<LogLine>{
-                       {LogLevel::Info, "Initializing ads"},
-                       {LogLevel::Info,
-                        "Initialize Orvia Ads using Game ID test-game with Test Mode disabled."},
-                   }));
+  EXPECT_EQ(
+      lines,
+      (std::vector<LogLine>{
+          {LogLevel::Info, "Initializing ads"},
+          {LogLevel::Info, "Initialize Orvia Ads using Game ID test-game with Test Mode disabled."},
+      }));
   EXPECT_TRUE(ads.IsStarted());
   EXPECT_EQ(secondNet.GameId(), "test-game");
   EXPECT_FALSE(secondNet.TestMode());
@@ -150,8 +151,9 @@ TEST_P(SecondNetworkStart, LogsOneLineAndLeavesTheFirstNetworkAlone) {
   EXPECT_EQ(lines[0], (LogLine{LogLevel::Info, "Initializing ads"}));
   EXPECT_EQ(lines[1], c.line);
   EXPECT_EQ(JournalCount("second.Initialize"), c.initializeCalled ? 1 : 0);
-  EXPECT_EQ(secondNet.GameId(), c.alreadyStarted ? "started-elsewhere"
-                                : c.initializeCalled ? c.gameId : "");
+  EXPECT_EQ(secondNet.GameId(), c.alreadyStarted     ? "started-elsewhere"
+                                : c.initializeCalled ? c.gameId
+                                                     : "");
 
   // The first network starts regardless: banners, interstitial and video all arrive.
   Run(1.0);
@@ -166,20 +168,33 @@ TEST_P(SecondNetworkStart, LogsOneLineAndLeavesTheFirstNetworkAlone) {
 INSTANTIATE_TEST_SUITE_P(
     Ads, SecondNetworkStart,
     ::testing::Values(
-        SecondNetworkCase{"EmptyGameId", "", true, false,
-                          {LogLevel::Error,
-                           "Failed to initialize Orvia AdsYas. Game ID is null or empty."},
+        SecondNetworkCase{
+            "EmptyGameId",
+            "",
+            true,
+            false,
+            {LogLevel::Error, "Failed to initialize Orvia AdsYas. Game ID is null or empty."},
+            false},
+        SecondNetworkCase{
+            "Unsupported",
+            "g1",
+            false,
+            false,
+            {LogLevel::Warning, "Unable to initialize Orvia Ads. Platform not supported."},
+            false},
+        SecondNetworkCase{"AlreadyStarted",
+                          "g1",
+                          true,
+                          true,
+                          {LogLevel::Info, "Orvia Ads is already initialized."},
                           false},
-        SecondNetworkCase{"Unsupported", "g1", false, false,
-                          {LogLevel::Warning,
-                           "Unable to initialize Orvia Ads. Platform not supported."},
-                          false},
-        SecondNetworkCase{"AlreadyStarted", "g1", true, true,
-                          {LogLevel::Info, "Orvia Ads is already initialized."}, false},
-        SecondNetworkCase{"Starts", "g1", true, false,
-                          {LogLevel::Info,
-                           "Initialize Orvia Ads using Game ID g1 with Test Mode disabled."},
-                          true}),
+        SecondNetworkCase{
+            "Starts",
+            "g1",
+            true,
+            false,
+            {LogLevel::Info, "Initialize Orvia Ads using Game ID g1 with Test Mode disabled."},
+            true}),
     [](const auto& p) { return std::string(p.param.name); });
 
 }  // namespace
