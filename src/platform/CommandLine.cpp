@@ -1,5 +1,7 @@
 #include "platform/CommandLine.hpp"
 
+#include "platform/SavedProgress.hpp"
+
 #include <unistd.h>
 
 #include <cstdlib>
@@ -108,14 +110,7 @@ bool CommandLine::Parse(int argc, const char* const* argv, std::string& error) {
   return true;
 }
 
-std::string CommandLine::DefaultSavePath() {
-  const char* xdg = std::getenv("XDG_DATA_HOME");
-  std::string base;
-  if (xdg && *xdg == '/') base = xdg;
-  else if (const char* home = std::getenv("HOME"); home && *home) base = std::string(home) + "/.local/share";
-  else base = ".";
-  return base + "/busparking/progress.db";
-}
+std::string CommandLine::DefaultSavePath() { return SavedProgress::DefaultPath(); }
 
 std::string CommandLine::DefaultAssetsDir(const char* argv0) {
   namespace fs = std::filesystem;
