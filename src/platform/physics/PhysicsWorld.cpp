@@ -62,20 +62,48 @@ std::string ShapeError(const ShapeSettings& s, const BodySettings& body) {
   return "unknown shape kind";
 }
 
-// Builds one shape; meshes become a triangle mesh on bodies without mass, a hull otherwise.
-btCollisionShape* MakeShape(const ShapeSettings& s, bool hasMass, PhysicsWorld::Impl::Slot& slot) {
+// Builds one shape. With `placed`, the shape's own offset is built into its geometry (a box
+// becomes a hull of its corners, a sphere a one-sphere multi-sphere, a mesh moves its vertices),
+// which keeps an off-centre collider out of a compound: Bullet drops a compound's child contacts
+// whenever the child's exact bounds stop overlapping, so flush contacts would keep restarting.
+// Returns null if the kind cannot be placed (capsule, cylinder). Meshes become a triangle mesh on
+// bodies without mass, a hull otherwise.
+btCollisionShape* MakeShape(const ShapeSettings& s, bool hasMass, PhysicsWorld::Impl::Slot& slot,
+                            bool placed) {
+  auto at = [&](Vec3 p) { return placed ? ToBt(s.center + Normalize(s.rotation).Rotate(p)) : ToBt(p); };
   std::unique_ptr<btCollisionShape> shape;
   switch (s.kind) {
     case ShapeKind::Box:
-      shape = std::make_unique<btBoxShape>(ToBt(s.halfExtents));
+      if (placed) {
+        Vec3 h = s.halfExtents;
+        float margin = std::min(0.04f, 0.2f * std::min({h.x, h.y, h.z}));
+        Vec3 in = h - Vec3{margin, margin, margin};
+        auto hull = std::make_unique<btConvexHullShape>();
+        for (int i = 0; i < 8; ++i)
+          hull->addPoint(at({i & 1 ? in.x : -in.x, i & 2 ? in.y : -in.y, i & 4 ? in.z : -in.z}),
+                         false);
+        hull->recalcLocalAabb();
+        hull->setMargin(margin);
+        shape = std::move(hull);
+      } else {
+        shape = std::make_unique<btBoxShape>(ToBt(s.halfExtents));
+      }
       break;
     case ShapeKind::Sphere:
-      shape = std::make_unique<btSphereShape>(s.radius);
+      if (placed) {
+        btVector3 centre = at({});
+        btScalar radius = s.radius;
+        shape = std::make_unique<btMultiSphereShape>(&centre, &radius, 1);
+      } else {
+        shape = std::make_unique<btSphereShape>(s.radius);
+      }
       break;
     case ShapeKind::Capsule:
+      if (placed) return nullptr;
       shape = std::make_unique<btCapsuleShape>(s.radius, s.height);
       break;
     case ShapeKind::Cylinder:
+      if (placed) return nullptr;
       shape = std::make_unique<btCylinderShape>(ToBt(s.halfExtents));
       break;
     case ShapeKind::Plane: {
@@ -86,14 +114,14 @@ btCollisionShape* MakeShape(const ShapeSettings& s, bool hasMass, PhysicsWorld::
     case ShapeKind::Mesh:
       if (hasMass) {
         auto hull = std::make_unique<btConvexHullShape>();
-        for (Vec3 v : s.vertices) hull->addPoint(ToBt(v), false);
+        for (Vec3 v : s.vertices) hull->addPoint(at(v), false);
         hull->recalcLocalAabb();
         shape = std::move(hull);
       } else {
         auto mesh = std::make_unique<btTriangleMesh>();
         for (std::size_t i = 0; i + 2 < s.indices.size(); i += 3)
-          mesh->addTriangle(ToBt(s.vertices[s.indices[i]]), ToBt(s.vertices[s.indices[i + 1]]),
-                            ToBt(s.vertices[s.indices[i + 2]]));
+          mesh->addTriangle(at(s.vertices[s.indices[i]]), at(s.vertices[s.indices[i + 1]]),
+                            at(s.vertices[s.indices[i + 2]]));
         shape = std::make_unique<btBvhTriangleMeshShape>(mesh.get(), true);
         slot.meshes.push_back(std::move(mesh));
       }
@@ -154,14 +182,17 @@ BodyId PhysicsWorld::Impl::Add(const BodySettings& s, bool chassis) {
   slot.action = nullptr;
 
   bool hasMass = slot.mass > 0;
-  btCollisionShape* root;
-  if (s.shapes.size() == 1 && (IsIdentity(s.shapes[0]) || s.shapes[0].kind == ShapeKind::Plane)) {
-    root = MakeShape(s.shapes[0], hasMass, slot);
-  } else {
+  btCollisionShape* root = nullptr;
+  if (s.shapes.size() == 1) {
+    const ShapeSettings& only = s.shapes[0];
+    bool plain = IsIdentity(only) || only.kind == ShapeKind::Plane;
+    root = MakeShape(only, hasMass, slot, !plain);
+  }
+  if (!root) {
     auto compound = std::make_unique<btCompoundShape>();
     for (const ShapeSettings& child : s.shapes)
       compound->addChildShape(MakeTransform(child.center, child.rotation),
-                              MakeShape(child, hasMass, slot));
+                              MakeShape(child, hasMass, slot, false));
     slot.shapes.push_back(std::move(compound));
     root = slot.shapes.back().get();
   }
@@ -279,35 +310,49 @@ void PhysicsWorld::Impl::SetKinematic(Slot& slot, bool on) {
   if (slot.enabled) Insert(slot);
 }
 
+// A pair begins when one of its points reaches distance <= 0. It goes on while its manifolds
+// keep any point (within Bullet's contact margin) and through short gaps of kGraceSteps: a bus
+// pushing against a wall jitters across 0, and a compound's child manifold is dropped and made
+// again when two faces sit exactly flush. Neither is a new contact.
 void PhysicsWorld::Impl::FindBegins() {
+  constexpr uint64_t kGraceSteps = 3;
   current.clear();
   int n = dispatcher.getNumManifolds();
   for (int i = 0; i < n; ++i) {
     const btPersistentManifold* m = dispatcher.getManifoldByIndexInternal(i);
-    bool touches = false;
-    for (int j = 0; j < m->getNumContacts() && !touches; ++j)
-      touches = m->getContactPoint(j).getDistance() <= 0;
-    if (!touches) continue;
+    if (m->getNumContacts() == 0) continue;
+    bool pressing = false;
+    for (int j = 0; j < m->getNumContacts() && !pressing; ++j)
+      pressing = m->getContactPoint(j).getDistance() <= 0;
     int ia = m->getBody0()->getUserIndex(), ib = m->getBody1()->getUserIndex();
     if (ia < 0 || ib < 0 || ia == ib) continue;
-    Pair p{slots[ia].serial, slots[ib].serial, uint32_t(ia), uint32_t(ib)};
-    if (p.serialB < p.serialA) p = {p.serialB, p.serialA, p.slotB, p.slotA};
+    Pair p{slots[ia].serial, slots[ib].serial, uint32_t(ia), uint32_t(ib), pressing, steps};
+    if (p.serialB < p.serialA) std::swap(p.serialA, p.serialB), std::swap(p.slotA, p.slotB);
     current.push_back(p);
   }
   std::sort(current.begin(), current.end());
-  current.erase(std::unique(current.begin(), current.end()), current.end());
 
   begins.clear();
   nextBegin = 0;
-  auto before = touching.begin();
-  for (const Pair& p : current) {
-    while (before != touching.end() && *before < p) ++before;
-    if (before != touching.end() && *before == p) continue;  // went on from the last step
+  next.clear();
+  auto old = touching.begin();
+  for (std::size_t i = 0; i < current.size(); ++i) {
+    Pair p = current[i];
+    while (i + 1 < current.size() && current[i + 1] == p) p.pressing |= current[++i].pressing;
+    for (; old != touching.end() && *old < p; ++old)  // pairs without points this step
+      if (steps - old->seen < kGraceSteps) next.push_back(*old);
+    bool goesOn = old != touching.end() && *old == p;
+    if (goesOn) ++old;
+    if (!goesOn && !p.pressing) continue;  // only near: not a contact yet
+    next.push_back(p);
+    if (goesOn) continue;
     const Slot& a = slots[p.slotA];
     const Slot& b = slots[p.slotB];
     begins.push_back({IdOf(p.slotA), IdOf(p.slotB), a.userId, b.userId, a.trigger || b.trigger});
   }
-  touching.swap(current);
+  for (; old != touching.end(); ++old)
+    if (steps - old->seen < kGraceSteps) next.push_back(*old);
+  touching.swap(next);
 }
 
 // ---- PhysicsWorld ----------------------------------------------------------------------------

@@ -39,6 +39,8 @@ struct PhysicsWorld::Impl {
   struct Pair {
     uint64_t serialA = 0, serialB = 0;
     uint32_t slotA = 0, slotB = 0;
+    bool pressing = false;  // some point at distance <= 0, not just within the contact margin
+    uint64_t seen = 0;      // last step a manifold of the pair had points
     bool operator<(const Pair& o) const {
       return serialA != o.serialA ? serialA < o.serialA : serialB < o.serialB;
     }
@@ -76,7 +78,8 @@ struct PhysicsWorld::Impl {
   uint64_t steps = 0;
 
   std::vector<Pair> touching;  // pairs touching after the last step, sorted
-  std::vector<Pair> current;   // scratch for the step being finished
+  std::vector<Pair> current;   // scratch: pairs with points in the step being finished
+  std::vector<Pair> next;      // scratch: the touching pairs after it
   std::vector<ContactBegin> begins;
   std::size_t nextBegin = 0;
   std::vector<WorldClient*> clients;
