@@ -4,6 +4,7 @@
 #include <memory>
 
 #include "ads/AdNetworks.hpp"
+#include "level/LevelValidator.hpp"
 #include "platform/CommandLine.hpp"
 #include "platform/Host.hpp"
 #include "platform/SavedProgress.hpp"
@@ -40,6 +41,22 @@ int RunHeadless(const CommandLine& cl, Host& host) {
   return result;
 }
 
+int ValidateLevels(const CommandLine& cl, const std::string& assets) {
+  LevelValidator validator(assets);
+  int passed = 0, failed = 0;
+  for (int mode = 1; mode <= 4; ++mode) {
+    if (cl.validateMode && *cl.validateMode != mode) continue;
+    for (int level = 0; level < 10; ++level) {
+      LevelReport r = validator.Run(mode, level);
+      std::printf("%s\n", LevelValidator::Row(r).c_str());
+      std::fflush(stdout);
+      (r.passed ? passed : failed)++;
+    }
+  }
+  std::printf("%d passed, %d failed\n", passed, failed);
+  return failed ? 1 : 0;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -62,8 +79,11 @@ int main(int argc, char** argv) {
     log.Warning("cannot open log file " + *cl.logFile);
   if (cl.printProgress) return PrintProgress(cl, log);
 
+  std::string assets = cl.assetsDir.value_or(CommandLine::DefaultAssetsDir(argv[0]));
+  if (cl.validateLevels) return ValidateLevels(cl, assets);
+
   HostSettings settings;
-  settings.assetsDir = cl.assetsDir.value_or(CommandLine::DefaultAssetsDir(argv[0]));
+  settings.assetsDir = assets;
   settings.savePath = cl.savePath.value_or(CommandLine::DefaultSavePath());
   settings.seed = cl.seed;
   settings.ads = !cl.noAds;
