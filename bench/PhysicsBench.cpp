@@ -30,8 +30,8 @@ struct Scene {
       box.userId = uint64_t(100 + placed++);
       world.AddBody(box);
     }
-    bus = std::make_unique<Vehicle>(world, *VehicleSettings::FromPreset("CityBus"), Vec3{},
-                                    Quat{}, 2);
+    bus = std::make_unique<Vehicle>(world, *VehicleSettings::FromPreset("CityBus"), Vec3{}, Quat{},
+                                    2);
   }
 
   void Step() {

@@ -1,12 +1,12 @@
-#include "platform/physics/Vehicle.hpp"
-
 #include <gtest/gtest.h>
 
-#include <cmath>
 #include <array>
+#include <cmath>
 #include <cstring>
+#include <memory>
 
 #include "PhysicsTestScene.hpp"
+#include "platform/physics/Vehicle.hpp"
 
 namespace bp {
 namespace {
@@ -18,8 +18,12 @@ using testing::CityBus;
 using testing::kBusId;
 using testing::Recorder;
 
-float Yaw(Vec3 v) { return std::atan2(v.x, v.z); }
-float Wrap(float a) { return std::remainder(a, 2 * kPi); }
+float Yaw(Vec3 v) {
+  return std::atan2(v.x, v.z);
+}
+float Wrap(float a) {
+  return std::remainder(a, 2 * kPi);
+}
 
 // Holds a target speed with the pedals of the gear's own direction (the throttle axis only).
 float SpeedPedal(const Vehicle& v, float targetKmh, bool backwards) {
@@ -70,10 +74,10 @@ struct Pursuit {
 };
 
 struct PresetRun {
-  float circle = 0;        // diameter swept by the outer front wheel at full lock, m
-  float topKmh = 0;        // highest speed at full throttle
-  float reverseKmh = 0;    // highest backward speed at full reverse
-  float tapStop = 0;       // metres to a standstill after a quarter-second brake tap at 5 km/h
+  float circle = 0;      // diameter swept by the outer front wheel at full lock, m
+  float topKmh = 0;      // highest speed at full throttle
+  float reverseKmh = 0;  // highest backward speed at full reverse
+  float tapStop = 0;     // metres to a standstill after a quarter-second brake tap at 5 km/h
 };
 
 PresetRun RunPreset(const VehicleSettings& s) {
@@ -291,6 +295,40 @@ TEST(Vehicle, SetPoseAtRestTeleportsAMovingBusWithoutABounce) {
   EXPECT_NEAR(v.Pose().rotation.Yaw(), 90, 0.1);
 }
 
+TEST(Vehicle, DisabledBusLeavesTheWorldAndComesBack) {
+  PhysicsWorld w;
+  AddRoad(w);
+  AddBox(w, {0, 1, 10}, {3, 1, 0.5f}, 60);
+  Vehicle v(w, CityBus(), {}, {}, kBusId);
+  Recorder rec{w};
+  Hold(w, v, 0.5f, 0, 0, 120);
+  w.SetEnabled(v.Body(), false);
+  BodyPose at = v.Pose();
+  w.RemoveBody(v.Body());  // the chassis belongs to the vehicle: refused
+  EXPECT_TRUE(w.Contains(v.Body()));
+  Hold(w, v, 1, 0, 0, 300);  // gone from the world: neither moves nor hits the wall
+  EXPECT_EQ(v.Pose().position, at.position);
+  EXPECT_EQ(rec.CountWith(60), 0);
+  w.SetEnabled(v.Body(), true);
+  for (int i = 0; i < 600 && rec.CountWith(60) == 0; ++i) {
+    v.SetInput(0.3f, 0, 0);
+    rec.Step();
+  }
+  EXPECT_EQ(rec.CountWith(60), 1);
+}
+
+TEST(Vehicle, OutlivingItsWorldLeavesItInert) {
+  auto w = std::make_unique<PhysicsWorld>();
+  AddRoad(*w);
+  Vehicle v(*w, CityBus(), {}, {}, kBusId);
+  w.reset();
+  v.SetInput(1, 1, 0);
+  v.SetKinematic(true);
+  v.SetPoseAtRest({1, 0, 1}, {});
+  EXPECT_EQ(v.SpeedKmh(), 0);
+  EXPECT_EQ(v.WheelPose(0).position, Vec3{});
+}
+
 // A scripted mix of driving, reversing, steering and bumping into things.
 std::array<float, 16> ScriptedRun(bool readWheels) {
   PhysicsWorld w;
@@ -319,7 +357,7 @@ std::array<float, 16> ScriptedRun(bool readWheels) {
 TEST(Vehicle, SameInputsGiveTheSameRunBitForBit) {
   std::array<float, 16> a = ScriptedRun(true), b = ScriptedRun(false);
   EXPECT_EQ(std::memcmp(a.data(), b.data(), sizeof a), 0);
-  EXPECT_GT(a[15], 0);  // the run did hit things
+  EXPECT_GT(a[15], 0);                     // the run did hit things
   EXPECT_GT(Length({a[0], 0, a[2]}), 20);  // and went somewhere
 }
 
