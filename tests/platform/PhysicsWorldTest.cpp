@@ -110,6 +110,26 @@ TEST(PhysicsWorld, StaticBodiesNeverTouchEachOtherAndBeginsComeInCreationOrder) 
   EXPECT_EQ(rec.begins[2].userB, 21u);
 }
 
+TEST(PhysicsWorld, ZonesTakeDynamicBodiesOnly) {
+  PhysicsWorld w;
+  AddRoad(w);
+  BodyId zone = AddZone(w, -5, 5, kZoneId, 4.0f);
+  AddBox(w, {0, 1, 0}, {0.5f, 0.5f, 0.5f}, 10);  // static scenery inside the zone
+  BodySettings stone = BoxSettings({2, 1, 0}, {0.5f, 0.5f, 0.5f}, 11, 100);
+  stone.kinematic = true;
+  w.AddBody(stone);
+  BodySettings other = BoxSettings({0, 1, 3}, {1, 1, 1}, 12);  // another zone overlapping it
+  other.trigger = true;
+  w.AddBody(other);
+  AddBox(w, {-2, 3, 0}, {0.5f, 0.5f, 0.5f}, 13, 100);  // a crate falling through it
+  Recorder rec{w};
+  rec.Step(60);
+  ASSERT_EQ(rec.CountWith(kZoneId), 1);
+  EXPECT_EQ(rec.begins[0].userB, 13u);
+  EXPECT_EQ(rec.begins[0].a, zone);
+  EXPECT_TRUE(rec.begins[0].trigger);
+}
+
 TEST(PhysicsWorld, RemovedOrDisabledZoneReportsNothingWithTheBusInside) {
   for (bool remove : {true, false}) {
     SCOPED_TRACE(remove ? "removed" : "disabled");
