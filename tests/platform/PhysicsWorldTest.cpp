@@ -186,6 +186,41 @@ TEST(PhysicsWorld, KinematicStoneMadeDynamicFallsOntoTheRoad) {
   EXPECT_EQ(rec.begins.at(0).userA, kRoadId);
 }
 
+TEST(PhysicsWorld, MovedKinematicBodyCarriesWhatItPushes) {
+  PhysicsWorld w;
+  AddRoad(w);
+  BodySettings paddle = BoxSettings({-2, 0.5f, 0}, {0.5f, 0.5f, 2}, 40, 500);
+  paddle.kinematic = true;
+  BodyId id = w.AddBody(paddle);
+  BodyId crate = AddBox(w, {0, 0.5f, 0}, {0.5f, 0.5f, 0.5f}, 41, 50);
+  for (int i = 1; i <= 90; ++i) {
+    w.MoveKinematic(id, {-2 + 2.0f * float(i) / 60, 0.5f, 0}, {});  // 2 m/s along +X
+    w.Step();
+  }
+  EXPECT_NEAR(w.LinearVelocity(id).x, 2, 1e-3);
+  EXPECT_NEAR(w.LinearVelocity(crate).x, 2, 0.2);
+  EXPECT_NEAR(w.GetPose(id).position.x, 1, 1e-4);
+}
+
+TEST(PhysicsWorld, ContactsNameTheColliderOfACompoundThatTouched) {
+  PhysicsWorld w;
+  AddRoad(w);
+  BodySettings rack;  // one static body of two colliders, each of its own object
+  rack.shapes = {
+      ShapeSettings{.halfExtents = {1, 0.25f, 1}, .center = {-3, 0.25f, 0}, .userId = 31},
+      ShapeSettings{.halfExtents = {1, 0.25f, 1}, .center = {3, 0.25f, 0}, .userId = 32}};
+  rack.userId = 30;
+  w.AddBody(rack);
+  AddBox(w, {3, 2, 0}, {0.3f, 0.3f, 0.3f}, 33, 20);  // lands on the right-hand collider
+  Recorder rec{w};
+  rec.Step(90);
+  ASSERT_EQ(rec.CountWith(33), 1);
+  const ContactBegin& c = rec.begins[0];
+  EXPECT_EQ(c.userA, 30u);
+  EXPECT_EQ(c.colliderA, 32u);
+  EXPECT_EQ(c.colliderB, 33u);  // no collider id of its own: the body's
+}
+
 TEST(PhysicsWorld, StaleIdsAreIgnored) {
   PhysicsWorld w;
   BodyId old = AddBox(w, {1, 2, 3}, {1, 1, 1}, 5, 10);
