@@ -51,7 +51,7 @@ struct ShapeSettings {
 struct BodySettings {
   std::vector<ShapeSettings> shapes{ShapeSettings{}};  // one shape; several make a compound
   float mass = 0;            // kg; 0 makes a static body (or, kinematic, one that stays so)
-  bool kinematic = false;    // moved only by SetPose; pushes dynamic bodies, feels nothing
+  bool kinematic = false;    // moved only by SetPose/MoveKinematic; pushes, feels nothing
   bool trigger = false;      // a zone: reports contacts with dynamic bodies and vehicles only
   Vec3 position;             // world position of the body origin
   Quat rotation;             // world rotation
