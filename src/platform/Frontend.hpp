@@ -24,6 +24,8 @@ struct FrontendSettings {
   float uiScale = 1;                 // extra scale on top of fitting the reference canvas
   float steeringSensitivity = 1;     // keyboard/gamepad/wheel steer multiplier (0.2 .. 3)
   int shadowMapSize = 2048;          // sun shadow map edge in texels; 0 turns shadows off
+  float renderScale = 1;             // 3D resolution / window resolution (0.5..1), for slow
+                                     // machines; the UI is always drawn at full size
 };
 
 class Frontend {

@@ -605,7 +605,9 @@ void GlRenderer::Draw(const RenderView& view, int width, int height, float secon
                         spot ? std::cos(half * 0.75f) : -1.9f});
   }
   Vec3 sky = Rgb(view.sky);
-  horizon_ = sky + (Vec3{1, 1, 1} - sky) * 0.35f;
+  // A paler band at the horizon by day; a dark night sky stays dark.
+  float bright = std::clamp(std::max({sky.x, sky.y, sky.z}) * 1.2f, 0.0f, 1.0f);
+  horizon_ = sky + (Vec3{1, 1, 1} - sky) * (0.35f * bright * bright);
   Vec3 zenith = sky * 0.72f;
 
   BuildBatches(view, eye);

@@ -76,6 +76,7 @@ class SdlFrontend final : public Frontend {
   Vec2 FingerToCanvas(float x, float y) const;
   void ToggleFullscreen();
   void CombineDriving(FrameInput& input, float dt);
+  bool SceneTarget(int w, int h, int& sw, int& sh);  // the reduced-size 3D framebuffer
 
   FrontendSettings settings_;
   Log& log_;
@@ -93,6 +94,9 @@ class SdlFrontend final : public Frontend {
   float digitalSteer_ = 0, steerShown_ = 0;
   uint64_t lastPoll_ = 0;
   uint64_t startCounter_ = 0;
+  float renderScale_ = 1;
+  unsigned sceneFbo_ = 0, sceneColor_ = 0, sceneDepth_ = 0;
+  int sceneW_ = 0, sceneH_ = 0;
 };
 
 SdlFrontend::~SdlFrontend() {
@@ -103,6 +107,11 @@ SdlFrontend::~SdlFrontend() {
   }
   if (gl_) {
     renderer_.Shutdown();
+    if (sceneFbo_) {
+      glDeleteFramebuffers(1, &sceneFbo_);
+      glDeleteRenderbuffers(1, &sceneColor_);
+      glDeleteRenderbuffers(1, &sceneDepth_);
+    }
     SDL_GL_DeleteContext(gl_);
   }
   for (SDL_GameController* pad : pads_) SDL_GameControllerClose(pad);
@@ -143,6 +152,7 @@ bool SdlFrontend::Open() {
   log_.Info(std::string("Window: OpenGL ") + reinterpret_cast<const char*>(glGetString(GL_VERSION)) +
             " on " + reinterpret_cast<const char*>(glGetString(GL_RENDERER)));
   if (!renderer_.Init(log_, settings_.shadowMapSize)) return false;
+  renderScale_ = std::clamp(settings_.renderScale, 0.5f, 1.0f);
 
   IMGUI_CHECKVERSION();
   ImGui::CreateContext();
@@ -294,12 +304,52 @@ void SdlFrontend::Poll(FrameInput& input) {
   if (quit_) input.quit = true;
 }
 
+bool SdlFrontend::SceneTarget(int w, int h, int& sw, int& sh) {
+  if (renderScale_ >= 0.999f) return false;
+  sw = std::max(1, static_cast<int>(std::lround(w * renderScale_)));
+  sh = std::max(1, static_cast<int>(std::lround(h * renderScale_)));
+  if (sceneFbo_ && sw == sceneW_ && sh == sceneH_) return true;
+  if (!sceneFbo_) {
+    glGenFramebuffers(1, &sceneFbo_);
+    glGenRenderbuffers(1, &sceneColor_);
+    glGenRenderbuffers(1, &sceneDepth_);
+  }
+  glBindRenderbuffer(GL_RENDERBUFFER, sceneColor_);
+  glRenderbufferStorage(GL_RENDERBUFFER, GL_RGBA8, sw, sh);
+  glBindRenderbuffer(GL_RENDERBUFFER, sceneDepth_);
+  glRenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH_COMPONENT24, sw, sh);
+  glBindFramebuffer(GL_FRAMEBUFFER, sceneFbo_);
+  glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, sceneColor_);
+  glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, sceneDepth_);
+  bool ok = glCheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
+  glBindFramebuffer(GL_FRAMEBUFFER, 0);
+  if (!ok) {
+    log_.Warning("Renderer: reduced-size framebuffer incomplete; drawing at full size");
+    renderScale_ = 1;
+    return false;
+  }
+  sceneW_ = sw;
+  sceneH_ = sh;
+  return true;
+}
+
 void SdlFrontend::Render(const RenderView& view) {
   int w = 0, h = 0;
   SDL_GL_GetDrawableSize(window_, &w, &h);
   float seconds = static_cast<float>(SDL_GetPerformanceCounter() - startCounter_) / SDL_GetPerformanceFrequency();
-  glBindFramebuffer(GL_FRAMEBUFFER, 0);
-  renderer_.Draw(view, w, h, seconds);
+  int sw = w, sh = h;
+  if (SceneTarget(w, h, sw, sh)) {
+    glBindFramebuffer(GL_FRAMEBUFFER, sceneFbo_);
+    renderer_.Draw(view, sw, sh, seconds);
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, sceneFbo_);
+    glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
+    glBlitFramebuffer(0, 0, sw, sh, 0, 0, w, h, GL_COLOR_BUFFER_BIT, GL_LINEAR);
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+  } else {
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    renderer_.Draw(view, w, h, seconds);
+  }
+  glViewport(0, 0, w, h);
 
   Canvas canvas = Canvas::Fit(w, h);
   if (!painter_.FontsFit(canvas.scale * settings_.uiScale)) {

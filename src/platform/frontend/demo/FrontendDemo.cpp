@@ -6,7 +6,9 @@
 //   frontend_demo --bench N                         time N frames, print median and p95
 //   frontend_demo --selftest                        feed clicks and drags, check the FrameInput
 // Options: --night, --no-headlights, --scheme 0|2, --ad banner|interstitial|rewarded|mrec, --help-overlay,
-//          --size WxH, --shadow N, --vsync
+//          --size WxH, --shadow N, --scale S (3D resolution), --vsync
+#define GL_GLEXT_PROTOTYPES 1
+#include <GL/glcorearb.h>
 #include <SDL.h>
 
 #include <algorithm>
@@ -34,6 +36,7 @@ struct Options {
   int scheme = 2;
   std::string ad = "banner";
   int width = 1280, height = 720, shadow = 2048;
+  float scale = 1;
 };
 
 struct DemoState {
@@ -69,7 +72,8 @@ void AddBus(RenderView& v, const DemoState& s) {
   Part(v, body, MeshKind::Box, {0, 1.55f, 0}, {}, {2.5f, 2.3f, 11.5f}, yellow);           // body
   Part(v, body, MeshKind::Box, {0, 2.15f, 0.1f}, {}, {2.54f, 0.9f, 10.6f}, glass);         // window band
   Part(v, body, MeshKind::Box, {0, 2.15f, 5.72f}, {}, {2.3f, 1.0f, 0.1f}, glass);          // windscreen
-  Part(v, body, MeshKind::Box, {0, 2.75f, 0}, {}, {2.42f, 0.12f, 11.3f}, {0.95f, 0.95f, 0.92f, 1});  // roof trim
+  Part(v, body, MeshKind::Box, {0, 2.75f, -0.3f}, {}, {1.7f, 0.14f, 9.5f}, {0.92f, 0.92f, 0.9f, 1});  // roof panel
+  Part(v, body, MeshKind::Box, {0, 2.9f, 1.5f}, {}, {1.2f, 0.3f, 2.0f}, {0.6f, 0.62f, 0.66f, 1});      // air unit
   Part(v, body, MeshKind::Box, {0, 0.55f, 5.8f}, {}, {2.55f, 0.3f, 0.25f}, dark);          // bumpers
   Part(v, body, MeshKind::Box, {0, 0.55f, -5.8f}, {}, {2.55f, 0.3f, 0.25f}, dark);
   Part(v, body, MeshKind::Box, {0, 1.1f, 0}, {}, {2.56f, 0.12f, 11.4f}, {0.15f, 0.25f, 0.6f, 1});  // stripe
@@ -117,7 +121,7 @@ void AddScene(RenderView& v, const DemoState& s, const Options& o, float t) {
   v.fogDensity = 0.004f;
   LightItem sun;
   sun.kind = LightItem::Kind::Directional;
-  sun.direction = Normalize(Vec3{-0.45f, -1.0f, 0.55f});
+  sun.direction = Normalize(Vec3{0.5f, -1.0f, 0.45f});
   sun.color = o.night ? Color{0.35f, 0.4f, 0.6f, 1} : Color{1, 0.95f, 0.85f, 1};
   sun.intensity = o.night ? 0.25f : 1.0f;
   sun.shadows = true;
@@ -136,13 +140,13 @@ void AddScene(RenderView& v, const DemoState& s, const Options& o, float t) {
     for (float side : {-1.0f, 1.0f}) {
       Add(v, MeshKind::Box, Place({side * 14, 0.01f, z - 2}, {}, {8, 0.02f, 0.15f}), {0.95f, 0.95f, 0.95f, 1},
           ShaderKind::Unlit, false);
-      bool finish = side > 0 && i == 9;
+      bool finish = side < 0 && i == 6;
       if (finish) continue;
       if ((i * 7 + static_cast<int>(side + 1)) % 5 != 0)
         AddCar(v, {side * 14, 0, z}, side > 0 ? 90.0f : -90.0f, paints[(i + static_cast<int>(side * 3 + 3)) % 6]);
     }
   }
-  Vec3 zone{14, 0, 26};
+  Vec3 zone{-14, 0, 14};
   Add(v, MeshKind::Box, Place(zone + Vec3{0, 0.02f, 0}, {}, {7.6f, 0.03f, 3.7f}), {0.15f, 0.85f, 0.3f, 1},
       ShaderKind::Stripes, false);
   float pulse = 0.18f + 0.06f * std::sin(t * 3);
@@ -446,6 +450,7 @@ bool ParseArgs(int argc, char** argv, Options& o) {
     else if (a == "--scheme") o.scheme = std::atoi(next());
     else if (a == "--ad") o.ad = next();
     else if (a == "--shadow") o.shadow = std::atoi(next());
+    else if (a == "--scale") o.scale = static_cast<float>(std::atof(next()));
     else if (a == "--size") {
       if (std::sscanf(next(), "%dx%d", &o.width, &o.height) != 2) return false;
     } else {
@@ -465,6 +470,7 @@ int Run(int argc, char** argv) {
   settings.height = o.height;
   settings.vsync = o.vsync || (o.screenshot.empty() && !o.bench && !o.selftest);
   settings.shadowMapSize = o.shadow;
+  settings.renderScale = o.scale;
   settings.title = "Bus Parking - front end demo";
   auto fe = CreateSdlFrontend(settings, log);
   if (!fe) return 1;
@@ -496,6 +502,7 @@ int Run(int argc, char** argv) {
     RenderView view = BuildView(s, o, t);
     Apply(s, view, in, log);
     fe->Present(view);
+    if (o.bench) glFinish();  // count the frame as drawn, not merely queued
     times.push_back(std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count());
     if (f == 0 && o.bench) log.Info("frontend_demo: " + std::to_string(view.draws.size()) + " draws, " +
                                     std::to_string(view.ui.size()) + " UI items");
