@@ -265,6 +265,9 @@ def main_menu():
     main_buttons = [
         menu_btn("missions", "PLAY", rect((0.5, 0.5), (360, 110), (0, -20)), GREEN, 52),
         menu_btn("store", "VEHICLE SHOP", rect((0.5, 0.5), (360, 70), (0, 90)), ORANGE, 30),
+        # Straight on with the vehicle already chosen, past the garage.
+        button("ContinueButton", "CONTINUE", rect((0.5, 0.5), (240, 56), (0, -112)),
+               click(C, "loadscene", string="MainMode"), color=TEAL, size=24),
         menu_btn("setting", "SETTINGS", rect((0.5, 0.5), (175, 64), (-92, 170)), BLUE, 26),
         menu_btn("exit", "EXIT", rect((0.5, 0.5), (175, 64), (92, 170)), RED, 26),
         menu_btn("privacy", "PRIVACY", rect((0.0, 1.0), (170, 52), (20, -20), pivot=(0, 1)), GREY, 22),
