@@ -4,9 +4,11 @@
 //   teleport X Y Z YAW                   to a point, facing YAW degrees (0 = +Z)
 //   expect near TAG METRES               the vehicle stands within METRES (on the ground plane)
 //   expect speed-below KMH
+//   autopilot [SECONDS]                  drive the active level's path to its end
 #include <cmath>
 #include <cstdlib>
 
+#include "platform/Autopilot.hpp"
 #include "platform/Host.hpp"
 #include "platform/PhysicsBridge.hpp"
 #include "platform/ScenarioRunner.hpp"
@@ -101,6 +103,20 @@ const bool registered = [] {
     float speed = std::fabs(v->Get<DrivableVehicle>()->speedKmh);
     if (speed >= kmh) return "the speed is " + std::to_string(speed) + " km/h";
     return std::nullopt;
+  });
+  ScenarioRunner::AddCommand("autopilot", [](ScenarioRunner& r, const Args& a, const std::string&) -> Result {
+    double limit = 180;
+    if (a.size() > 1 || (a.size() == 1 && !Num(a[0], limit))) return "usage: autopilot [SECONDS]";
+    Autopilot pilot(r.host());
+    if (!pilot.FindPath()) return "no active path to drive";
+    for (int i = 0; i < int(limit * 60) && !r.host().quitRequested(); ++i) {
+      if (!r.host().physics().ActiveVehicle()) return std::nullopt;  // the level took it away
+      FrameInput in;
+      pilot.Drive(in);
+      r.RunFrames(1, in);
+      if (pilot.finished()) return std::nullopt;
+    }
+    return "the path was not driven to its end in " + std::to_string(int(limit)) + " s";
   });
   return true;
 }();

@@ -599,6 +599,11 @@ void Builder::Component(SceneObject& o, const json& c, ObjectHandle base, const 
       r.Fail("preset", "unknown preset \"" + k.preset + "\" (known: " + all + ")");
     }
     finish(k);
+  } else if (type == "Waypoint") {
+    auto& k = o.Add<Waypoint>();
+    r.Num("speed", k.speed);
+    r.Bool("reverse", k.reverse);
+    finish(k);
   } else if (type == "DrivingControls") {
     auto& k = o.Add<DrivingControls>();
     int scheme = 2;

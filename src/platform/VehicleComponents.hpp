@@ -28,6 +28,15 @@ class DrivableVehicle : public Component {
   std::vector<WheelPose> wheels;
 };
 
+// A point of a level's autopilot path: the path is the children of an object named "Path",
+// in order. Without this component a point is driven forwards at the default speed (an object
+// tagged "Reverse" is driven backwards).
+class Waypoint : public Component {
+ public:
+  float speed = 12;                 // km/h to aim for on the way to this point
+  bool reverse = false;             // reach it backwards
+};
+
 class DrivingControls : public Component {
  public:
   int scheme() const { return scheme_; }

@@ -36,15 +36,16 @@ inline BodyId AddBox(PhysicsWorld& w, Vec3 centre, Vec3 half, uint64_t userId, f
 
 // A trigger across the road from y -0.2 to `top`. Low zones (top under the wheel mounts, ~0.66 m)
 // are the hard case: wheel rays enter them through their top on the way to the road.
-inline BodyId AddZone(PhysicsWorld& w, float zFrom, float zTo, uint64_t userId,
-                      float top = 0.5f) {
+inline BodyId AddZone(PhysicsWorld& w, float zFrom, float zTo, uint64_t userId, float top = 0.5f) {
   BodySettings s = BoxSettings({0, (top - 0.2f) / 2, (zFrom + zTo) / 2},
                                {4, (top + 0.2f) / 2, (zTo - zFrom) / 2}, userId);
   s.trigger = true;
   return w.AddBody(s);
 }
 
-inline VehicleSettings CityBus() { return *VehicleSettings::FromPreset("CityBus"); }
+inline VehicleSettings CityBus() {
+  return *VehicleSettings::FromPreset("CityBus");
+}
 
 // Steps the world and keeps every begin of every step.
 struct Recorder {

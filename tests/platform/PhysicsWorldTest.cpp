@@ -1,8 +1,7 @@
-#include "platform/physics/PhysicsWorld.hpp"
-
 #include <gtest/gtest.h>
 
 #include "PhysicsTestScene.hpp"
+#include "platform/physics/PhysicsWorld.hpp"
 
 namespace bp {
 namespace {
@@ -48,6 +47,32 @@ TEST(PhysicsWorld, BusThroughZoneBeginsOncePerEntryAndWheelsKeepTheRoad) {
   }
 }
 
+TEST(PhysicsWorld, BusFrozenOnEnteringAFinishZoneStaysPutWithoutNewBegins) {
+  PhysicsWorld w;
+  AddRoad(w);
+  AddZone(w, 20, 40, kZoneId, 4.0f);  // a tall finish zone
+  Vehicle bus(w, CityBus(), {0, 0, 0}, {}, kBusId);
+  int frozenAt = -1;
+  for (int i = 0; i < 1200 && frozenAt < 0; ++i) {
+    bus.SetInput(0.6f, 0, 0);
+    w.Step();
+    for (const ContactBegin& c : w.TakeBegins())
+      if (c.userA == kZoneId && c.userB == kBusId) {
+        w.SetKinematic(c.b, true);  // what the contact rule does on entering the zone
+        frozenAt = i;
+      }
+  }
+  ASSERT_GE(frozenAt, 0);
+  BodyPose at = bus.Pose();
+  Recorder rec{w};
+  rec.Step(120);
+  EXPECT_TRUE(rec.begins.empty());
+  EXPECT_EQ(bus.Pose().position, at.position);
+  w.SetKinematic(bus.Body(), false);  // released inside the zone: still the same contact
+  rec.Step(60);
+  EXPECT_TRUE(rec.begins.empty());
+}
+
 TEST(PhysicsWorld, SolidWallBeginsOneCollisionWhilePushedAgainst) {
   PhysicsWorld w;
   AddRoad(w);
@@ -61,7 +86,7 @@ TEST(PhysicsWorld, SolidWallBeginsOneCollisionWhilePushedAgainst) {
   }
   ASSERT_EQ(rec.CountWith(60), 1);
   EXPECT_FALSE(rec.begins[0].trigger);
-  EXPECT_EQ(rec.begins[0].a, bus.Body());  // the bus was made before the wall
+  EXPECT_EQ(rec.begins[0].a, bus.Body());                  // the bus was made before the wall
   EXPECT_LT(bus.Pose().position.z, 16 - 0.5f - 6 + 0.2f);  // held back by the wall
 }
 
@@ -119,7 +144,7 @@ TEST(PhysicsWorld, BodyRemovedWhileBeginsAreDeliveredIsNotReported) {
   std::optional<ContactBegin> c = w.NextBegin();
   ASSERT_TRUE(c);
   EXPECT_EQ(c->userB, 70u);  // the bus was made before both zones
-  w.RemoveBody(second);  // a hook removes the other zone before its begin is delivered
+  w.RemoveBody(second);      // a hook removes the other zone before its begin is delivered
   EXPECT_FALSE(w.NextBegin());
   EXPECT_TRUE(w.TakeBegins().empty());
   EXPECT_TRUE(w.Contains(first));
@@ -191,9 +216,8 @@ TEST(PhysicsWorld, ShapesOfEveryKindMakeBodies) {
   AddRoad(w);
   std::vector<BodyId> dynamic;
   float x = 0;
-  for (const std::vector<ShapeSettings>& shapes :
-       std::vector<std::vector<ShapeSettings>>{{mesh}, {sphere}, {capsule}, {cylinder},
-                                               {offsetBox}, {cylinder, offsetBox}}) {
+  for (const std::vector<ShapeSettings>& shapes : std::vector<std::vector<ShapeSettings>>{
+           {mesh}, {sphere}, {capsule}, {cylinder}, {offsetBox}, {cylinder, offsetBox}}) {
     BodySettings s{.shapes = shapes, .mass = 50, .position = {x += 4, 3, 0}};
     dynamic.push_back(w.AddBody(s));
     s.mass = 0;  // and the same as static scenery
@@ -217,7 +241,10 @@ TEST(PhysicsWorld, InvalidSettingsAreRefusedWithAReason) {
   const std::vector<std::pair<BodySettings, std::string>> cases = {
       {with([](BodySettings& s) { s.shapes.clear(); }), "at least one shape"},
       {with([](BodySettings& s) { s.mass = -1; }), "mass"},
-      {with([](BodySettings& s) { s.rotation = {0, 0, 0, 0}; }), "rotation"},
+      {with([](BodySettings& s) {
+         s.rotation = {0, 0, 0, 0};
+       }),
+       "rotation"},
       {with([](BodySettings& s) { s.shapes[0].halfExtents.y = 0; }), "shape 0: box"},
       {with([](BodySettings& s) {
          s.shapes[0].kind = ShapeKind::Plane;

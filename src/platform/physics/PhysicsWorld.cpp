@@ -19,16 +19,25 @@ constexpr int kMaskKinematic = kMaskStatic;
 constexpr int kMaskChassis = group::kDynamic | group::kStatic | group::kKinematic |
                              group::kChassis | group::kTrigger | group::kQueryRay;
 constexpr int kMaskTrigger = group::kDynamic | group::kChassis;
-constexpr int kMaskQueryRay = group::kDynamic | group::kStatic | group::kKinematic | group::kChassis;
+constexpr int kMaskQueryRay =
+    group::kDynamic | group::kStatic | group::kKinematic | group::kChassis;
 
-bool Finite(Vec3 v) { return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z); }
+bool Finite(Vec3 v) {
+  return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z);
+}
 bool Usable(Quat q) {
   float l = q.x * q.x + q.y * q.y + q.z * q.z + q.w * q.w;
   return std::isfinite(l) && l > 1e-8f;
 }
-bool Positive(float f) { return std::isfinite(f) && f > 0; }
-bool Positive(Vec3 v) { return Positive(v.x) && Positive(v.y) && Positive(v.z); }
-bool IsIdentity(const ShapeSettings& s) { return s.center == Vec3{} && s.rotation == Quat{}; }
+bool Positive(float f) {
+  return std::isfinite(f) && f > 0;
+}
+bool Positive(Vec3 v) {
+  return Positive(v.x) && Positive(v.y) && Positive(v.z);
+}
+bool IsIdentity(const ShapeSettings& s) {
+  return s.center == Vec3{} && s.rotation == Quat{};
+}
 
 std::string ShapeError(const ShapeSettings& s, const BodySettings& body) {
   if (!Finite(s.center)) return "center is not a finite position";
@@ -70,7 +79,9 @@ std::string ShapeError(const ShapeSettings& s, const BodySettings& body) {
 // bodies without mass, a hull otherwise.
 btCollisionShape* MakeShape(const ShapeSettings& s, bool hasMass, PhysicsWorld::Impl::Slot& slot,
                             bool placed) {
-  auto at = [&](Vec3 p) { return placed ? ToBt(s.center + Normalize(s.rotation).Rotate(p)) : ToBt(p); };
+  auto at = [&](Vec3 p) {
+    return placed ? ToBt(s.center + Normalize(s.rotation).Rotate(p)) : ToBt(p);
+  };
   std::unique_ptr<btCollisionShape> shape;
   switch (s.kind) {
     case ShapeKind::Box:
@@ -276,11 +287,10 @@ void PhysicsWorld::Impl::ForgetContacts(uint32_t index) {
   auto involves = [index](uint32_t a, uint32_t b) { return a == index || b == index; };
   std::erase_if(touching, [&](const Pair& p) { return involves(p.slotA, p.slotB); });
   auto first = begins.begin() + std::ptrdiff_t(nextBegin);
-  begins.erase(std::remove_if(first, begins.end(),
-                              [&](const ContactBegin& c) {
-                                return involves(c.a.index, c.b.index);
-                              }),
-               begins.end());
+  begins.erase(
+      std::remove_if(first, begins.end(),
+                     [&](const ContactBegin& c) { return involves(c.a.index, c.b.index); }),
+      begins.end());
 }
 
 void PhysicsWorld::Impl::SetKinematic(Slot& slot, bool on) {
@@ -367,7 +377,9 @@ void PhysicsWorld::Step() {
   impl_->FindBegins();
 }
 
-uint64_t PhysicsWorld::StepCount() const { return impl_->steps; }
+uint64_t PhysicsWorld::StepCount() const {
+  return impl_->steps;
+}
 
 void PhysicsWorld::SetGravity(Vec3 g) {
   impl_->world.setGravity(ToBt(g));
@@ -401,8 +413,12 @@ void PhysicsWorld::RemoveBody(BodyId id) {
   if (const Impl::Slot* s = impl_->Find(id); s && !s->chassis) impl_->Remove(id);
 }
 
-bool PhysicsWorld::Contains(BodyId id) const { return impl_->Find(id) != nullptr; }
-std::size_t PhysicsWorld::BodyCount() const { return impl_->live; }
+bool PhysicsWorld::Contains(BodyId id) const {
+  return impl_->Find(id) != nullptr;
+}
+std::size_t PhysicsWorld::BodyCount() const {
+  return impl_->live;
+}
 
 uint64_t PhysicsWorld::UserId(BodyId id) const {
   const Impl::Slot* s = impl_->Find(id);

@@ -69,9 +69,9 @@ struct ContactBegin {
 };
 
 struct RayHit {
-  Vec3 point;           // world hit point
-  Vec3 normal;          // surface normal at the hit
-  float fraction = 0;   // 0 at `from`, 1 at `to`
+  Vec3 point;          // world hit point
+  Vec3 normal;         // surface normal at the hit
+  float fraction = 0;  // 0 at `from`, 1 at `to`
   BodyId body;
   uint64_t userId = 0;
 };
@@ -88,32 +88,32 @@ class PhysicsWorld {
   PhysicsWorld& operator=(const PhysicsWorld&) = delete;
 
   // Stepping
-  void Step();                       // one fixed step, then finds the contacts that began in it
-  uint64_t StepCount() const;        // steps taken since creation
-  void SetGravity(Vec3 g);           // m/s^2, default (0, -9.81, 0)
+  void Step();                 // one fixed step, then finds the contacts that began in it
+  uint64_t StepCount() const;  // steps taken since creation
+  void SetGravity(Vec3 g);     // m/s^2, default (0, -9.81, 0)
 
   // Bodies
-  static std::string Validate(const BodySettings& s);  // why `s` cannot make a body; empty if it can
-  BodyId AddBody(const BodySettings& s);               // a new body, or an unset id if Validate fails
-  void RemoveBody(BodyId id);        // at once; its contacts still pending are dropped too
-  bool Contains(BodyId id) const;    // id names a live body
-  std::size_t BodyCount() const;     // live bodies, vehicle chassis included
-  uint64_t UserId(BodyId id) const;  // the settings' userId (0 for a stale id)
-  bool IsTrigger(BodyId id) const;   // made as a trigger zone
+  static std::string Validate(const BodySettings& s);  // what is wrong with s; empty if fine
+  BodyId AddBody(const BodySettings& s);  // a new body, or an unset id if Validate fails
+  void RemoveBody(BodyId id);             // at once; its contacts still pending are dropped too
+  bool Contains(BodyId id) const;         // id names a live body
+  std::size_t BodyCount() const;          // live bodies, vehicle chassis included
+  uint64_t UserId(BodyId id) const;       // the settings' userId (0 for a stale id)
+  bool IsTrigger(BodyId id) const;        // made as a trigger zone
 
   // Pose and motion (stale ids read zeros and are ignored when written)
-  BodyPose GetPose(BodyId id) const;                     // pose of the body origin
-  void SetPose(BodyId id, Vec3 position, Quat rotation); // teleports; velocities are kept
-  Vec3 LinearVelocity(BodyId id) const;                  // m/s
-  void SetLinearVelocity(BodyId id, Vec3 v);             // m/s, wakes the body
-  Vec3 AngularVelocity(BodyId id) const;                 // rad/s
-  void SetAngularVelocity(BodyId id, Vec3 w);            // rad/s, wakes the body
+  BodyPose GetPose(BodyId id) const;                      // pose of the body origin
+  void SetPose(BodyId id, Vec3 position, Quat rotation);  // teleports; velocities are kept
+  Vec3 LinearVelocity(BodyId id) const;                   // m/s
+  void SetLinearVelocity(BodyId id, Vec3 v);              // m/s, wakes the body
+  Vec3 AngularVelocity(BodyId id) const;                  // rad/s
+  void SetAngularVelocity(BodyId id, Vec3 w);             // rad/s, wakes the body
 
   // Switches
   bool IsKinematic(BodyId id) const;
   void SetKinematic(BodyId id, bool on);  // on: stops dead where it is; off: dynamic (wakes, falls)
   bool IsEnabled(BodyId id) const;
-  void SetEnabled(BodyId id, bool on);    // off: leaves the world, no contacts; on: comes back
+  void SetEnabled(BodyId id, bool on);  // off: leaves the world, no contacts; on: comes back
 
   // Contacts: begins of the last step, ordered by (creation of a, creation of b)
   std::vector<ContactBegin> TakeBegins();   // all of them, then the list is empty

@@ -23,10 +23,18 @@ constexpr int kQueryRay = 1 << 5;
 constexpr int kWheelRay = 1 << 6;
 }  // namespace group
 
-inline btVector3 ToBt(Vec3 v) { return {v.x, v.y, v.z}; }
-inline btQuaternion ToBt(Quat q) { return {q.x, q.y, q.z, q.w}; }
-inline Vec3 FromBt(const btVector3& v) { return {v.x(), v.y(), v.z()}; }
-inline Quat FromBt(const btQuaternion& q) { return {q.x(), q.y(), q.z(), q.w()}; }
+inline btVector3 ToBt(Vec3 v) {
+  return {v.x, v.y, v.z};
+}
+inline btQuaternion ToBt(Quat q) {
+  return {q.x, q.y, q.z, q.w};
+}
+inline Vec3 FromBt(const btVector3& v) {
+  return {v.x(), v.y(), v.z()};
+}
+inline Quat FromBt(const btQuaternion& q) {
+  return {q.x(), q.y(), q.z(), q.w()};
+}
 
 // Something that lives on a world and must be told when the world goes first.
 struct WorldClient {
