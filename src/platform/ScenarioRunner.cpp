@@ -284,8 +284,10 @@ ScenarioRunner::ScenarioRunner(Host& host) : host_(host) {
 
 ScenarioRunner::~ScenarioRunner() { host_.log().RemoveListener(listener_); }
 
-void ScenarioRunner::RunFrames(int n) {
-  for (int i = 0; i < n && !host_.quitRequested(); ++i) host_.Frame(1.0f / 60);
+void ScenarioRunner::RunFrames(int n) { RunFrames(n, FrameInput{}); }
+
+void ScenarioRunner::RunFrames(int n, const FrameInput& input) {
+  for (int i = 0; i < n && !host_.quitRequested(); ++i) host_.Frame(1.0f / 60, input);
 }
 
 void ScenarioRunner::RunSeconds(double s) { RunFrames(int(std::lround(s * 60))); }

@@ -35,6 +35,7 @@ class ScenarioRunner {
 
   Host& host() { return host_; }
   void RunFrames(int n);                    // n frames of 1/60 s
+  void RunFrames(int n, const struct FrameInput& input);  // with the player's input held
   void RunSeconds(double unscaledSeconds);  // 60 frames a second of real time
   // Resolves CLASS.FIELD, CLASS#N.FIELD to a script of the active scene and its field name.
   std::optional<std::string> FindScript(const std::string& spec, Behaviour*& script,

@@ -19,16 +19,25 @@ constexpr int kMaskKinematic = kMaskStatic;
 constexpr int kMaskChassis = group::kDynamic | group::kStatic | group::kKinematic |
                              group::kChassis | group::kTrigger | group::kQueryRay;
 constexpr int kMaskTrigger = group::kDynamic | group::kChassis;
-constexpr int kMaskQueryRay = group::kDynamic | group::kStatic | group::kKinematic | group::kChassis;
+constexpr int kMaskQueryRay =
+    group::kDynamic | group::kStatic | group::kKinematic | group::kChassis;
 
-bool Finite(Vec3 v) { return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z); }
+bool Finite(Vec3 v) {
+  return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z);
+}
 bool Usable(Quat q) {
   float l = q.x * q.x + q.y * q.y + q.z * q.z + q.w * q.w;
   return std::isfinite(l) && l > 1e-8f;
 }
-bool Positive(float f) { return std::isfinite(f) && f > 0; }
-bool Positive(Vec3 v) { return Positive(v.x) && Positive(v.y) && Positive(v.z); }
-bool IsIdentity(const ShapeSettings& s) { return s.center == Vec3{} && s.rotation == Quat{}; }
+bool Positive(float f) {
+  return std::isfinite(f) && f > 0;
+}
+bool Positive(Vec3 v) {
+  return Positive(v.x) && Positive(v.y) && Positive(v.z);
+}
+bool IsIdentity(const ShapeSettings& s) {
+  return s.center == Vec3{} && s.rotation == Quat{};
+}
 
 std::string ShapeError(const ShapeSettings& s, const BodySettings& body) {
   if (!Finite(s.center)) return "center is not a finite position";
@@ -62,20 +71,50 @@ std::string ShapeError(const ShapeSettings& s, const BodySettings& body) {
   return "unknown shape kind";
 }
 
-// Builds one shape; meshes become a triangle mesh on bodies without mass, a hull otherwise.
-btCollisionShape* MakeShape(const ShapeSettings& s, bool hasMass, PhysicsWorld::Impl::Slot& slot) {
+// Builds one shape. With `placed`, the shape's own offset is built into its geometry (a box
+// becomes a hull of its corners, a sphere a one-sphere multi-sphere, a mesh moves its vertices),
+// which keeps an off-centre collider out of a compound: Bullet drops a compound's child contacts
+// whenever the child's exact bounds stop overlapping, so flush contacts would keep restarting.
+// Returns null if the kind cannot be placed (capsule, cylinder). Meshes become a triangle mesh on
+// bodies without mass, a hull otherwise.
+btCollisionShape* MakeShape(const ShapeSettings& s, bool hasMass, PhysicsWorld::Impl::Slot& slot,
+                            bool placed) {
+  auto at = [&](Vec3 p) {
+    return placed ? ToBt(s.center + Normalize(s.rotation).Rotate(p)) : ToBt(p);
+  };
   std::unique_ptr<btCollisionShape> shape;
   switch (s.kind) {
     case ShapeKind::Box:
-      shape = std::make_unique<btBoxShape>(ToBt(s.halfExtents));
+      if (placed) {
+        Vec3 h = s.halfExtents;
+        float margin = std::min(0.04f, 0.2f * std::min({h.x, h.y, h.z}));
+        Vec3 in = h - Vec3{margin, margin, margin};
+        auto hull = std::make_unique<btConvexHullShape>();
+        for (int i = 0; i < 8; ++i)
+          hull->addPoint(at({i & 1 ? in.x : -in.x, i & 2 ? in.y : -in.y, i & 4 ? in.z : -in.z}),
+                         false);
+        hull->recalcLocalAabb();
+        hull->setMargin(margin);
+        shape = std::move(hull);
+      } else {
+        shape = std::make_unique<btBoxShape>(ToBt(s.halfExtents));
+      }
       break;
     case ShapeKind::Sphere:
-      shape = std::make_unique<btSphereShape>(s.radius);
+      if (placed) {
+        btVector3 centre = at({});
+        btScalar radius = s.radius;
+        shape = std::make_unique<btMultiSphereShape>(&centre, &radius, 1);
+      } else {
+        shape = std::make_unique<btSphereShape>(s.radius);
+      }
       break;
     case ShapeKind::Capsule:
+      if (placed) return nullptr;
       shape = std::make_unique<btCapsuleShape>(s.radius, s.height);
       break;
     case ShapeKind::Cylinder:
+      if (placed) return nullptr;
       shape = std::make_unique<btCylinderShape>(ToBt(s.halfExtents));
       break;
     case ShapeKind::Plane: {
@@ -86,14 +125,14 @@ btCollisionShape* MakeShape(const ShapeSettings& s, bool hasMass, PhysicsWorld::
     case ShapeKind::Mesh:
       if (hasMass) {
         auto hull = std::make_unique<btConvexHullShape>();
-        for (Vec3 v : s.vertices) hull->addPoint(ToBt(v), false);
+        for (Vec3 v : s.vertices) hull->addPoint(at(v), false);
         hull->recalcLocalAabb();
         shape = std::move(hull);
       } else {
         auto mesh = std::make_unique<btTriangleMesh>();
         for (std::size_t i = 0; i + 2 < s.indices.size(); i += 3)
-          mesh->addTriangle(ToBt(s.vertices[s.indices[i]]), ToBt(s.vertices[s.indices[i + 1]]),
-                            ToBt(s.vertices[s.indices[i + 2]]));
+          mesh->addTriangle(at(s.vertices[s.indices[i]]), at(s.vertices[s.indices[i + 1]]),
+                            at(s.vertices[s.indices[i + 2]]));
         shape = std::make_unique<btBvhTriangleMeshShape>(mesh.get(), true);
         slot.meshes.push_back(std::move(mesh));
       }
@@ -152,18 +191,26 @@ BodyId PhysicsWorld::Impl::Add(const BodySettings& s, bool chassis) {
   slot.enabled = true;
   slot.mass = s.trigger ? 0 : s.mass;
   slot.action = nullptr;
+  slot.shapeUsers.clear();
+  for (const ShapeSettings& shape : s.shapes)
+    slot.shapeUsers.push_back(shape.userId ? shape.userId : s.userId);
 
   bool hasMass = slot.mass > 0;
-  btCollisionShape* root;
-  if (s.shapes.size() == 1 && (IsIdentity(s.shapes[0]) || s.shapes[0].kind == ShapeKind::Plane)) {
-    root = MakeShape(s.shapes[0], hasMass, slot);
-  } else {
+  btCollisionShape* root = nullptr;
+  slot.compound = false;
+  if (s.shapes.size() == 1) {
+    const ShapeSettings& only = s.shapes[0];
+    bool plain = IsIdentity(only) || only.kind == ShapeKind::Plane;
+    root = MakeShape(only, hasMass, slot, !plain);
+  }
+  if (!root) {
     auto compound = std::make_unique<btCompoundShape>();
     for (const ShapeSettings& child : s.shapes)
       compound->addChildShape(MakeTransform(child.center, child.rotation),
-                              MakeShape(child, hasMass, slot));
+                              MakeShape(child, hasMass, slot, false));
     slot.shapes.push_back(std::move(compound));
     root = slot.shapes.back().get();
+    slot.compound = true;
   }
 
   btTransform pose = MakeTransform(s.position, s.rotation);
@@ -245,11 +292,10 @@ void PhysicsWorld::Impl::ForgetContacts(uint32_t index) {
   auto involves = [index](uint32_t a, uint32_t b) { return a == index || b == index; };
   std::erase_if(touching, [&](const Pair& p) { return involves(p.slotA, p.slotB); });
   auto first = begins.begin() + std::ptrdiff_t(nextBegin);
-  begins.erase(std::remove_if(first, begins.end(),
-                              [&](const ContactBegin& c) {
-                                return involves(c.a.index, c.b.index);
-                              }),
-               begins.end());
+  begins.erase(
+      std::remove_if(first, begins.end(),
+                     [&](const ContactBegin& c) { return involves(c.a.index, c.b.index); }),
+      begins.end());
 }
 
 void PhysicsWorld::Impl::SetKinematic(Slot& slot, bool on) {
@@ -279,35 +325,67 @@ void PhysicsWorld::Impl::SetKinematic(Slot& slot, bool on) {
   if (slot.enabled) Insert(slot);
 }
 
+// A pair begins when one of its points reaches distance <= 0. It goes on while its manifolds
+// keep any point (within Bullet's contact margin) and through short gaps of kGraceSteps: a bus
+// pushing against a wall jitters across 0, and a compound's child manifold is dropped and made
+// again when two faces sit exactly flush. Neither is a new contact.
 void PhysicsWorld::Impl::FindBegins() {
+  constexpr uint64_t kGraceSteps = 3;
   current.clear();
   int n = dispatcher.getNumManifolds();
   for (int i = 0; i < n; ++i) {
     const btPersistentManifold* m = dispatcher.getManifoldByIndexInternal(i);
-    bool touches = false;
-    for (int j = 0; j < m->getNumContacts() && !touches; ++j)
-      touches = m->getContactPoint(j).getDistance() <= 0;
-    if (!touches) continue;
+    if (m->getNumContacts() == 0) continue;
     int ia = m->getBody0()->getUserIndex(), ib = m->getBody1()->getUserIndex();
     if (ia < 0 || ib < 0 || ia == ib) continue;
-    Pair p{slots[ia].serial, slots[ib].serial, uint32_t(ia), uint32_t(ib)};
-    if (p.serialB < p.serialA) p = {p.serialB, p.serialA, p.slotB, p.slotA};
+    int touch = 0;  // the first pressing point, else the first point
+    while (touch < m->getNumContacts() && m->getContactPoint(touch).getDistance() > 0) ++touch;
+    bool pressing = touch < m->getNumContacts();
+    const btManifoldPoint& point = m->getContactPoint(pressing ? touch : 0);
+    auto shapeOf = [&](int slot, int index) {
+      const Slot& s = slots[slot];
+      return s.compound && index >= 0 && std::size_t(index) < s.shapeUsers.size() ? index : 0;
+    };
+    Pair p{.serialA = slots[ia].serial,
+           .serialB = slots[ib].serial,
+           .slotA = uint32_t(ia),
+           .slotB = uint32_t(ib),
+           .shapeA = uint32_t(shapeOf(ia, point.m_index0)),
+           .shapeB = uint32_t(shapeOf(ib, point.m_index1)),
+           .pressing = pressing,
+           .seen = steps};
+    if (p.serialB < p.serialA) {
+      std::swap(p.serialA, p.serialB);
+      std::swap(p.slotA, p.slotB);
+      std::swap(p.shapeA, p.shapeB);
+    }
     current.push_back(p);
   }
   std::sort(current.begin(), current.end());
-  current.erase(std::unique(current.begin(), current.end()), current.end());
 
   begins.clear();
   nextBegin = 0;
-  auto before = touching.begin();
-  for (const Pair& p : current) {
-    while (before != touching.end() && *before < p) ++before;
-    if (before != touching.end() && *before == p) continue;  // went on from the last step
+  next.clear();
+  auto old = touching.begin();
+  for (std::size_t i = 0; i < current.size(); ++i) {
+    Pair p = current[i];
+    for (; i + 1 < current.size() && current[i + 1] == p; ++i)
+      if (!p.pressing && current[i + 1].pressing) p = current[i + 1];
+    for (; old != touching.end() && *old < p; ++old)  // pairs without points this step
+      if (steps - old->seen < kGraceSteps) next.push_back(*old);
+    bool goesOn = old != touching.end() && *old == p;
+    if (goesOn) ++old;
+    if (!goesOn && !p.pressing) continue;  // only near: not a contact yet
+    next.push_back(p);
+    if (goesOn) continue;
     const Slot& a = slots[p.slotA];
     const Slot& b = slots[p.slotB];
-    begins.push_back({IdOf(p.slotA), IdOf(p.slotB), a.userId, b.userId, a.trigger || b.trigger});
+    begins.push_back({IdOf(p.slotA), IdOf(p.slotB), a.userId, b.userId, a.shapeUsers[p.shapeA],
+                      b.shapeUsers[p.shapeB], a.trigger || b.trigger});
   }
-  touching.swap(current);
+  for (; old != touching.end(); ++old)
+    if (steps - old->seen < kGraceSteps) next.push_back(*old);
+  touching.swap(next);
 }
 
 // ---- PhysicsWorld ----------------------------------------------------------------------------
@@ -322,7 +400,9 @@ void PhysicsWorld::Step() {
   impl_->FindBegins();
 }
 
-uint64_t PhysicsWorld::StepCount() const { return impl_->steps; }
+uint64_t PhysicsWorld::StepCount() const {
+  return impl_->steps;
+}
 
 void PhysicsWorld::SetGravity(Vec3 g) {
   impl_->world.setGravity(ToBt(g));
@@ -356,8 +436,12 @@ void PhysicsWorld::RemoveBody(BodyId id) {
   if (const Impl::Slot* s = impl_->Find(id); s && !s->chassis) impl_->Remove(id);
 }
 
-bool PhysicsWorld::Contains(BodyId id) const { return impl_->Find(id) != nullptr; }
-std::size_t PhysicsWorld::BodyCount() const { return impl_->live; }
+bool PhysicsWorld::Contains(BodyId id) const {
+  return impl_->Find(id) != nullptr;
+}
+std::size_t PhysicsWorld::BodyCount() const {
+  return impl_->live;
+}
 
 uint64_t PhysicsWorld::UserId(BodyId id) const {
   const Impl::Slot* s = impl_->Find(id);
@@ -387,6 +471,16 @@ void PhysicsWorld::SetPose(BodyId id, Vec3 position, Quat rotation) {
     s->object->setWorldTransform(t);
   }
   if (s->enabled) impl_->world.updateSingleAabb(s->object.get());
+}
+
+void PhysicsWorld::MoveKinematic(BodyId id, Vec3 position, Quat rotation) {
+  Impl::Slot* s = impl_->Find(id);
+  btRigidBody* b = s ? s->Body() : nullptr;
+  if (!b || !s->kinematic) return SetPose(id, position, rotation);
+  if (!Finite(position) || !Usable(rotation)) return;
+  // Only the target moves: Bullet turns the step from the old pose into the body's velocity,
+  // so what it pushes is carried along instead of shoved out of the overlap.
+  b->setWorldTransform(MakeTransform(position, rotation));
 }
 
 Vec3 PhysicsWorld::LinearVelocity(BodyId id) const {

@@ -23,10 +23,18 @@ constexpr int kQueryRay = 1 << 5;
 constexpr int kWheelRay = 1 << 6;
 }  // namespace group
 
-inline btVector3 ToBt(Vec3 v) { return {v.x, v.y, v.z}; }
-inline btQuaternion ToBt(Quat q) { return {q.x, q.y, q.z, q.w}; }
-inline Vec3 FromBt(const btVector3& v) { return {v.x(), v.y(), v.z()}; }
-inline Quat FromBt(const btQuaternion& q) { return {q.x(), q.y(), q.z(), q.w()}; }
+inline btVector3 ToBt(Vec3 v) {
+  return {v.x, v.y, v.z};
+}
+inline btQuaternion ToBt(Quat q) {
+  return {q.x, q.y, q.z, q.w};
+}
+inline Vec3 FromBt(const btVector3& v) {
+  return {v.x(), v.y(), v.z()};
+}
+inline Quat FromBt(const btQuaternion& q) {
+  return {q.x(), q.y(), q.z(), q.w()};
+}
 
 // Something that lives on a world and must be told when the world goes first.
 struct WorldClient {
@@ -39,6 +47,9 @@ struct PhysicsWorld::Impl {
   struct Pair {
     uint64_t serialA = 0, serialB = 0;
     uint32_t slotA = 0, slotB = 0;
+    uint32_t shapeA = 0, shapeB = 0;  // which shape of each body touched
+    bool pressing = false;  // some point at distance <= 0, not just within the contact margin
+    uint64_t seen = 0;      // last step a manifold of the pair had points
     bool operator<(const Pair& o) const {
       return serialA != o.serialA ? serialA < o.serialA : serialB < o.serialB;
     }
@@ -53,6 +64,8 @@ struct PhysicsWorld::Impl {
     std::unique_ptr<btCollisionObject> object;  // a btRigidBody, or a btGhostObject for triggers
     std::vector<std::unique_ptr<btCollisionShape>> shapes;  // children first, compound last
     std::vector<std::unique_ptr<btTriangleMesh>> meshes;
+    std::vector<uint64_t> shapeUsers;  // userId of each shape of the settings
+    bool compound = false;             // contact points then name the child shape
     bool trigger = false;
     bool kinematic = false;
     bool chassis = false;  // owned by a Vehicle
@@ -76,7 +89,8 @@ struct PhysicsWorld::Impl {
   uint64_t steps = 0;
 
   std::vector<Pair> touching;  // pairs touching after the last step, sorted
-  std::vector<Pair> current;   // scratch for the step being finished
+  std::vector<Pair> current;   // scratch: pairs with points in the step being finished
+  std::vector<Pair> next;      // scratch: the touching pairs after it
   std::vector<ContactBegin> begins;
   std::size_t nextBegin = 0;
   std::vector<WorldClient*> clients;

@@ -150,10 +150,12 @@ struct Vehicle::Impl : WorldClient {
   }
 };
 
-void StepAction::updateAction(btCollisionWorld*, btScalar dt) { owner->StepDriver(dt); }
+void StepAction::updateAction(btCollisionWorld*, btScalar dt) {
+  owner->StepDriver(dt);
+}
 
-Vehicle::Vehicle(PhysicsWorld& world, const VehicleSettings& settings, Vec3 position,
-                 Quat rotation, uint64_t userId)
+Vehicle::Vehicle(PhysicsWorld& world, const VehicleSettings& settings, Vec3 position, Quat rotation,
+                 uint64_t userId)
     : impl_(std::make_unique<Impl>()) {
   Impl& v = *impl_;
   v.world = world.impl_.get();
@@ -186,11 +188,11 @@ Vehicle::Vehicle(PhysicsWorld& world, const VehicleSettings& settings, Vec3 posi
   v.rv->setCoordinateSystem(0, 1, 2);
 
   // Springs are mounted so that the body sits at its ride height under its own weight.
-  float mountY = s.wheelRadius + s.suspensionRestLength - v.StaticCompression() -
-                 s.centerOfMassHeight;
+  float mountY =
+      s.wheelRadius + s.suspensionRestLength - v.StaticCompression() - s.centerOfMassHeight;
   const float x = s.track / 2, z = s.wheelbase / 2;
-  const btVector3 mounts[kWheels] = {{-x, mountY, z}, {x, mountY, z}, {-x, mountY, -z},
-                                     {x, mountY, -z}};
+  const btVector3 mounts[kWheels] = {
+      {-x, mountY, z}, {x, mountY, z}, {-x, mountY, -z}, {x, mountY, -z}};
   for (int i = 0; i < kWheels; ++i) {
     btWheelInfo& w = v.rv->addWheel(mounts[i], btVector3(0, -1, 0), btVector3(-1, 0, 0),
                                     s.suspensionRestLength, s.wheelRadius, tuning, i < 2);
@@ -213,19 +215,29 @@ Vehicle::~Vehicle() {
 }
 
 void Vehicle::SetInput(float throttle, float steer, float brake) {
-  auto clean = [](float f, float lo, float hi) { return std::isfinite(f) ? std::clamp(f, lo, hi) : 0; };
+  auto clean = [](float f, float lo, float hi) {
+    return std::isfinite(f) ? std::clamp(f, lo, hi) : 0;
+  };
   impl_->throttle = clean(throttle, -1, 1);
   impl_->steer = clean(steer, -1, 1);
   impl_->brake = clean(brake, 0, 1);
 }
 
-Vehicle::Gear Vehicle::CurrentGear() const { return impl_->gear; }
+Vehicle::Gear Vehicle::CurrentGear() const {
+  return impl_->gear;
+}
 
-float Vehicle::SpeedKmh() const { return impl_->chassis ? impl_->SpeedMs() * 3.6f : 0; }
+float Vehicle::SpeedKmh() const {
+  return impl_->chassis ? impl_->SpeedMs() * 3.6f : 0;
+}
 
-float Vehicle::SteerAngle() const { return impl_->steerAngle * kRadToDeg; }
+float Vehicle::SteerAngle() const {
+  return impl_->steerAngle * kRadToDeg;
+}
 
-BodyId Vehicle::Body() const { return impl_->chassisId; }
+BodyId Vehicle::Body() const {
+  return impl_->chassisId;
+}
 
 BodyPose Vehicle::Pose() const {
   if (!impl_->chassis) return {};
@@ -251,7 +263,9 @@ void Vehicle::SetPoseAtRest(Vec3 position, Quat rotation) {
   v.SettleWheels();
 }
 
-int Vehicle::WheelCount() const { return impl_->rv->getNumWheels(); }
+int Vehicle::WheelCount() const {
+  return impl_->rv->getNumWheels();
+}
 
 BodyPose Vehicle::WheelPose(int i) const {
   if (!impl_->chassis || i < 0 || i >= WheelCount()) return {};
@@ -260,7 +274,9 @@ BodyPose Vehicle::WheelPose(int i) const {
   return {FromBt(t.getOrigin()), FromBt(t.getRotation())};
 }
 
-const VehicleSettings& Vehicle::Settings() const { return impl_->s; }
+const VehicleSettings& Vehicle::Settings() const {
+  return impl_->s;
+}
 
 void Vehicle::SetKinematic(bool on) {
   Impl& v = *impl_;
@@ -270,6 +286,8 @@ void Vehicle::SetKinematic(bool on) {
   for (int i = 0; i < v.rv->getNumWheels(); ++i) v.rv->getWheelInfo(i).m_deltaRotation = 0;
 }
 
-bool Vehicle::IsKinematic() const { return impl_->Frozen(); }
+bool Vehicle::IsKinematic() const {
+  return impl_->Frozen();
+}
 
 }  // namespace bp

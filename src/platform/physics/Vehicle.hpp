@@ -36,19 +36,19 @@ class Vehicle {
   // Driving
   void SetInput(float throttle, float steer, float brake);  // -1..1, -1..1 (right +), 0..1; held
   Gear CurrentGear() const;
-  float SpeedKmh() const;       // signed: negative while rolling backwards
-  float SteerAngle() const;     // degrees the front wheels are turned, right positive
+  float SpeedKmh() const;    // signed: negative while rolling backwards
+  float SteerAngle() const;  // degrees the front wheels are turned, right positive
 
   // Pose and wheels
-  BodyId Body() const;          // the chassis body: contacts, kinematic switch, enable
-  BodyPose Pose() const;        // the road point under the chassis centre, and the heading
+  BodyId Body() const;    // the chassis body: contacts, kinematic switch, enable
+  BodyPose Pose() const;  // the road point under the chassis centre, and the heading
   void SetPoseAtRest(Vec3 position, Quat rotation);  // teleports: no motion, springs at rest, Drive
-  int WheelCount() const;       // 4: front left, front right, rear left, rear right
+  int WheelCount() const;           // 4: front left, front right, rear left, rear right
   BodyPose WheelPose(int i) const;  // world pose of wheel i, spun and steered (X is the axle)
   const VehicleSettings& Settings() const;
 
   // Switches
-  void SetKinematic(bool on);   // on: stops dead and stays put; off: drives and falls again
+  void SetKinematic(bool on);  // on: stops dead and stays put; off: drives and falls again
   bool IsKinematic() const;
 
   struct Impl;

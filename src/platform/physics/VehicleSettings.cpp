@@ -75,8 +75,12 @@ const std::vector<std::pair<std::string, VehicleSettings>>& Presets() {
   return presets;
 }
 
-bool Positive(float f) { return std::isfinite(f) && f > 0; }
-bool NonNegative(float f) { return std::isfinite(f) && f >= 0; }
+bool Positive(float f) {
+  return std::isfinite(f) && f > 0;
+}
+bool NonNegative(float f) {
+  return std::isfinite(f) && f >= 0;
+}
 
 }  // namespace
 
