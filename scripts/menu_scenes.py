@@ -347,8 +347,8 @@ def vehicle_screen(garage):
         panel("CashPanel", rect((1.0, 0.0), (260, 64), (-20, 20), pivot=(1, 0)), children=[
             text("Label", "CASH", rect((0.0, 0.5), (90, 50), (14, 0), pivot=(0, 0.5)), size=22, color=GOLD, align=0),
             text("TotalCash", "0", rect((1.0, 0.5), (150, 50), (-14, 0), pivot=(1, 0.5)), size=32, align=2)]),
-        shop("LeftButton", "<", rect((0.0, 0.5), (100, 120), (30, 0), pivot=(0, 0.5)), "left", BLUE, 60),
-        shop("RightButton", ">", rect((1.0, 0.5), (100, 120), (-30, 0), pivot=(1, 0.5)), "right", BLUE, 60),
+        shop("LeftButton", "<", rect((0.0, 0.5), (100, 120), (30, 70), pivot=(0, 0.5)), "left", BLUE, 60),
+        shop("RightButton", ">", rect((1.0, 0.5), (100, 120), (-30, 70), pivot=(1, 0.5)), "right", BLUE, 60),
         panel("PriceTag", rect((0.5, 1.0), (300, 70), (-170, -30), pivot=(0.5, 1)), color=[0.05, 0.05, 0.08, 0.85], children=[
             text("Label", "PRICE", rect((0.0, 0.5), (100, 50), (14, 0), pivot=(0, 0.5)), size=22, color=GOLD, align=0),
             text("PriceText", "0", rect((1.0, 0.5), (180, 50), (-14, 0), pivot=(1, 0.5)), size=32, align=2)]),
@@ -377,10 +377,10 @@ def vehicle_screen(garage):
         pages = []
         for i, (head, lines) in enumerate(cards):
             kids = [text("Head", head, rect((0.5, 0.0), (300, 40), (0, 10), pivot=(0.5, 0)), size=28, color=GOLD)]
-            kids += [text("Line%d" % j, line, rect((0.5, 0.0), (300, 30), (0, 56 + 32 * j), pivot=(0.5, 0)), size=20)
+            kids += [text("Line%d" % j, line, rect((0.5, 0.0), (300, 28), (0, 50 + 28 * j), pivot=(0.5, 0)), size=20)
                      for j, line in enumerate(lines)]
             pages.append({"name": "Panel%d" % (i + 1), "rect": rect(stretch=True), "active": False, "children": kids})
-        pager_card = panel("PagerCard", rect((0.0, 0.0), (320, 230), (30, 130), pivot=(0, 0)), children=pages + [
+        pager_card = panel("PagerCard", rect((0.0, 0.0), (320, 200), (30, 140), pivot=(0, 0)), children=pages + [
             button("PagerLeft", "<", rect((0.0, 1.0), (60, 40), (10, -8), pivot=(0, 1)),
                    click(P, "leftbtnmethod"), color=TEAL, size=28),
             button("PagerRight", ">", rect((1.0, 1.0), (60, 40), (-10, -8), pivot=(1, 1)),
