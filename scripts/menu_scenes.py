@@ -281,7 +281,8 @@ def main_menu():
         for i, (h, cap, col) in enumerate([("busad", "CITY BUS", BLUE), ("armybusad", "ARMY BUS", GREEN),
                                            ("carparkad", "CAR PARK", ORANGE), ("truckad", "TRUCKS", RED)])])
 
-    settings = panel("SettingPanel", rect((0.5, 0.5), (720, 500)), color=[0.05, 0.08, 0.15, 0.96], active=False, children=[
+    settings = panel("SettingPanel", rect(stretch=True), color=DIM, active=False, children=[
+      panel("Card", rect((0.5, 0.5), (720, 500)), color=[0.05, 0.08, 0.15, 0.97], children=[
         text("Title", "SETTINGS", rect((0.5, 0.0), (600, 60), (0, 16), pivot=(0.5, 0)), size=42, color=GOLD),
         button("Cross", "X", rect((1.0, 0.0), (60, 60), (-14, 14), pivot=(1, 0)),
                click(C, "All_mainbtnController", string="cross"), color=RED, size=30),
@@ -303,7 +304,7 @@ def main_menu():
                                active=False)]),
         button("OkSetting", "OK", rect((0.5, 1.0), (240, 70), (0, -24), pivot=(0.5, 1)),
                click(C, "All_mainbtnController", string="oksetting"), color=GREEN, size=32),
-    ])
+    ])])
     exitp = panel("ExitPanel", rect(stretch=True), color=DIM, active=False, children=[
         panel("Card", rect((0.5, 0.5), (620, 300)), color=[0.05, 0.08, 0.15, 0.97], children=[
             text("Text", "Do you really want to quit?", rect((0.5, 0.0), (580, 60), (0, 50), pivot=(0.5, 0)), size=34),
@@ -321,18 +322,19 @@ def main_menu():
         {"type": "Main_Controller",
          "adLoading": "Canvas/AdLoading", "exitpannel": "Canvas/ExitPanel",
          "settingpannel": "Canvas/SettingPanel",
-         "steeringglow": "Canvas/SettingPanel/Steering/SteeringGlow",
-         "leftrightglow": "Canvas/SettingPanel/LeftRight/LeftRightGlow",
+         "steeringglow": "Canvas/SettingPanel/Card/Steering/SteeringGlow",
+         "leftrightglow": "Canvas/SettingPanel/Card/LeftRight/LeftRightGlow",
          "loadingPanel": "Canvas/LoadingPanel", "btnclicksound": C,
-         "soundslider": "Canvas/SettingPanel/SoundSlider",
+         "soundslider": "Canvas/SettingPanel/Card/SoundSlider",
          "privacyurl": LINK["privacy"], "rateusurl": LINK["rateus"], "moregamesurl": LINK["moregames"],
          "busadurl": LINK["busad"], "armybusadurl": LINK["armybusad"],
          "carparkadurl": LINK["carparkad"], "truckadurl": LINK["truckad"]}]}
-    return scene([controller, camera([-6, 5, -14], [14, 20, 0]), sun(), parking_lot(),
-                  {"prefab": model_prefab_name("Coach"), "name": "Coach", "position": [-9, 0, 14],
+    # The buses stand to the sides of the button column, in the car park behind it.
+    return scene([controller, camera([0, 4, -14], [8, 0, 0]), sun(), parking_lot(),
+                  {"prefab": model_prefab_name("Coach"), "name": "Coach", "position": [10, 0, 14],
                    "rotation": [0, 180, 0]},
-                  {"prefab": model_prefab_name("CityBus"), "name": "Bus", "position": [1, 0, 4],
-                   "rotation": [0, 60, 0]},
+                  {"prefab": model_prefab_name("CityBus"), "name": "Bus", "position": [-9, 0, 6],
+                   "rotation": [0, 35, 0]},
                   canvas], dict(BASE_MATERIALS))
 
 
