@@ -51,9 +51,13 @@ void AdsManager::Unbind() {
   orvia_ = nullptr;
 }
 
-bool AdsManager::IsStarted() const { return isInitialized && admob_ && orvia_; }
+bool AdsManager::IsStarted() const {
+  return isInitialized && admob_ && orvia_;
+}
 
-bool AdsManager::AdsRemoved() const { return progress_->GetInt("RemoveAds") != 0; }
+bool AdsManager::AdsRemoved() const {
+  return progress_->GetInt("RemoveAds") != 0;
+}
 
 void AdsManager::Info(std::string_view text) const {
   if (log_) log_->Info(text);
@@ -71,7 +75,8 @@ void AdsManager::InitializeAds() {
   RequestInterstitial();
   rewardBasedVideo = &admob_->RewardedVideo();
   RequestRewardBasedVideo();
-  // Attached after the first request, so only later events reach the log.
+  // Attached after the first request was issued; the networks report from their Update,
+  // so the first video's events are not missed.
   RewardedVideoEvents events;
   events.loaded = [this] { HandleRewardBasedVideoLoaded(); };
   events.failedToLoad = [this](std::string_view m) { HandleRewardBasedVideoFailedToLoad(m); };
@@ -141,20 +146,44 @@ void AdsManager::DestroyBanner(BannerId& banner) {
   banner = {};
 }
 
-void AdsManager::ShowBanner_TopLeft() { ShowBanner(bannerView1); }
-void AdsManager::ShowBanner_TopRight() { ShowBanner(bannerView2); }
-void AdsManager::ShowBanner_BottomLeft() { ShowBanner(bannerView3); }
-void AdsManager::ShowBanner_BottomRight() { ShowBanner(bannerView4); }
+void AdsManager::ShowBanner_TopLeft() {
+  ShowBanner(bannerView1);
+}
+void AdsManager::ShowBanner_TopRight() {
+  ShowBanner(bannerView2);
+}
+void AdsManager::ShowBanner_BottomLeft() {
+  ShowBanner(bannerView3);
+}
+void AdsManager::ShowBanner_BottomRight() {
+  ShowBanner(bannerView4);
+}
 
-void AdsManager::HideAdmobBanner_TopLeft() { HideBanner(bannerView1); }
-void AdsManager::HideAdmobBanner_TopRight() { HideBanner(bannerView2); }
-void AdsManager::HideAdmobBanner_BottomLeft() { HideBanner(bannerView3); }
-void AdsManager::HideAdmobBanner_BottomRight() { HideBanner(bannerView4); }
+void AdsManager::HideAdmobBanner_TopLeft() {
+  HideBanner(bannerView1);
+}
+void AdsManager::HideAdmobBanner_TopRight() {
+  HideBanner(bannerView2);
+}
+void AdsManager::HideAdmobBanner_BottomLeft() {
+  HideBanner(bannerView3);
+}
+void AdsManager::HideAdmobBanner_BottomRight() {
+  HideBanner(bannerView4);
+}
 
-void AdsManager::DestroydmobBanner_TopLeft() { DestroyBanner(bannerView1); }
-void AdsManager::DestroyAdmobBanner_TopRight() { DestroyBanner(bannerView2); }
-void AdsManager::DestroyAdmobBanner_BottomLeft() { DestroyBanner(bannerView3); }
-void AdsManager::DestroyAdmobBanner_BottomRight() { DestroyBanner(bannerView4); }
+void AdsManager::DestroydmobBanner_TopLeft() {
+  DestroyBanner(bannerView1);
+}
+void AdsManager::DestroyAdmobBanner_TopRight() {
+  DestroyBanner(bannerView2);
+}
+void AdsManager::DestroyAdmobBanner_BottomLeft() {
+  DestroyBanner(bannerView3);
+}
+void AdsManager::DestroyAdmobBanner_BottomRight() {
+  DestroyBanner(bannerView4);
+}
 
 // ---- full-screen ads
 
@@ -220,9 +249,15 @@ void AdsManager::ShowRewarVideo_Orvia_Admob() {
 void AdsManager::HandleShowResult(ShowResult result) {
   if (!log_) return;
   switch (result) {
-    case ShowResult::Failed: log_->Error("Video failed to show"); break;
-    case ShowResult::Skipped: log_->Warning("Video was skipped - Do NOT reward the player"); break;
-    case ShowResult::Finished: log_->Info("Video completed - Offer a reward to the player"); break;
+    case ShowResult::Failed:
+      log_->Error("Video failed to show");
+      break;
+    case ShowResult::Skipped:
+      log_->Warning("Video was skipped - Do NOT reward the player");
+      break;
+    case ShowResult::Finished:
+      log_->Info("Video completed - Offer a reward to the player");
+      break;
   }
 }
 
@@ -234,7 +269,9 @@ void AdsManager::HandleRewardBasedVideoFailedToLoad(std::string_view message) {
   Info("HandleRewardBasedVideoFailedToLoad event received with message: " + std::string(message));
 }
 
-void AdsManager::HandleRewardBasedVideoOpened() { Info("HandleRewardBasedVideoOpened event received"); }
+void AdsManager::HandleRewardBasedVideoOpened() {
+  Info("HandleRewardBasedVideoOpened event received");
+}
 
 void AdsManager::HandleRewardBasedVideoStarted() {
   Info("HandleRewardBasedVideoStarted event received");
@@ -248,7 +285,9 @@ void AdsManager::HandleRewardBasedVideoRewarded(std::string_view type, double am
   Info("HandleRewardBasedVideoRewarded event received for " + text + " " + std::string(type));
 }
 
-void AdsManager::HandleRewardBasedVideoClosed() { Info("HandleRewardBasedVideoClosed event received"); }
+void AdsManager::HandleRewardBasedVideoClosed() {
+  Info("HandleRewardBasedVideoClosed event received");
+}
 
 void AdsManager::HandleRewardBasedVideoLeftApplication() {
   Info("HandleRewardBasedVideoLeftApplication event received");

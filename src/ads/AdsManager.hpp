@@ -45,17 +45,17 @@ class AdsManager {
   void Unbind();
   bool IsStarted() const;  // the networks were started in this run and the clients are bound
 
-  float updateFrequency = 1.0f;      // takes part in no behaviour of the service
-  float adTimer = 0.0f;              // takes part in no behaviour of the service
-  std::string AdmobAppID;            // first network's application id
-  std::string AdmobBannerID1;        // top-left banner unit
-  std::string AdmobBannerID2;        // top-right banner unit
-  std::string AdmobBannerID3;        // bottom-left banner unit
-  std::string AdmobBannerID4;        // bottom-right banner unit
-  std::string AdmobIntersID;         // interstitial unit
-  std::string myAdmobRewardedID;     // rewarded-video unit
-  std::string OrviaID;               // second network's game id
-  std::string placementId = "video"; // second network's interstitial-style placement
+  float updateFrequency = 1.0f;       // takes part in no behaviour of the service
+  float adTimer = 0.0f;               // takes part in no behaviour of the service
+  std::string AdmobAppID;             // first network's application id
+  std::string AdmobBannerID1;         // top-left banner unit
+  std::string AdmobBannerID2;         // top-right banner unit
+  std::string AdmobBannerID3;         // bottom-left banner unit
+  std::string AdmobBannerID4;         // bottom-right banner unit
+  std::string AdmobIntersID;          // interstitial unit
+  std::string myAdmobRewardedID;      // rewarded-video unit
+  std::string OrviaID;                // second network's game id
+  std::string placementId = "video";  // second network's interstitial-style placement
 
   void InitializeAds();
 

@@ -1,9 +1,19 @@
 // busparking: the window runner, and the headless runner for tests, the level validator,
 // the monkey and the demo.
+#include <algorithm>
+#include <chrono>
 #include <cstdio>
+#include <functional>
 #include <memory>
 
+#include "ads/AdNetworks.hpp"
+#include "level/LevelValidator.hpp"
+#include "platform/Autopilot.hpp"
 #include "platform/CommandLine.hpp"
+#include "platform/RenderViewBuilder.hpp"
+#ifdef BUSPARKING_HAS_FRONTEND
+#include "platform/Frontend.hpp"
+#endif
 #include "platform/Host.hpp"
 #include "platform/SavedProgress.hpp"
 #include "platform/ScenarioRunner.hpp"
@@ -21,23 +31,148 @@ int PrintProgress(const CommandLine& cl, Log& log) {
   return 0;
 }
 
+// The attract demo: menus to parking mode one, level 0, which the autopilot drives. It prints
+// the scenes it passes (with the log), then the result and the cash.
+int RunDemo(Host& host, std::function<bool()> afterFrame) {
+  ScenarioRunner runner(host);
+  runner.afterFrame = std::move(afterFrame);
+  std::string demo = host.settings().assetsDir + "/scenarios/demo.scn";
+  int result = runner.RunFile(demo);
+  std::printf("demo: %s; cash %d\n", result == 0 ? "level completed" : "did not finish",
+              host.progress().GetInt("Total_Cash"));
+  return result;
+}
+
 int RunHeadless(const CommandLine& cl, Host& host) {
   // The runner listens from the start, so the first scene's lines count as well.
   std::unique_ptr<ScenarioRunner> runner;
-  if (cl.scenario) runner = std::make_unique<ScenarioRunner>(host);
-  if (!host.Boot(cl.scene)) return host.exitCode();
   int result = 0;
-  if (runner) {
+  if (cl.scenario) {
+    runner = std::make_unique<ScenarioRunner>(host);
+    runner->boot = [&] { return host.Boot(cl.scene); };
     result = runner->RunFile(*cl.scenario);
+    if (host.exitCode() != 0) return host.exitCode();
+  } else if (!host.Boot(cl.scene)) {
+    return host.exitCode();
+  } else if (!cl.frames) {
+    result = RunDemo(host, nullptr);
   } else {
-    // With no frame count the demo plays for a while and ends by itself.
-    long long frames = cl.frames.value_or(60 * 12);
-    for (long long i = 0; i < frames && !host.quitRequested(); ++i) host.Frame(1.0f / 60);
+    for (long long i = 0; i < *cl.frames && !host.quitRequested(); ++i) host.Frame(1.0f / 60);
   }
   host.Shutdown();
   if (host.exitCode() != 0) return host.exitCode();
   return result;
 }
+
+int ValidateLevels(const CommandLine& cl, const std::string& assets) {
+  LevelValidator validator(assets);
+  int passed = 0, failed = 0;
+  for (int mode = 1; mode <= 4; ++mode) {
+    if (cl.validateMode && *cl.validateMode != mode) continue;
+    for (int level = 0; level < 10; ++level) {
+      LevelReport r = validator.Run(mode, level);
+      std::printf("%s\n", LevelValidator::Row(r).c_str());
+      std::fflush(stdout);
+      (r.passed ? passed : failed)++;
+    }
+  }
+  std::printf("%d passed, %d failed\n", passed, failed);
+  return failed ? 1 : 0;
+}
+
+#ifdef BUSPARKING_HAS_FRONTEND
+// Presses the running level's pause button, as the player would, when the window loses focus.
+void PauseLevel(Host& host) {
+  for (const char* handler : {"pausebtn", "Pause"}) {
+    bool pressed = false;
+    host.objects().ForEach([&](SceneObject& o) {
+      if (pressed || !host.activeScene() || o.sceneId() != host.activeScene()->id) return;
+      auto* b = o.Get<Button>();
+      if (!b || !b->interactable || !o.activeInHierarchy()) return;
+      for (auto& cb : b->onClick)
+        if (cb.handler == handler) pressed = true;
+      if (pressed) host.ClickButton(o.handle());
+    });
+    if (pressed) return;
+  }
+}
+
+// What the ad networks have on screen, for the front end to draw.
+void AddAds(const AdsOnScreen& ads, RenderView& view) {
+  for (auto& b : ads.banners) {
+    if (!b.Visible()) continue;
+    AdItem& a = view.ads.emplace_back();
+    a.kind = AdItem::Kind::Banner;
+    a.corner = int(b.corner);
+    a.w = float(b.size.width);
+    a.h = float(b.size.height);
+    a.text = b.unitId;
+  }
+  if (ads.fullScreen) {
+    AdItem& a = view.ads.emplace_back();
+    a.kind = ads.fullScreen->kind == FullScreenAdOnScreen::Kind::Interstitial
+                 ? AdItem::Kind::Interstitial
+                 : AdItem::Kind::RewardedVideo;
+    a.text = ads.fullScreen->label;
+    a.closable = ads.fullScreen->closable;
+    a.secondsLeft = float(ads.fullScreen->secondsLeft);
+  }
+}
+
+int RunWindow(const CommandLine& cl, Host& host, Frontend& frontend) {
+  if (!host.Boot(cl.scene)) return host.exitCode();
+  RenderViewBuilder builder;
+  RenderView view;
+  bool shot = false;
+  // Draws the frame just run; false once the run should end.
+  auto present = [&]() -> bool {
+    AdNetworks* ads = AdNetworks::On(host);
+    builder.Build(host, view);
+    if (ads) AddAds(ads->OnScreen(), view);
+    frontend.Present(view);
+    double t = host.clock().unscaledTime();
+    if (cl.screenshot && !shot && t >= cl.screenshotAt) {
+      shot = true;
+      if (!frontend.SaveScreenshot(*cl.screenshot))
+        host.log().Error("could not write the screenshot " + *cl.screenshot);
+      else
+        host.log().Info("screenshot " + *cl.screenshot);
+      if (!cl.exitAfter) return false;
+    }
+    return !(cl.exitAfter && t >= *cl.exitAfter) && !frontend.WantsQuit();
+  };
+  if (cl.autopilot) {
+    // The demo in a window: scripted menus, the autopilot in the level; the player watches.
+    int result = RunDemo(host, [&] {
+      FrameInput ignored;
+      frontend.Poll(ignored);
+      return !ignored.quit && present();
+    });
+    host.Shutdown();
+    return host.exitCode() ? host.exitCode() : result;
+  }
+  auto last = std::chrono::steady_clock::now();
+  while (!host.quitRequested() && !frontend.WantsQuit()) {
+    FrameInput in;
+    frontend.Poll(in);
+    if (in.quit) break;
+    if (AdNetworks* ads = AdNetworks::On(host); ads && ads->TakesInput()) {
+      // A full-screen ad covers the game: only its close control answers.
+      bool close = in.closeAd;
+      in = FrameInput{};
+      if (close) ads->PressClose();
+    }
+    if (in.focusLost) PauseLevel(host);
+    auto now = std::chrono::steady_clock::now();
+    float dt = std::chrono::duration<float>(now - last).count();
+    last = now;
+    host.Frame(std::clamp(dt, 0.0f, 0.1f), in);
+    if (!present()) break;
+  }
+  host.Shutdown();
+  return host.exitCode();
+}
+#endif
 
 }  // namespace
 
@@ -61,11 +196,22 @@ int main(int argc, char** argv) {
     log.Warning("cannot open log file " + *cl.logFile);
   if (cl.printProgress) return PrintProgress(cl, log);
 
+  std::string assets = cl.assetsDir.value_or(CommandLine::DefaultAssetsDir(argv[0]));
+  if (cl.validateLevels) return ValidateLevels(cl, assets);
+
   HostSettings settings;
-  settings.assetsDir = cl.assetsDir.value_or(CommandLine::DefaultAssetsDir(argv[0]));
+  settings.assetsDir = assets;
   settings.savePath = cl.savePath.value_or(CommandLine::DefaultSavePath());
   settings.seed = cl.seed;
   settings.ads = !cl.noAds;
   Host host(settings, log);
+  AdNetworks ads(host);  // the offline test networks; none with --no-ads
+#ifdef BUSPARKING_HAS_FRONTEND
+  if (!cl.headless && !cl.scenario && !cl.frames && !cl.monkey) {
+    FrontendSettings fs;
+    if (auto frontend = CreateSdlFrontend(fs, log)) return RunWindow(cl, host, *frontend);
+    log.Warning("no window could be opened; running the headless demo instead");
+  }
+#endif
   return RunHeadless(cl, host);
 }

@@ -81,7 +81,6 @@ class Host {
   void Fatal(const std::string& message);             // log, quit with status 2
   void ClickButton(ObjectHandle button);              // as if the player clicked it
   void SetWidgetValue(ObjectHandle widget, float value);
-  void BuildRenderView(RenderView& out);
 
   // Called by the scene loader, objects and the scene manager.
   void RegisterScript(SceneObject& object, Behaviour& script, const class ScriptInfo& info);
@@ -96,6 +95,7 @@ class Host {
   // Hooks for the layers above the host (ads, autopilot): run every frame.
   std::vector<std::function<void(Host&)>> frameHooks;        // after input, before physics
   std::vector<std::function<void(Host&)>> sceneLoadedHooks;  // after a scene has started
+  std::vector<std::function<void(Host&, RenderView&)>> renderHooks;  // add to what is drawn
 
  private:
   struct PendingLoad {

@@ -3,12 +3,21 @@
 #pragma once
 
 #include <memory>
+#include <optional>
+
+#include "platform/Math.hpp"
 
 namespace bp {
 
 class Host;
 class Scene;
 class SceneObject;
+
+struct RaycastResult {
+  Vec3 point;
+  Vec3 normal;
+  SceneObject* object = nullptr;  // the object owning the body hit, if any
+};
 
 class PhysicsBridge {
  public:
@@ -19,6 +28,8 @@ class PhysicsBridge {
   void OnActiveChanged(SceneObject& root);  // bodies of the subtree leave or join the world
   void OnDestroy(SceneObject& root);        // bodies of the subtree leave the world at once
   void Advance(float scaledDt);             // fixed steps; contacts to the scripts after each
+  SceneObject* ActiveVehicle() const;       // the player's vehicle in the active scene, if any
+  std::optional<RaycastResult> Raycast(Vec3 from, Vec3 to) const;  // nearest solid hit
 
  private:
   struct Impl;

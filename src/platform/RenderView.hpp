@@ -10,6 +10,10 @@
 
 namespace bp {
 
+// Unit meshes, all centred on the origin: Box a 1 m cube; Sphere 1 m across; Cylinder 1 m across
+// and 1 m tall along Y; Capsule 0.5 m across and 1 m tall along Y; Cone 1 m across at its base
+// (y -0.5) with its tip at y 0.5; Plane 1 x 1 m in XZ facing +Y; Quad 1 x 1 m in XY facing -Z.
+// Plane and Quad are drawn from both sides; planes receive shadows but never cast them.
 enum class MeshKind { Box, Sphere, Cylinder, Capsule, Plane, Cone, Quad };
 
 // Shaders the renderer knows; a material's shader name maps onto one of these.
@@ -17,7 +21,7 @@ enum class ShaderKind { Lit, Unlit, Transparent, Water, Stripes, Checker };
 
 struct DrawItem {
   MeshKind mesh = MeshKind::Box;
-  Mat4 world;                        // unit mesh (1 m box, 1 m diameter sphere...) to world
+  Mat4 world;                        // unit mesh to world
   Color color;                       // material main colour
   ShaderKind shader = ShaderKind::Lit;
   bool castsShadow = true;
@@ -76,6 +80,21 @@ struct AdItem {
   float secondsLeft = 0;             // rewarded video countdown
 };
 
+// A clip started this frame by name: "click", "coin", "fireworks", "applause", "beeper",
+// "engine" (the generated clips); an unknown name is warned about once and ignored.
+struct SoundEvent {
+  std::string clip;
+  float volume = 1;                  // 0..1, times the global volume
+};
+
+// The engine loop of the driven vehicle; its pitch follows the speed. While reversing the
+// reversing beeper sounds as well.
+struct EngineSound {
+  bool running = false;
+  float speedKmh = 0;
+  bool reverse = false;
+};
+
 struct RenderView {
   Color sky{0.5f, 0.7f, 0.95f, 1};
   Color ambient{0.35f, 0.35f, 0.4f, 1};
@@ -86,6 +105,10 @@ struct RenderView {
   std::vector<UIItem> ui;
   DrivingHud hud;
   std::vector<AdItem> ads;
+  float fogDensity = 0;              // exponential fog towards the sky's horizon colour; 0 none
+  float volume = 1;                  // global sound volume 0..1
+  std::vector<SoundEvent> sounds;    // clips to start this frame
+  EngineSound engine;
 };
 
 // What the player did since the last frame, as the front end saw it.
@@ -96,7 +119,8 @@ struct FrameInput {
     float value = 0;                 // slider value or toggle state
   };
   std::vector<UIEvent> ui;
-  std::vector<int> keysReleased;     // key codes of Keys.hpp released this frame
+  std::vector<int> keysReleased;     // Key codes (Keys.hpp) released this frame; the gamepad's
+                                     // A and B arrive as KeyReturn and KeyEscape
   float throttle = 0;                // -1..1, negative reverses
   float steer = 0;                   // -1 left .. 1 right
   float brake = 0;                   // 0..1

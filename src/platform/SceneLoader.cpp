@@ -9,6 +9,7 @@
 #include "platform/Host.hpp"
 #include "platform/ScriptInfo.hpp"
 #include "platform/VehicleComponents.hpp"
+#include "platform/physics/VehicleSettings.hpp"
 
 namespace bp {
 
@@ -589,9 +590,19 @@ void Builder::Component(SceneObject& o, const json& c, ObjectHandle base, const 
     if (auto* v = r.Get("onChange")) Clicks(o, k.onChange, *v, "Toggle.onChange", base, file);
     finish(k);
   } else if (type == "Vehicle") {
-    auto& k = o.Add<Vehicle>();
+    auto& k = o.Add<DrivableVehicle>();
     r.Str("preset", k.preset);
     r.Bool("playerControlled", k.playerControlled);
+    if (!VehicleSettings::FromPreset(k.preset)) {
+      std::string all;
+      for (auto& n : VehicleSettings::PresetNames()) all += (all.empty() ? "" : ", ") + n;
+      r.Fail("preset", "unknown preset \"" + k.preset + "\" (known: " + all + ")");
+    }
+    finish(k);
+  } else if (type == "Waypoint") {
+    auto& k = o.Add<Waypoint>();
+    r.Num("speed", k.speed);
+    r.Bool("reverse", k.reverse);
     finish(k);
   } else if (type == "DrivingControls") {
     auto& k = o.Add<DrivingControls>();

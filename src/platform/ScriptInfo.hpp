@@ -96,7 +96,8 @@ class ScriptInfo {
     std::function<void(Behaviour&, FieldSource&)> bind;
     // For object fields: the object at an index (0 for a single reference), if any.
     std::function<std::optional<ObjectHandle>(Behaviour&, size_t)> objectAt;
-    std::function<std::optional<double>(Behaviour&)> number;  // int, float and bool fields
+    // Numbers: int, float and bool fields (index 0), and arrays of them.
+    std::function<std::optional<double>(Behaviour&, size_t)> number;
     bool* staticFlag = nullptr;                                // static bool members
   };
   struct HandlerInfo {
@@ -130,8 +131,15 @@ class ScriptInfo {
         return v[i].handle();
       };
     } else if constexpr (std::is_arithmetic_v<F>) {
-      f.number = [member](Behaviour& b) -> std::optional<double> {
+      f.number = [member](Behaviour& b, size_t i) -> std::optional<double> {
+        if (i != 0) return std::nullopt;
         return double(static_cast<T&>(b).*member);
+      };
+    } else if constexpr (requires(F v) { v.size(); double(v[0]); }) {
+      f.number = [member](Behaviour& b, size_t i) -> std::optional<double> {
+        auto& v = static_cast<T&>(b).*member;
+        if (i >= v.size()) return std::nullopt;
+        return double(v[i]);
       };
     }
     fields.push_back(std::move(f));

@@ -10,7 +10,7 @@
 
 namespace bp {
 
-class Vehicle : public Component {
+class DrivableVehicle : public Component {
  public:
   std::string preset = "CityBus";   // a named heavy-vehicle preset
   bool playerControlled = true;     // takes the player's throttle, steering and brake
@@ -26,6 +26,15 @@ class Vehicle : public Component {
     float width = 0.3f;
   };
   std::vector<WheelPose> wheels;
+};
+
+// A point of a level's autopilot path: the path is the children of an object named "Path",
+// in order. Without this component a point is driven forwards at the default speed (an object
+// tagged "Reverse" is driven backwards).
+class Waypoint : public Component {
+ public:
+  float speed = 12;                 // km/h to aim for on the way to this point
+  bool reverse = false;             // reach it backwards
 };
 
 class DrivingControls : public Component {

@@ -10,8 +10,8 @@
 #include <utility>
 #include <vector>
 
-#include "ads/AdsManager.hpp"
 #include "RecordingNetworks.hpp"
+#include "ads/AdsManager.hpp"
 #include "platform/Log.hpp"
 #include "platform/Random.hpp"
 #include "platform/SavedProgress.hpp"

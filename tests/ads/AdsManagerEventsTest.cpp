@@ -24,7 +24,9 @@ class AdsEvents : public AdsFixture {
   }
 };
 
-LogLine I(std::string text) { return {LogLevel::Info, std::move(text)}; }
+LogLine I(std::string text) {
+  return {LogLevel::Info, std::move(text)};
+}
 
 TEST_F(AdsEvents, RewardedVideoEventsOfTheFirstNetwork) {
   StartNetworks();
@@ -57,8 +59,9 @@ TEST_F(AdsEvents, FailedLoadIsLoggedAndNotRetried) {
   firstNet.Settings().fillPercent = 0;
   StartNetworks();
   Run(1.0);
-  EXPECT_EQ(Take(), std::vector<LogLine>{
-                        I("HandleRewardBasedVideoFailedToLoad event received with message: No fill")});
+  EXPECT_EQ(Take(),
+            std::vector<LogLine>{
+                I("HandleRewardBasedVideoFailedToLoad event received with message: No fill")});
   Run(3.0);
   EXPECT_TRUE(Take().empty());
   EXPECT_TRUE(journal.empty());
@@ -84,9 +87,9 @@ TEST_P(RewardAmount, WrittenInPlainDecimalForm) {
   std::vector<LogLine> rewarded;
   for (auto& l : Take())
     if (l.text.starts_with("HandleRewardBasedVideoRewarded")) rewarded.push_back(l);
-  EXPECT_EQ(rewarded, std::vector<LogLine>{I(std::string(
-                          "HandleRewardBasedVideoRewarded event received for ") +
-                                            GetParam().text + " gems")});
+  EXPECT_EQ(rewarded, std::vector<LogLine>{
+                          I(std::string("HandleRewardBasedVideoRewarded event received for ") +
+                            GetParam().text + " gems")});
 }
 
 INSTANTIATE_TEST_SUITE_P(Ads, RewardAmount,
@@ -125,9 +128,13 @@ INSTANTIATE_TEST_SUITE_P(
     Ads, ShowResultLine,
     ::testing::Values(
         ResultCase{"Failed", false, 0, {LogLevel::Error, "Video failed to show"}},
-        ResultCase{"Skipped", true, 2,
+        ResultCase{"Skipped",
+                   true,
+                   2,
                    {LogLevel::Warning, "Video was skipped - Do NOT reward the player"}},
-        ResultCase{"Finished", true, 5,
+        ResultCase{"Finished",
+                   true,
+                   5,
                    {LogLevel::Info, "Video completed - Offer a reward to the player"}}),
     [](const auto& p) { return std::string(p.param.name); });
 

@@ -106,9 +106,9 @@ TEST_F(AdsOps, InterstitialNotYetLoadedIsSkippedAndReplaced) {
   StartNetworks();  // interstitial #5 still loading
   ads.ShowAdmobInterstitial();
   EXPECT_EQ(FirstInterstitialsShown(), 0);
-  EXPECT_EQ(journal, (Journal{"first.CreateInterstitial test-inters #6",
-                              "first.ReleaseInterstitial #5", "first.BuildRequest",
-                              "first.LoadInterstitial #6"}));
+  EXPECT_EQ(journal,
+            (Journal{"first.CreateInterstitial test-inters #6", "first.ReleaseInterstitial #5",
+                     "first.BuildRequest", "first.LoadInterstitial #6"}));
   EXPECT_EQ(firstNet.LiveInterstitials(), 1);
 
   Run(1.0);  // the replacement arrives
@@ -260,7 +260,8 @@ TEST_P(OrviaAdmob, TriesSecondThenFallsBack) {
 INSTANTIATE_TEST_SUITE_P(
     Ads, OrviaAdmob,
     ::testing::Values(
-        OrviaAdmobCase{"SecondReady", "video", PlacementContentKind::ShowAd, true, 0, "video", 0, 0},
+        OrviaAdmobCase{"SecondReady", "video", PlacementContentKind::ShowAd, true, 0, "video", 0,
+                       0},
         OrviaAdmobCase{"SecondIgnoresSwitch", "video", PlacementContentKind::ShowAd, true, 1,
                        "video", 0, 0},
         OrviaAdmobCase{"SecondNotReady", "video", PlacementContentKind::ShowAd, false, 0, nullptr,

@@ -311,9 +311,8 @@ TEST(SplashTest, FourBannersAfterOneSecondThenTheMainMenu) {
   ASSERT_TRUE(t.Boot());
   EXPECT_EQ(t.host->scenes().ActiveSceneName(), "Splash");
   EXPECT_EQ(t.host->clock().timeScale, 1);
-  SceneObject* adsObject = t.host->Find("AdsManager");
-  ASSERT_TRUE(adsObject);
-  EXPECT_TRUE(adsObject->components().empty());
+  ASSERT_TRUE(t.host->Find("AdsManager"));
+  ads.Take();  // the ad start-up's own calls
   auto* bar = t.host->Find("Canvas/LoadingCard/ProgressBar")->Get<Slider>();
   t.Seconds(0.95f);
   EXPECT_TRUE(ads.Take().empty());

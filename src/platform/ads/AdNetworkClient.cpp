@@ -4,10 +4,14 @@ namespace bp {
 
 const char* AdCornerName(AdCorner corner) {
   switch (corner) {
-    case AdCorner::TopLeft: return "TopLeft";
-    case AdCorner::TopRight: return "TopRight";
-    case AdCorner::BottomLeft: return "BottomLeft";
-    case AdCorner::BottomRight: return "BottomRight";
+    case AdCorner::TopLeft:
+      return "TopLeft";
+    case AdCorner::TopRight:
+      return "TopRight";
+    case AdCorner::BottomLeft:
+      return "BottomLeft";
+    case AdCorner::BottomRight:
+      return "BottomRight";
   }
   return "?";
 }

@@ -19,8 +19,8 @@ enum class AdCorner { TopLeft, TopRight, BottomLeft, BottomRight };
 struct AdSize {
   int width = 320;
   int height = 50;
-  static constexpr AdSize Banner() { return {320, 50}; }           // standard banner
-  static constexpr AdSize MediumRectangle() { return {300, 250}; } // medium rectangle
+  static constexpr AdSize Banner() { return {320, 50}; }            // standard banner
+  static constexpr AdSize MediumRectangle() { return {300, 250}; }  // medium rectangle
   bool operator==(const AdSize&) const = default;
 };
 
@@ -41,17 +41,17 @@ struct BannerOnScreen {
 // A full-screen ad (interstitial or video) that covers the game and takes its input.
 struct FullScreenAdOnScreen {
   enum class Kind { Interstitial, RewardedVideo, Placement } kind = Kind::Interstitial;
-  std::string label;           // unit or placement id
-  double secondsShown = 0;     // unscaled seconds since it appeared
-  double secondsLeft = 0;      // video countdown; 0 for an interstitial
-  bool closable = false;       // the close control has appeared
+  std::string label;        // unit or placement id
+  double secondsShown = 0;  // unscaled seconds since it appeared
+  double secondsLeft = 0;   // video countdown; 0 for an interstitial
+  bool closable = false;    // the close control has appeared
 };
 
 struct AdsOnScreen {
-  std::vector<BannerOnScreen> banners;           // every banner that exists, in creation order
+  std::vector<BannerOnScreen> banners;  // every banner that exists, in creation order
   std::optional<FullScreenAdOnScreen> fullScreen;
-  int interstitialsShown = 0;                    // since the client was created
-  int videosShown = 0;                           // rewarded videos / placements shown
+  int interstitialsShown = 0;  // since the client was created
+  int videosShown = 0;         // rewarded videos / placements shown
 
   // The state of the newest banner anchored at that corner.
   BannerState BannerAt(AdCorner corner) const;

@@ -40,11 +40,11 @@ struct InterstitialId {
 struct RewardedVideoEvents {
   std::function<void()> loaded;
   std::function<void(std::string_view message)> failedToLoad;
-  std::function<void()> opening;                 // the video is about to cover the screen
-  std::function<void()> started;                 // playback began
+  std::function<void()> opening;  // the video is about to cover the screen
+  std::function<void()> started;  // playback began
   std::function<void(std::string_view type, double amount)> rewarded;  // watched to the end
   std::function<void()> closed;
-  std::function<void()> leftApplication;         // the player followed the ad out of the game
+  std::function<void()> leftApplication;  // the player followed the ad out of the game
 };
 
 // The network's single rewarded-video object: one video loading or ready at a time.
@@ -52,8 +52,8 @@ class RewardedVideoAd {
  public:
   virtual ~RewardedVideoAd() = default;
   virtual void Load(const AdRequest& request, std::string_view unitId) = 0;  // starts fetching
-  virtual bool IsLoaded() const = 0;             // a video is ready to be shown
-  virtual void Show() = 0;                       // presents the ready video; nothing if none
+  virtual bool IsLoaded() const = 0;  // a video is ready to be shown
+  virtual void Show() = 0;            // presents the ready video; nothing if none
   virtual void SetEvents(RewardedVideoEvents events) = 0;  // replaces every handler
 };
 
@@ -64,7 +64,7 @@ class FirstNetworkClient : public AdNetworkClient {
 
   virtual BannerId CreateBanner(std::string_view unitId, AdSize size, AdCorner corner) = 0;
   virtual void LoadBanner(BannerId banner, const AdRequest& request) = 0;  // fetches its ad
-  virtual void ShowBanner(BannerId banner) = 0;     // visible again without reloading
+  virtual void ShowBanner(BannerId banner) = 0;  // visible again without reloading
   virtual void HideBanner(BannerId banner) = 0;
   virtual void DestroyBanner(BannerId banner) = 0;  // releases it; the id turns stale
 

@@ -47,7 +47,9 @@ class TestFirstNetwork::Video final : public RewardedVideoAd {
 };
 
 TestFirstNetwork::TestFirstNetwork(Random& random, Log* log, TestFirstNetworkSettings settings)
-    : random_(random), log_(log), settings_(std::move(settings)),
+    : random_(random),
+      log_(log),
+      settings_(std::move(settings)),
       video_(std::make_unique<Video>(*this)) {}
 
 TestFirstNetwork::~TestFirstNetwork() = default;
@@ -91,8 +93,9 @@ void TestFirstNetwork::Update(double unscaledDeltaSeconds) {
     screen_->secondsShown += dt;
     if (screen_->secondsShown + kTimeSlack >= settings_.closeDelaySeconds) screen_->closable = true;
     if (screen_->kind == FullScreenAdOnScreen::Kind::RewardedVideo) {
-      screen_->secondsLeft = std::max(0.0, settings_.videoSeconds - screen_->secondsShown);
-      if (screen_->secondsLeft <= kTimeSlack && !rewardGiven_) {
+      screen_->secondsLeft = settings_.videoSeconds - screen_->secondsShown;
+      if (screen_->secondsLeft <= kTimeSlack) screen_->secondsLeft = 0;
+      if (screen_->secondsLeft == 0 && !rewardGiven_) {
         rewardGiven_ = true;
         screen_->closable = true;
         events_.push_back({EventKind::Rewarded, settings_.rewardType, settings_.rewardAmount});
@@ -111,13 +114,27 @@ void TestFirstNetwork::Update(double unscaledDeltaSeconds) {
 void TestFirstNetwork::Deliver(const Event& event) {
   const RewardedVideoEvents& e = video_->events;
   switch (event.kind) {
-    case EventKind::Loaded: if (e.loaded) e.loaded(); break;
-    case EventKind::FailedToLoad: if (e.failedToLoad) e.failedToLoad(event.text); break;
-    case EventKind::Opening: if (e.opening) e.opening(); break;
-    case EventKind::Started: if (e.started) e.started(); break;
-    case EventKind::Rewarded: if (e.rewarded) e.rewarded(event.text, event.amount); break;
-    case EventKind::Closed: if (e.closed) e.closed(); break;
-    case EventKind::LeftApplication: if (e.leftApplication) e.leftApplication(); break;
+    case EventKind::Loaded:
+      if (e.loaded) e.loaded();
+      break;
+    case EventKind::FailedToLoad:
+      if (e.failedToLoad) e.failedToLoad(event.text);
+      break;
+    case EventKind::Opening:
+      if (e.opening) e.opening();
+      break;
+    case EventKind::Started:
+      if (e.started) e.started();
+      break;
+    case EventKind::Rewarded:
+      if (e.rewarded) e.rewarded(event.text, event.amount);
+      break;
+    case EventKind::Closed:
+      if (e.closed) e.closed();
+      break;
+    case EventKind::LeftApplication:
+      if (e.leftApplication) e.leftApplication();
+      break;
   }
 }
 
@@ -218,6 +235,8 @@ void TestFirstNetwork::ReleaseInterstitial(InterstitialId interstitial) {
   interstitials_.erase(interstitial.value);
 }
 
-RewardedVideoAd& TestFirstNetwork::RewardedVideo() { return *video_; }
+RewardedVideoAd& TestFirstNetwork::RewardedVideo() {
+  return *video_;
+}
 
 }  // namespace bp

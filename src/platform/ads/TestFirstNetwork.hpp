@@ -24,10 +24,10 @@ class Log;
 class Random;
 
 struct TestFirstNetworkSettings {
-  double loadSeconds = 1;         // from a load call until the ad is there (or is not)
-  double fillPercent = 100;       // chance in percent that a load brings an ad
-  double closeDelaySeconds = 3;   // until a full-screen ad's close control appears
-  double videoSeconds = 5;        // length of a rewarded video
+  double loadSeconds = 1;        // from a load call until the ad is there (or is not)
+  double fillPercent = 100;      // chance in percent that a load brings an ad
+  double closeDelaySeconds = 3;  // until a full-screen ad's close control appears
+  double videoSeconds = 5;       // length of a rewarded video
   std::string rewardType = "coins";
   double rewardAmount = 10;
   std::string noFillMessage = "No fill";
@@ -86,7 +86,15 @@ class TestFirstNetwork final : public FirstNetworkClient {
     std::string unitId;
     Fetch load;
   };
-  enum class EventKind { Loaded, FailedToLoad, Opening, Started, Rewarded, Closed, LeftApplication };
+  enum class EventKind {
+    Loaded,
+    FailedToLoad,
+    Opening,
+    Started,
+    Rewarded,
+    Closed,
+    LeftApplication
+  };
   struct Event {
     EventKind kind;
     std::string text;

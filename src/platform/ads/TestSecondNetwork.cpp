@@ -47,8 +47,8 @@ std::optional<PlacementContent> TestSecondNetwork::Content(std::string_view plac
 }
 
 void TestSecondNetwork::Show(const PlacementContent& content, ShowFinishHandler onFinish) {
-  bool showable = content.kind == PlacementContentKind::ShowAd && IsReady(content.placementId) &&
-                  !screen_;
+  bool showable =
+      content.kind == PlacementContentKind::ShowAd && IsReady(content.placementId) && !screen_;
   if (!showable) {
     if (onFinish) results_.push_back({std::move(onFinish), ShowResult::Failed});
     return;
@@ -64,7 +64,8 @@ void TestSecondNetwork::Update(double unscaledDeltaSeconds) {
   double dt = std::isfinite(unscaledDeltaSeconds) ? std::max(0.0, unscaledDeltaSeconds) : 0.0;
   if (screen_) {
     screen_->secondsShown += dt;
-    screen_->secondsLeft = std::max(0.0, settings_.videoSeconds - screen_->secondsShown);
+    screen_->secondsLeft = settings_.videoSeconds - screen_->secondsShown;
+    if (screen_->secondsLeft <= kTimeSlack) screen_->secondsLeft = 0;
     if (screen_->secondsShown + kTimeSlack >= settings_.closeDelaySeconds) screen_->closable = true;
   }
   // A handler may show again; take each result off the queue first.
@@ -84,9 +85,9 @@ AdsOnScreen TestSecondNetwork::OnScreen() const {
 
 bool TestSecondNetwork::PressClose() {
   if (!screen_ || !screen_->closable) return false;
-  ShowResult result =
-      screen_->secondsShown + kTimeSlack >= settings_.videoSeconds ? ShowResult::Finished
-                                                                   : ShowResult::Skipped;
+  ShowResult result = screen_->secondsShown + kTimeSlack >= settings_.videoSeconds
+                          ? ShowResult::Finished
+                          : ShowResult::Skipped;
   Say("placement " + screen_->label +
       (result == ShowResult::Finished ? " closed after the end" : " closed early"));
   screen_.reset();

@@ -29,8 +29,8 @@ struct TestSecondNetworkSettings {
   double closeDelaySeconds = 3;  // until the close control appears
   double videoSeconds = 5;       // watched this long, a video counts as finished
   // Placements the network knows; any other id is never ready and has no content.
-  std::map<std::string, TestPlacementSettings, std::less<>> placements{
-      {"video", {}}, {"rewardedVideo", {}}};
+  std::map<std::string, TestPlacementSettings, std::less<>> placements{{"video", {}},
+                                                                       {"rewardedVideo", {}}};
 };
 
 class TestSecondNetwork final : public SecondNetworkClient {

@@ -1,0 +1,51 @@
+#include "level/CheckpointsScript.hpp"
+
+#include "platform/Log.hpp"
+#include "platform/ObjectTable.hpp"
+#include "platform/ScriptInfo.hpp"
+
+namespace bp {
+
+Ref<CheckpointsScript> CheckpointsScript::instance;
+CheckpointsScript* CheckpointsScript::registered_ = nullptr;
+
+BP_REGISTER_SCRIPT(CheckpointsScript);
+
+void CheckpointsScript::Describe(ScriptInfo& s) {
+  s.Field("allcheckpoints", &CheckpointsScript::allcheckpoints);
+  s.Field("counter", &CheckpointsScript::counter);
+}
+
+void CheckpointsScript::Awake() {
+  if (instance) return;  // a second chain in the scene stays unregistered
+  log().Info("gfgddddddddddddddddlllllllll");
+  Ref<SceneObject> self = object().ref();
+  instance = Ref<CheckpointsScript>(self.table(), self.handle());
+  registered_ = this;
+}
+
+void CheckpointsScript::Start() {
+  if (counter >= 0 && counter < int(allcheckpoints.size()) && allcheckpoints[counter])
+    allcheckpoints[counter]->SetActive(true);
+}
+
+void CheckpointsScript::activenewcheck() {
+  if (counter < int(allcheckpoints.size()) - 1) {
+    ++counter;
+  } else {
+    object().Destroy();  // the last one was passed; gone at the end of this frame
+  }
+  // After the last checkpoint this shows it once more; it goes in the same frame.
+  if (counter >= 0 && counter < int(allcheckpoints.size()) && allcheckpoints[counter])
+    allcheckpoints[counter]->SetActive(true);
+}
+
+CheckpointsScript::~CheckpointsScript() {
+  // The handle must not outlive the object table of a host that is shut down.
+  if (registered_ == this) {
+    instance = {};
+    registered_ = nullptr;
+  }
+}
+
+}  // namespace bp

@@ -1,0 +1,12 @@
+#include "level/ModeTwo_Scripts.hpp"
+
+#include "platform/ScriptInfo.hpp"
+
+namespace bp {
+
+bool ModeTwo_Scripts::failfalg = false;
+bool ModeTwo_Scripts::comflag = false;
+
+BP_REGISTER_SCRIPT(ModeTwo_Scripts);
+
+}  // namespace bp

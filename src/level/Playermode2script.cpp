@@ -1,0 +1,9 @@
+#include "level/Playermode2script.hpp"
+
+#include "platform/ScriptInfo.hpp"
+
+namespace bp {
+
+BP_REGISTER_SCRIPT(Playermode2script);
+
+}  // namespace bp

@@ -1,0 +1,414 @@
+// The SDL2 window: events to FrameInput, RenderView to pixels and sound.
+#define GL_GLEXT_PROTOTYPES 1
+#include <GL/glcorearb.h>
+#include <SDL.h>
+#include <imgui.h>
+#include <backends/imgui_impl_opengl3.h>
+#include <stb_image_write.h>
+
+#include <algorithm>
+#include <cmath>
+#include <vector>
+
+#include "platform/Frontend.hpp"
+#include "platform/Keys.hpp"
+#include "platform/Log.hpp"
+#include "platform/frontend/AudioMixer.hpp"
+#include "platform/frontend/GlRenderer.hpp"
+#include "platform/frontend/UiInput.hpp"
+#include "platform/frontend/UiLayout.hpp"
+#include "platform/frontend/UiPainter.hpp"
+
+namespace bp {
+namespace {
+
+constexpr int64_t kMousePointer = -1;
+constexpr float kStickDeadZone = 0.15f;
+
+int KeyFromScancode(SDL_Scancode sc) {
+  switch (sc) {
+    case SDL_SCANCODE_LEFT: return KeyLeft;
+    case SDL_SCANCODE_RIGHT: return KeyRight;
+    case SDL_SCANCODE_UP: return KeyUp;
+    case SDL_SCANCODE_DOWN: return KeyDown;
+    case SDL_SCANCODE_W: return KeyW;
+    case SDL_SCANCODE_A: return KeyA;
+    case SDL_SCANCODE_S: return KeyS;
+    case SDL_SCANCODE_D: return KeyD;
+    case SDL_SCANCODE_SPACE: return KeySpace;
+    case SDL_SCANCODE_ESCAPE: return KeyEscape;
+    case SDL_SCANCODE_RETURN:
+    case SDL_SCANCODE_KP_ENTER: return KeyReturn;
+    case SDL_SCANCODE_F11: return KeyF11;
+    case SDL_SCANCODE_H: return KeyH;
+    case SDL_SCANCODE_C: return KeyC;
+    case SDL_SCANCODE_P: return KeyP;
+    case SDL_SCANCODE_R: return KeyR;
+    case SDL_SCANCODE_0: return Key0;
+    default:
+      if (sc >= SDL_SCANCODE_1 && sc <= SDL_SCANCODE_9) return Key1 + (sc - SDL_SCANCODE_1);
+      return KeyNone;
+  }
+}
+
+float Axis(SDL_GameController* pad, SDL_GameControllerAxis axis) {
+  return SDL_GameControllerGetAxis(pad, axis) / 32767.0f;
+}
+
+class SdlFrontend final : public Frontend {
+ public:
+  SdlFrontend(const FrontendSettings& settings, Log& log) : settings_(settings), log_(log) {}
+  ~SdlFrontend() override;
+  bool Open();
+
+  void Poll(FrameInput& input) override;
+  void Present(const RenderView& view) override;
+  bool SaveScreenshot(const std::string& pngPath) override;
+  bool WantsQuit() const override { return quit_; }
+  void DrawableSize(int& width, int& height) const override {
+    SDL_GL_GetDrawableSize(window_, &width, &height);
+  }
+
+ private:
+  void Render(const RenderView& view);
+  void Event(const SDL_Event& e, FrameInput& input);
+  Vec2 MouseToCanvas(int x, int y) const;
+  Vec2 FingerToCanvas(float x, float y) const;
+  void ToggleFullscreen();
+  void CombineDriving(FrameInput& input, float dt);
+  bool SceneTarget(int w, int h, int& sw, int& sh);  // the reduced-size 3D framebuffer
+
+  FrontendSettings settings_;
+  Log& log_;
+  SDL_Window* window_ = nullptr;
+  SDL_GLContext gl_ = nullptr;
+  bool imgui_ = false, sdl_ = false;
+  GlRenderer renderer_;
+  UiPainter painter_;
+  UiInput ui_;
+  AudioMixer audio_;
+  std::vector<SDL_GameController*> pads_;
+  RenderView shown_;
+  bool hasShown_ = false;
+  bool quit_ = false, help_ = false, fullscreen_ = false;
+  float digitalSteer_ = 0, steerShown_ = 0;
+  uint64_t lastPoll_ = 0;
+  uint64_t startCounter_ = 0;
+  float renderScale_ = 1;
+  unsigned sceneFbo_ = 0, sceneColor_ = 0, sceneDepth_ = 0;
+  int sceneW_ = 0, sceneH_ = 0;
+};
+
+SdlFrontend::~SdlFrontend() {
+  audio_.Close();
+  if (imgui_) {
+    ImGui_ImplOpenGL3_Shutdown();
+    ImGui::DestroyContext();
+  }
+  if (gl_) {
+    renderer_.Shutdown();
+    if (sceneFbo_) {
+      glDeleteFramebuffers(1, &sceneFbo_);
+      glDeleteRenderbuffers(1, &sceneColor_);
+      glDeleteRenderbuffers(1, &sceneDepth_);
+    }
+    SDL_GL_DeleteContext(gl_);
+  }
+  for (SDL_GameController* pad : pads_) SDL_GameControllerClose(pad);
+  if (window_) SDL_DestroyWindow(window_);
+  if (sdl_) SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_GAMECONTROLLER | SDL_INIT_EVENTS);
+}
+
+bool SdlFrontend::Open() {
+  // Touch is handled as touch; do not also get it as a mouse.
+  SDL_SetHint(SDL_HINT_TOUCH_MOUSE_EVENTS, "0");
+  SDL_SetHint(SDL_HINT_MOUSE_TOUCH_EVENTS, "0");
+  if (SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_GAMECONTROLLER | SDL_INIT_EVENTS) != 0) {
+    log_.Error(std::string("Window: SDL does not start: ") + SDL_GetError());
+    return false;
+  }
+  sdl_ = true;
+  SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_CORE);
+  SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
+  SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 3);
+  SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
+  SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 24);
+  Uint32 flags = SDL_WINDOW_OPENGL | SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI;
+  if (settings_.fullscreen) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
+  fullscreen_ = settings_.fullscreen;
+  window_ = SDL_CreateWindow(settings_.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
+                             std::max(settings_.width, 320), std::max(settings_.height, 200), flags);
+  if (!window_) {
+    log_.Error(std::string("Window: cannot open a window: ") + SDL_GetError());
+    return false;
+  }
+  gl_ = SDL_GL_CreateContext(window_);
+  if (!gl_) {
+    log_.Error(std::string("Window: no OpenGL 3.3 core context: ") + SDL_GetError());
+    return false;
+  }
+  SDL_GL_MakeCurrent(window_, gl_);
+  SDL_GL_SetSwapInterval(settings_.vsync ? 1 : 0);
+  log_.Info(std::string("Window: OpenGL ") + reinterpret_cast<const char*>(glGetString(GL_VERSION)) +
+            " on " + reinterpret_cast<const char*>(glGetString(GL_RENDERER)));
+  if (!renderer_.Init(log_, settings_.shadowMapSize)) return false;
+  renderScale_ = std::clamp(settings_.renderScale, 0.5f, 1.0f);
+
+  IMGUI_CHECKVERSION();
+  ImGui::CreateContext();
+  ImGuiIO& io = ImGui::GetIO();
+  io.IniFilename = nullptr;
+  io.LogFilename = nullptr;
+  int w = 0, h = 0;
+  SDL_GL_GetDrawableSize(window_, &w, &h);
+  painter_.BuildFonts(log_, Canvas::Fit(w, h).scale * settings_.uiScale);
+  ImGui_ImplOpenGL3_Init("#version 330 core");
+  imgui_ = true;
+
+  audio_.Open(log_);
+  startCounter_ = lastPoll_ = SDL_GetPerformanceCounter();
+  return true;
+}
+
+Vec2 SdlFrontend::MouseToCanvas(int x, int y) const {
+  int ww = 1, wh = 1, pw = 1, ph = 1;
+  SDL_GetWindowSize(window_, &ww, &wh);
+  SDL_GL_GetDrawableSize(window_, &pw, &ph);
+  float px = x * static_cast<float>(pw) / std::max(ww, 1), py = y * static_cast<float>(ph) / std::max(wh, 1);
+  return Canvas::Fit(pw, ph).ToReference(px, py);
+}
+
+Vec2 SdlFrontend::FingerToCanvas(float x, float y) const {
+  int pw = 1, ph = 1;
+  SDL_GL_GetDrawableSize(window_, &pw, &ph);
+  return Canvas::Fit(pw, ph).ToReference(x * pw, y * ph);
+}
+
+void SdlFrontend::ToggleFullscreen() {
+  fullscreen_ = !fullscreen_;
+  if (SDL_SetWindowFullscreen(window_, fullscreen_ ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0) != 0)
+    log_.Warning(std::string("Window: fullscreen switch failed: ") + SDL_GetError());
+}
+
+void SdlFrontend::Event(const SDL_Event& e, FrameInput& input) {
+  switch (e.type) {
+    case SDL_QUIT:
+      quit_ = input.quit = true;
+      break;
+    case SDL_WINDOWEVENT:
+      if (e.window.event == SDL_WINDOWEVENT_FOCUS_LOST || e.window.event == SDL_WINDOWEVENT_MINIMIZED) {
+        input.focusLost = true;
+        ui_.CancelAll();
+        digitalSteer_ = 0;
+      }
+      break;
+    case SDL_KEYUP: {
+      int key = KeyFromScancode(e.key.keysym.scancode);
+      if (key == KeyNone) break;
+      input.keysReleased.push_back(key);
+      if (key == KeyF11) ToggleFullscreen();
+      if (key == KeyH) help_ = !help_;
+      break;
+    }
+    case SDL_MOUSEBUTTONDOWN:
+    case SDL_MOUSEBUTTONUP:
+    case SDL_MOUSEMOTION: {
+      if (e.type == SDL_MOUSEMOTION ? e.motion.which == SDL_TOUCH_MOUSEID : e.button.which == SDL_TOUCH_MOUSEID) break;
+      if (e.type == SDL_MOUSEMOTION) {
+        Vec2 p = MouseToCanvas(e.motion.x, e.motion.y);
+        ui_.Move(kMousePointer, p.x, p.y, input);
+      } else if (e.button.button == SDL_BUTTON_LEFT) {
+        Vec2 p = MouseToCanvas(e.button.x, e.button.y);
+        if (e.type == SDL_MOUSEBUTTONDOWN) ui_.Down(kMousePointer, p.x, p.y, input);
+        else ui_.Up(kMousePointer, p.x, p.y, input);
+      }
+      break;
+    }
+    case SDL_FINGERDOWN:
+    case SDL_FINGERUP:
+    case SDL_FINGERMOTION: {
+      Vec2 p = FingerToCanvas(e.tfinger.x, e.tfinger.y);
+      int64_t id = e.tfinger.fingerId >= 0 ? e.tfinger.fingerId : -e.tfinger.fingerId + 1;
+      if (e.type == SDL_FINGERDOWN) ui_.Down(id, p.x, p.y, input);
+      else if (e.type == SDL_FINGERUP) ui_.Up(id, p.x, p.y, input);
+      else ui_.Move(id, p.x, p.y, input);
+      break;
+    }
+    case SDL_CONTROLLERDEVICEADDED:
+      if (SDL_GameController* pad = SDL_GameControllerOpen(e.cdevice.which)) {
+        pads_.push_back(pad);
+        log_.Info(std::string("Input: gamepad connected: ") + SDL_GameControllerName(pad));
+      }
+      break;
+    case SDL_CONTROLLERDEVICEREMOVED:
+      for (auto it = pads_.begin(); it != pads_.end(); ++it)
+        if (SDL_JoystickInstanceID(SDL_GameControllerGetJoystick(*it)) == e.cdevice.which) {
+          SDL_GameControllerClose(*it);
+          pads_.erase(it);
+          break;
+        }
+      break;
+    case SDL_CONTROLLERBUTTONUP:
+      if (e.cbutton.button == SDL_CONTROLLER_BUTTON_A) input.keysReleased.push_back(KeyReturn);
+      if (e.cbutton.button == SDL_CONTROLLER_BUTTON_B) input.keysReleased.push_back(KeyEscape);
+      if (e.cbutton.button == SDL_CONTROLLER_BUTTON_BACK) help_ = !help_;
+      break;
+    default:
+      break;
+  }
+}
+
+// Keyboard, gamepad and on-screen controls all count; the strongest wins within -1..1.
+void SdlFrontend::CombineDriving(FrameInput& input, float dt) {
+  const Uint8* k = SDL_GetKeyboardState(nullptr);
+  float throttle = 0, digital = 0, analog = 0, brake = 0;
+  if (k[SDL_SCANCODE_UP] || k[SDL_SCANCODE_W]) throttle += 1;
+  if (k[SDL_SCANCODE_DOWN] || k[SDL_SCANCODE_S]) throttle -= 1;
+  if (k[SDL_SCANCODE_LEFT] || k[SDL_SCANCODE_A]) digital -= 1;
+  if (k[SDL_SCANCODE_RIGHT] || k[SDL_SCANCODE_D]) digital += 1;
+  if (k[SDL_SCANCODE_SPACE]) brake = 1;
+  for (SDL_GameController* pad : pads_) {
+    float x = Axis(pad, SDL_CONTROLLER_AXIS_LEFTX);
+    if (std::fabs(x) > kStickDeadZone) analog += (x - std::copysign(kStickDeadZone, x)) / (1 - kStickDeadZone);
+    throttle += Axis(pad, SDL_CONTROLLER_AXIS_TRIGGERRIGHT) - Axis(pad, SDL_CONTROLLER_AXIS_TRIGGERLEFT);
+    if (SDL_GameControllerGetButton(pad, SDL_CONTROLLER_BUTTON_DPAD_LEFT)) digital -= 1;
+    if (SDL_GameControllerGetButton(pad, SDL_CONTROLLER_BUTTON_DPAD_RIGHT)) digital += 1;
+    if (SDL_GameControllerGetButton(pad, SDL_CONTROLLER_BUTTON_X)) brake = 1;
+  }
+  // Keys steer through a ramp, as a driver turns a wheel; letting go returns faster.
+  digital = std::clamp(digital, -1.0f, 1.0f);
+  if (digital * digitalSteer_ < 0) digitalSteer_ = 0;
+  float rate = digital == 0 ? 6.0f : 3.0f;
+  float d = digital - digitalSteer_;
+  digitalSteer_ += std::clamp(d, -rate * dt, rate * dt);
+
+  ui_.Update(dt);
+  float sens = std::clamp(settings_.steeringSensitivity, 0.2f, 3.0f);
+  float raw = digitalSteer_ + analog + ui_.WheelSteer();
+  input.steer = std::clamp(raw * sens, -1.0f, 1.0f);
+  input.throttle = std::clamp(throttle + ui_.PedalThrottle(), -1.0f, 1.0f);
+  input.brake = brake;
+  // The wheel on screen follows whichever control steers.
+  steerShown_ = std::fabs(ui_.WheelDegrees()) > 0.5f ? ui_.WheelDegrees()
+                                                     : std::clamp(raw, -1.0f, 1.0f) * hud::kWheelMaxDegrees;
+}
+
+void SdlFrontend::Poll(FrameInput& input) {
+  input = FrameInput{};
+  uint64_t now = SDL_GetPerformanceCounter();
+  float dt = std::clamp(static_cast<float>(now - lastPoll_) / SDL_GetPerformanceFrequency(), 0.0f, 0.1f);
+  lastPoll_ = now;
+  SDL_Event e;
+  while (SDL_PollEvent(&e)) Event(e, input);
+  CombineDriving(input, dt);
+  if (quit_) input.quit = true;
+}
+
+bool SdlFrontend::SceneTarget(int w, int h, int& sw, int& sh) {
+  if (renderScale_ >= 0.999f) return false;
+  sw = std::max(1, static_cast<int>(std::lround(w * renderScale_)));
+  sh = std::max(1, static_cast<int>(std::lround(h * renderScale_)));
+  if (sceneFbo_ && sw == sceneW_ && sh == sceneH_) return true;
+  if (!sceneFbo_) {
+    glGenFramebuffers(1, &sceneFbo_);
+    glGenRenderbuffers(1, &sceneColor_);
+    glGenRenderbuffers(1, &sceneDepth_);
+  }
+  glBindRenderbuffer(GL_RENDERBUFFER, sceneColor_);
+  glRenderbufferStorage(GL_RENDERBUFFER, GL_RGBA8, sw, sh);
+  glBindRenderbuffer(GL_RENDERBUFFER, sceneDepth_);
+  glRenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH_COMPONENT24, sw, sh);
+  glBindFramebuffer(GL_FRAMEBUFFER, sceneFbo_);
+  glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, sceneColor_);
+  glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, sceneDepth_);
+  bool ok = glCheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
+  glBindFramebuffer(GL_FRAMEBUFFER, 0);
+  if (!ok) {
+    log_.Warning("Renderer: reduced-size framebuffer incomplete; drawing at full size");
+    renderScale_ = 1;
+    return false;
+  }
+  sceneW_ = sw;
+  sceneH_ = sh;
+  return true;
+}
+
+void SdlFrontend::Render(const RenderView& view) {
+  int w = 0, h = 0;
+  SDL_GL_GetDrawableSize(window_, &w, &h);
+  float seconds = static_cast<float>(SDL_GetPerformanceCounter() - startCounter_) / SDL_GetPerformanceFrequency();
+  int sw = w, sh = h;
+  if (SceneTarget(w, h, sw, sh)) {
+    glBindFramebuffer(GL_FRAMEBUFFER, sceneFbo_);
+    renderer_.Draw(view, sw, sh, seconds);
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, sceneFbo_);
+    glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
+    glBlitFramebuffer(0, 0, sw, sh, 0, 0, w, h, GL_COLOR_BUFFER_BIT, GL_LINEAR);
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+  } else {
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    renderer_.Draw(view, w, h, seconds);
+  }
+  glViewport(0, 0, w, h);
+
+  Canvas canvas = Canvas::Fit(w, h);
+  if (!painter_.FontsFit(canvas.scale * settings_.uiScale)) {
+    ImGui_ImplOpenGL3_DestroyFontsTexture();
+    painter_.BuildFonts(log_, canvas.scale * settings_.uiScale);
+    ImGui_ImplOpenGL3_CreateFontsTexture();
+  }
+  ImGuiIO& io = ImGui::GetIO();
+  io.DisplaySize = ImVec2(static_cast<float>(w), static_cast<float>(h));
+  io.DisplayFramebufferScale = ImVec2(1, 1);
+  io.DeltaTime = 1.0f / 60;
+  ImGui_ImplOpenGL3_NewFrame();
+  ImGui::NewFrame();
+  float wheel = view.hud.visible && std::fabs(steerShown_) < 0.01f ? view.hud.wheelAngle : steerShown_;
+  painter_.Paint(ImGui::GetBackgroundDrawList(), view, ui_, canvas, w, h, wheel, help_);
+  ImGui::Render();
+  ImGui_ImplOpenGL3_RenderDrawData(ImGui::GetDrawData());
+}
+
+void SdlFrontend::Present(const RenderView& view) {
+  Render(view);
+  SDL_GL_SwapWindow(window_);
+  audio_.Frame(view);
+  ui_.SetShown(view);
+  shown_ = view;
+  shown_.sounds.clear();
+  hasShown_ = true;
+}
+
+bool SdlFrontend::SaveScreenshot(const std::string& pngPath) {
+  if (!hasShown_) {
+    log_.Warning("Screenshot: nothing presented yet");
+    return false;
+  }
+  // The back buffer is undefined after a swap, so draw the last frame again and read that.
+  Render(shown_);
+  int w = 0, h = 0;
+  SDL_GL_GetDrawableSize(window_, &w, &h);
+  std::vector<unsigned char> pixels(static_cast<size_t>(w) * h * 3), flipped(pixels.size());
+  glPixelStorei(GL_PACK_ALIGNMENT, 1);
+  glReadBuffer(GL_BACK);
+  glReadPixels(0, 0, w, h, GL_RGB, GL_UNSIGNED_BYTE, pixels.data());
+  size_t row = static_cast<size_t>(w) * 3;
+  for (int y = 0; y < h; ++y)
+    std::copy_n(&pixels[(h - 1 - y) * row], row, &flipped[y * row]);
+  if (!stbi_write_png(pngPath.c_str(), w, h, 3, flipped.data(), static_cast<int>(row))) {
+    log_.Error("Screenshot: cannot write " + pngPath);
+    return false;
+  }
+  log_.Info("Screenshot: " + pngPath);
+  return true;
+}
+
+}  // namespace
+
+std::unique_ptr<Frontend> CreateSdlFrontend(const FrontendSettings& settings, Log& log) {
+  auto frontend = std::make_unique<SdlFrontend>(settings, log);
+  if (!frontend->Open()) return nullptr;
+  return frontend;
+}
+
+}  // namespace bp

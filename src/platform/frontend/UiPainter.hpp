@@ -1,0 +1,50 @@
+// Paints the 2D layer with ImGui draw lists: UI items, the driving controls, test ads and the
+// key help, all laid out on the reference canvas.
+#pragma once
+
+#include <string>
+
+#include "platform/RenderView.hpp"
+#include "platform/frontend/UiLayout.hpp"
+
+struct ImDrawList;
+struct ImFont;
+
+namespace bp {
+
+class Log;
+class UiInput;
+
+class UiPainter {
+ public:
+  bool BuildFonts(Log& log, float canvasScale);  // (re)fills ImGui's font atlas for this scale
+  bool FontsFit(float canvasScale) const;        // the atlas still suits this scale
+  // wheelDegrees: the steering wheel as drawn; help: the key list is shown.
+  void Paint(ImDrawList* list, const RenderView& view, const UiInput& input, const Canvas& canvas,
+             int pixelWidth, int pixelHeight, float wheelDegrees, bool help);
+
+ private:
+  struct Sized {
+    ImFont* font;
+    float size;
+  };
+  Sized Font(bool bold, float pixels) const;
+  void Text(const std::string& text, Rect r, float size, unsigned color, int align, bool bold,
+            bool shadow = false);
+  Rect ToPixels(Rect r) const;
+  void Item(const UIItem& item, const UiInput& input);
+  void Hud(const DrivingHud& hud, const UiInput& input, float wheelDegrees);
+  void Ad(const AdItem& ad, int pixelWidth, int pixelHeight);
+  void Help();
+
+  ImFont* regular_[3] = {};
+  ImFont* bold_[3] = {};
+  float sizes_[3] = {};
+  float builtScale_ = 0;
+  bool warnedFont_ = false;
+  // Valid during Paint.
+  ImDrawList* dl_ = nullptr;
+  Canvas canvas_;
+};
+
+}  // namespace bp

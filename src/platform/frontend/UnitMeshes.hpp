@@ -1,0 +1,23 @@
+// Vertex and index lists of the unit meshes (sizes as documented for MeshKind).
+#pragma once
+
+#include <cstdint>
+#include <vector>
+
+#include "platform/RenderView.hpp"
+
+namespace bp {
+
+struct MeshVertex {
+  float px, py, pz;
+  float nx, ny, nz;
+};
+
+struct MeshData {
+  std::vector<MeshVertex> vertices;
+  std::vector<uint16_t> indices;  // triangles wound clockwise seen from outside
+};
+
+MeshData BuildUnitMesh(MeshKind kind);  // one unit mesh, smooth normals where the surface is round
+
+}  // namespace bp

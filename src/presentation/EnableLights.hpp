@@ -1,0 +1,23 @@
+// Key P switches its object's light on and off.
+#pragma once
+
+#include "platform/Behaviour.hpp"
+#include "platform/SceneObject.hpp"
+
+namespace bp {
+
+class ScriptInfo;
+
+// The key that toggles lights and sounds: letter keys arrive as their lower-case codes.
+constexpr int kToggleKey = 'p';
+
+class EnableLights : public Behaviour {
+ public:
+  static void Describe(ScriptInfo& s);
+  void Start() override;
+  void Update() override;
+
+  Ref<Light> myLight;  // its own object's light
+};
+
+}  // namespace bp

@@ -1,0 +1,20 @@
+#include "presentation/EnableSound.hpp"
+
+#include "platform/Host.hpp"
+#include "platform/Input.hpp"
+#include "platform/ScriptInfo.hpp"
+#include "presentation/EnableLights.hpp"
+
+namespace bp {
+
+BP_REGISTER_SCRIPT(EnableSound);
+
+void EnableSound::Describe(ScriptInfo& s) { s.Runtime("pSound", &EnableSound::pSound); }
+
+void EnableSound::Start() { pSound = Ref<SoundSource>(&host().objects(), object().handle()); }
+
+void EnableSound::Update() {
+  if (input().GetKeyUp(kToggleKey) && pSound) pSound->enabled = !pSound->enabled;
+}
+
+}  // namespace bp
