@@ -1,6 +1,5 @@
 #!/usr/bin/env python3
-"""Writes the menu scene files (splash, main menu, vehicle screens, choosers, level list) and
-the shop's stand-in vehicle models. The screens repeat a few widgets many times (forty level
+"""Writes the menu scene files (splash, main menu, vehicle screens, choosers, level list). The screens repeat a few widgets many times (forty level
 buttons, thirty-odd captioned buttons), so they are built here and the JSON is written out;
 edit this file and run it again rather than editing the JSON by hand.
 
@@ -156,85 +155,24 @@ def parking_lot():
     return {"name": "Backdrop", "children": objs}
 
 
-# --- vehicle models for the shop (stand-ins until the gameplay models are on main) --------
-def wheel(name, x, z, r=0.5):
-    return {"name": name, "position": [x, r, z], "rotation": [0, 0, 90], "scale": [2 * r, 0.35, 2 * r],
-            "components": [{"type": "Renderer", "mesh": "Cylinder", "color": [0.08, 0.08, 0.09, 1]}]}
-
-
-def part(name, pos, scale, color, mesh="Box"):
-    return {"name": name, "position": pos, "scale": scale,
-            "components": [{"type": "Renderer", "mesh": mesh, "color": color}]}
-
-
-GLASS = [0.12, 0.2, 0.3, 1]
-
-
-def bus_model(length, height, body, stripe, decks=1):
-    half = length / 2
-    parts = [part("Body", [0, 0.45 + height / 2, 0], [2.55, height, length], body)]
-    for d in range(decks):
-        y = 0.45 + height * (d + 0.62) / decks
-        parts.append(part("Windows%d" % d, [0, y, -0.2], [2.59, height * 0.28 / decks, length * 0.9], GLASS))
-    parts += [part("Windscreen", [0, 0.45 + height * 0.6, half + 0.01], [2.35, height * 0.45, 0.04], GLASS),
-              part("Stripe", [0, 0.45 + height * 0.22, 0], [2.58, 0.18, length * 0.97], stripe),
-              part("Roof", [0, 0.45 + height + 0.05, 0], [2.35, 0.12, length * 0.95], [0.92, 0.92, 0.92, 1]),
-              part("LightL", [-0.9, 0.8, half + 0.02], [0.45, 0.22, 0.06], [1, 0.95, 0.7, 1]),
-              part("LightR", [0.9, 0.8, half + 0.02], [0.45, 0.22, 0.06], [1, 0.95, 0.7, 1])]
-    axles = [half - 2.2, -half + 2.6]
-    if length > 14:
-        axles.append(0)
-    for i, z in enumerate(axles):
-        parts += [wheel("Wheel%dL" % i, -1.12, z), wheel("Wheel%dR" % i, 1.12, z)]
-    return parts
-
-
-def truck_model():
-    parts = [part("Cab", [0, 1.9, 4.6], [2.5, 2.6, 2.4], [0.2, 0.35, 0.7, 1]),
-             part("Windscreen", [0, 2.5, 5.81], [2.3, 1.0, 0.04], GLASS),
-             part("Chassis", [0, 0.8, 0], [2.3, 0.4, 11.5], [0.15, 0.15, 0.16, 1]),
-             part("Box", [0, 2.3, -1.4], [2.55, 2.8, 8.2], [0.9, 0.9, 0.88, 1]),
-             part("Stripe", [0, 1.4, -1.4], [2.57, 0.25, 8.0], ORANGE)]
-    for i, z in enumerate([4.4, -2.5, -4.3]):
-        parts += [wheel("Wheel%dL" % i, -1.12, z), wheel("Wheel%dR" % i, 1.12, z)]
-    return parts
-
-
-def articulated_model():
-    front = bus_model(9, 2.9, [0.2, 0.62, 0.3, 1], WHITE)
-    for p in front:
-        p["position"][2] += 5.0
-    back = bus_model(8, 2.9, [0.2, 0.62, 0.3, 1], WHITE)
-    back = [p for p in back if not p["name"].startswith(("Windscreen", "Light"))]
-    for p in back:
-        p["name"] = "Rear" + p["name"]
-        p["position"][2] -= 4.3
-    joint = part("Joint", [0, 1.9, 0.35], [2.3, 2.6, 1.2], [0.1, 0.1, 0.1, 1])
-    return front + back + [joint]
-
-
-MODELS = {
-    "CityBus": lambda: bus_model(12, 2.9, [0.85, 0.15, 0.12, 1], WHITE),
-    "SchoolBus": lambda: bus_model(11, 2.8, [0.98, 0.75, 0.05, 1], INK),
-    "Coach": lambda: bus_model(13, 3.2, [0.15, 0.35, 0.75, 1], [0.9, 0.9, 0.95, 1]),
-    "DoubleDecker": lambda: bus_model(11, 4.3, [0.8, 0.08, 0.1, 1], GOLD, decks=2),
-    "Truck": truck_model,
-    "ArticulatedBus": articulated_model,
-}
-
-
+# --- vehicle models: the gameplay vehicles' display models, one per vehicle of the list ---
 def model_prefab_name(vehicle):
-    return "shop/%s_model" % vehicle.lower()
-
-
-def write_models():
-    os.makedirs(os.path.join(ROOT, "prefabs", "shop"), exist_ok=True)
-    for v in VEHICLES:
-        obj = {"name": "Model", "children": MODELS[v["name"]]()}
-        write(os.path.join("prefabs", model_prefab_name(v["name"]) + ".json"), obj)
+    return "vehicles/%s_model" % vehicle.lower()
 
 
 # --- splash --------------------------------------------------------------------------------
+def ads_startup():
+    """The ad start-up object belongs to the ads code: kept as it stands in splash.json."""
+    try:
+        with open(os.path.join(ROOT, "splash.json")) as f:
+            for o in json.load(f)["objects"]:
+                if o.get("name") == "AdsManager":
+                    return o
+    except (OSError, ValueError, KeyError):
+        pass
+    return {"name": "AdsManager"}
+
+
 def splash():
     canvas = {"name": "Canvas", "rect": rect(stretch=True), "children": title("BUS PARKING 3D", "Drive. Park. Earn.") + [
         panel("LoadingCard", rect((0.5, 1.0), (760, 120), (0, -60), pivot=(0.5, 1)), children=[
@@ -244,7 +182,7 @@ def splash():
                             {"type": "SplashProgress", "bar": "Canvas/LoadingCard/ProgressBar",
                              "duration": 7}]}])]}
     return scene([
-        {"name": "AdsManager"},
+        ads_startup(),
         {"name": "Splash", "components": [{"type": "splashcontroller"}]},
         camera([0, 4.5, -17], [10, 0, 0]),
         sun(),
@@ -555,7 +493,6 @@ def write_scene(relpath, doc):
 
 
 if __name__ == "__main__":
-    write_models()
     write_scene("splash.json", splash())
     write_scene("mainmenu.json", main_menu())
     write_scene("garage.json", vehicle_screen(garage=True))
