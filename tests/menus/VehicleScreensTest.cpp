@@ -269,7 +269,9 @@ TEST(GaragePagerTest, ArrowsStepThePanelsAndSwitchThemselvesOffAtTheEnds) {
   uint32_t clicks = pager->btnclick->plays;
   for (size_t i = 0; i < std::size(steps); ++i) {
     SCOPED_TRACE("step " + std::to_string(i + 1));
-    (pager->*steps[i].press)();
+    // Through a local: g++ 12's bounds sanitizer misreads the index inside a member-pointer call.
+    auto press = steps[i].press;
+    (pager->*press)();
     EXPECT_EQ(pager->btnclick->plays, clicks + i + 1);
     EXPECT_EQ(pager->counter, steps[i].panel);
     EXPECT_EQ(shown(), steps[i].panel);
