@@ -5,6 +5,7 @@
 
 #include "MenuTestSupport.hpp"
 #include "menus/Gun_Selection.hpp"
+#include "menus/ShopVehicleName.hpp"
 #include "menus/selectionhandler.hpp"
 #include "platform/Input.hpp"
 #include "platform/SavedProgress.hpp"
@@ -224,6 +225,22 @@ TEST(VehicleScreensTest, BackHidesEveryModelBehindTheLoadingPanel) {
   });
   EXPECT_EQ(s.t.host->scenes().ActiveSceneName(), "MainMenu");
   EXPECT_FALSE(s.store().HasKey("vehicle"));
+}
+
+TEST(VehicleScreensTest, TheVehicleOnShowIsNamed) {
+  Shop s("garage");
+  auto* name = s.t.Script<ShopVehicleName>("VehicleShop");
+  ASSERT_TRUE(name);
+  EXPECT_EQ(name->label->text, "CITY BUS");
+  s.shop->Button_Click("left");
+  s.t.Frames(1);
+  EXPECT_EQ(name->label->text, "ARTICULATED BUS");
+  s.shop->Button_Click("right");
+  s.shop->Button_Click("right");
+  s.shop->Button_Click("right");
+  s.shop->Button_Click("right");
+  s.t.Frames(1);
+  EXPECT_EQ(name->label->text, "DOUBLE DECKER");
 }
 
 TEST(VehicleScreensTest, RewardedVideoButtonGrantsNothing) {
