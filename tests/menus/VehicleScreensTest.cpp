@@ -297,3 +297,26 @@ TEST(GaragePagerTest, ArrowsStepThePanelsAndSwitchThemselvesOffAtTheEnds) {
 
 }  // namespace
 }  // namespace bp
+
+namespace bp {
+namespace {
+
+// A shop scene with three vehicles and two prices, and no loading panel.
+TEST(VehicleScreensTest, MissingPriceIsReportedAndThatVehicleCannotBeBought) {
+  test::TestHost t(test::FixtureAssets("menus"));
+  t.host->progress().SetInt("Total_Cash", 1000000);
+  ASSERT_TRUE(t.Boot("Gun Selection"));
+  EXPECT_TRUE(t.Logged("error: Shop: Gun_Selection.gun_prices has 2 prices for 3 vehicles"));
+  auto* shop = t.Script<Gun_Selection>("Shop");
+  shop->Button_Click("left");
+  EXPECT_EQ(shop->pricetext->text, "-");
+  shop->UnLock_Gun();
+  EXPECT_TRUE(t.host->Find("Canvas/NoCash")->activeSelf());
+  EXPECT_EQ(t.host->progress().GetInt("Total_Cash"), 1000000);
+  EXPECT_FALSE(t.host->progress().HasKey("gun2"));
+  shop->Button_Click("back");  // no loading panel set: still goes back
+  EXPECT_EQ(t.host->scenes().ActiveSceneName(), "MainMenu");
+}
+
+}  // namespace
+}  // namespace bp
