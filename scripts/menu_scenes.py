@@ -310,9 +310,9 @@ def vehicle_screen(garage):
             panel("Card", rect((0.5, 0.5), (640, 300)), color=[0.05, 0.08, 0.15, 0.97], children=[
                 text("Title", "NOT ENOUGH CASH", rect((0.5, 0.0), (600, 60), (0, 30), pivot=(0.5, 0)), size=40, color=GOLD),
                 text("Text", "Complete levels to earn 500 each.", rect((0.5, 0.0), (600, 40), (0, 100), pivot=(0.5, 0)), size=26),
-                shop("Ok", "OK", rect((0.5, 1.0), (220, 76), (-120, -36), pivot=(0.5, 1)), "ok", GREEN, 34),
-                button("Close", "CLOSE", rect((0.5, 1.0), (220, 76), (120, -36), pivot=(0.5, 1)),
-                       click(G, "noCashHide"), color=GREY, size=30)])]),
+                # Only "ok": it also brings the hidden model back (noCashHide would leave the
+                # stand empty until the next arrow press).
+                shop("Ok", "OK", rect((0.5, 1.0), (260, 76), (0, -36), pivot=(0.5, 1)), "ok", GREEN, 34)])]),
     ]
     children = title("GARAGE" if garage else "VEHICLE SHOP",
                      "Choose your vehicle" if garage else "Buy new vehicles with your cash") + widgets
