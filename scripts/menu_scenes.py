@@ -1,6 +1,5 @@
 #!/usr/bin/env python3
-"""Writes the menu scene files (splash, main menu, vehicle screens, choosers, level list) and
-the shop's stand-in vehicle models. The screens repeat a few widgets many times (forty level
+"""Writes the menu scene files (splash, main menu, vehicle screens, choosers, level list). The screens repeat a few widgets many times (forty level
 buttons, thirty-odd captioned buttons), so they are built here and the JSON is written out;
 edit this file and run it again rather than editing the JSON by hand.
 
@@ -156,85 +155,24 @@ def parking_lot():
     return {"name": "Backdrop", "children": objs}
 
 
-# --- vehicle models for the shop (stand-ins until the gameplay models are on main) --------
-def wheel(name, x, z, r=0.5):
-    return {"name": name, "position": [x, r, z], "rotation": [0, 0, 90], "scale": [2 * r, 0.35, 2 * r],
-            "components": [{"type": "Renderer", "mesh": "Cylinder", "color": [0.08, 0.08, 0.09, 1]}]}
-
-
-def part(name, pos, scale, color, mesh="Box"):
-    return {"name": name, "position": pos, "scale": scale,
-            "components": [{"type": "Renderer", "mesh": mesh, "color": color}]}
-
-
-GLASS = [0.12, 0.2, 0.3, 1]
-
-
-def bus_model(length, height, body, stripe, decks=1):
-    half = length / 2
-    parts = [part("Body", [0, 0.45 + height / 2, 0], [2.55, height, length], body)]
-    for d in range(decks):
-        y = 0.45 + height * (d + 0.62) / decks
-        parts.append(part("Windows%d" % d, [0, y, -0.2], [2.59, height * 0.28 / decks, length * 0.9], GLASS))
-    parts += [part("Windscreen", [0, 0.45 + height * 0.6, half + 0.01], [2.35, height * 0.45, 0.04], GLASS),
-              part("Stripe", [0, 0.45 + height * 0.22, 0], [2.58, 0.18, length * 0.97], stripe),
-              part("Roof", [0, 0.45 + height + 0.05, 0], [2.35, 0.12, length * 0.95], [0.92, 0.92, 0.92, 1]),
-              part("LightL", [-0.9, 0.8, half + 0.02], [0.45, 0.22, 0.06], [1, 0.95, 0.7, 1]),
-              part("LightR", [0.9, 0.8, half + 0.02], [0.45, 0.22, 0.06], [1, 0.95, 0.7, 1])]
-    axles = [half - 2.2, -half + 2.6]
-    if length > 14:
-        axles.append(0)
-    for i, z in enumerate(axles):
-        parts += [wheel("Wheel%dL" % i, -1.12, z), wheel("Wheel%dR" % i, 1.12, z)]
-    return parts
-
-
-def truck_model():
-    parts = [part("Cab", [0, 1.9, 4.6], [2.5, 2.6, 2.4], [0.2, 0.35, 0.7, 1]),
-             part("Windscreen", [0, 2.5, 5.81], [2.3, 1.0, 0.04], GLASS),
-             part("Chassis", [0, 0.8, 0], [2.3, 0.4, 11.5], [0.15, 0.15, 0.16, 1]),
-             part("Box", [0, 2.3, -1.4], [2.55, 2.8, 8.2], [0.9, 0.9, 0.88, 1]),
-             part("Stripe", [0, 1.4, -1.4], [2.57, 0.25, 8.0], ORANGE)]
-    for i, z in enumerate([4.4, -2.5, -4.3]):
-        parts += [wheel("Wheel%dL" % i, -1.12, z), wheel("Wheel%dR" % i, 1.12, z)]
-    return parts
-
-
-def articulated_model():
-    front = bus_model(9, 2.9, [0.2, 0.62, 0.3, 1], WHITE)
-    for p in front:
-        p["position"][2] += 5.0
-    back = bus_model(8, 2.9, [0.2, 0.62, 0.3, 1], WHITE)
-    back = [p for p in back if not p["name"].startswith(("Windscreen", "Light"))]
-    for p in back:
-        p["name"] = "Rear" + p["name"]
-        p["position"][2] -= 4.3
-    joint = part("Joint", [0, 1.9, 0.35], [2.3, 2.6, 1.2], [0.1, 0.1, 0.1, 1])
-    return front + back + [joint]
-
-
-MODELS = {
-    "CityBus": lambda: bus_model(12, 2.9, [0.85, 0.15, 0.12, 1], WHITE),
-    "SchoolBus": lambda: bus_model(11, 2.8, [0.98, 0.75, 0.05, 1], INK),
-    "Coach": lambda: bus_model(13, 3.2, [0.15, 0.35, 0.75, 1], [0.9, 0.9, 0.95, 1]),
-    "DoubleDecker": lambda: bus_model(11, 4.3, [0.8, 0.08, 0.1, 1], GOLD, decks=2),
-    "Truck": truck_model,
-    "ArticulatedBus": articulated_model,
-}
-
-
+# --- vehicle models: the gameplay vehicles' display models, one per vehicle of the list ---
 def model_prefab_name(vehicle):
-    return "shop/%s_model" % vehicle.lower()
-
-
-def write_models():
-    os.makedirs(os.path.join(ROOT, "prefabs", "shop"), exist_ok=True)
-    for v in VEHICLES:
-        obj = {"name": "Model", "children": MODELS[v["name"]]()}
-        write(os.path.join("prefabs", model_prefab_name(v["name"]) + ".json"), obj)
+    return "vehicles/%s_model" % vehicle.lower()
 
 
 # --- splash --------------------------------------------------------------------------------
+def ads_startup():
+    """The ad start-up object belongs to the ads code: kept as it stands in splash.json."""
+    try:
+        with open(os.path.join(ROOT, "splash.json")) as f:
+            for o in json.load(f)["objects"]:
+                if o.get("name") == "AdsManager":
+                    return o
+    except (OSError, ValueError, KeyError):
+        pass
+    return {"name": "AdsManager"}
+
+
 def splash():
     canvas = {"name": "Canvas", "rect": rect(stretch=True), "children": title("BUS PARKING 3D", "Drive. Park. Earn.") + [
         panel("LoadingCard", rect((0.5, 1.0), (760, 120), (0, -60), pivot=(0.5, 1)), children=[
@@ -244,7 +182,7 @@ def splash():
                             {"type": "SplashProgress", "bar": "Canvas/LoadingCard/ProgressBar",
                              "duration": 7}]}])]}
     return scene([
-        {"name": "AdsManager"},
+        ads_startup(),
         {"name": "Splash", "components": [{"type": "splashcontroller"}]},
         camera([0, 4.5, -17], [10, 0, 0]),
         sun(),
@@ -265,6 +203,9 @@ def main_menu():
     main_buttons = [
         menu_btn("missions", "PLAY", rect((0.5, 0.5), (360, 110), (0, -20)), GREEN, 52),
         menu_btn("store", "VEHICLE SHOP", rect((0.5, 0.5), (360, 70), (0, 90)), ORANGE, 30),
+        # Straight on with the vehicle already chosen, past the garage.
+        button("ContinueButton", "CONTINUE", rect((0.5, 0.5), (240, 56), (0, -112)),
+               click(C, "loadscene", string="MainMode"), color=TEAL, size=24),
         menu_btn("setting", "SETTINGS", rect((0.5, 0.5), (175, 64), (-92, 170)), BLUE, 26),
         menu_btn("exit", "EXIT", rect((0.5, 0.5), (175, 64), (92, 170)), RED, 26),
         menu_btn("privacy", "PRIVACY", rect((0.0, 1.0), (170, 52), (20, -20), pivot=(0, 1)), GREY, 22),
@@ -278,7 +219,8 @@ def main_menu():
         for i, (h, cap, col) in enumerate([("busad", "CITY BUS", BLUE), ("armybusad", "ARMY BUS", GREEN),
                                            ("carparkad", "CAR PARK", ORANGE), ("truckad", "TRUCKS", RED)])])
 
-    settings = panel("SettingPanel", rect((0.5, 0.5), (720, 500)), color=[0.05, 0.08, 0.15, 0.96], active=False, children=[
+    settings = panel("SettingPanel", rect(stretch=True), color=DIM, active=False, children=[
+      panel("Card", rect((0.5, 0.5), (720, 500)), color=[0.05, 0.08, 0.15, 0.97], children=[
         text("Title", "SETTINGS", rect((0.5, 0.0), (600, 60), (0, 16), pivot=(0.5, 0)), size=42, color=GOLD),
         button("Cross", "X", rect((1.0, 0.0), (60, 60), (-14, 14), pivot=(1, 0)),
                click(C, "All_mainbtnController", string="cross"), color=RED, size=30),
@@ -300,7 +242,7 @@ def main_menu():
                                active=False)]),
         button("OkSetting", "OK", rect((0.5, 1.0), (240, 70), (0, -24), pivot=(0.5, 1)),
                click(C, "All_mainbtnController", string="oksetting"), color=GREEN, size=32),
-    ])
+    ])])
     exitp = panel("ExitPanel", rect(stretch=True), color=DIM, active=False, children=[
         panel("Card", rect((0.5, 0.5), (620, 300)), color=[0.05, 0.08, 0.15, 0.97], children=[
             text("Text", "Do you really want to quit?", rect((0.5, 0.0), (580, 60), (0, 50), pivot=(0.5, 0)), size=34),
@@ -318,18 +260,19 @@ def main_menu():
         {"type": "Main_Controller",
          "adLoading": "Canvas/AdLoading", "exitpannel": "Canvas/ExitPanel",
          "settingpannel": "Canvas/SettingPanel",
-         "steeringglow": "Canvas/SettingPanel/Steering/SteeringGlow",
-         "leftrightglow": "Canvas/SettingPanel/LeftRight/LeftRightGlow",
+         "steeringglow": "Canvas/SettingPanel/Card/Steering/SteeringGlow",
+         "leftrightglow": "Canvas/SettingPanel/Card/LeftRight/LeftRightGlow",
          "loadingPanel": "Canvas/LoadingPanel", "btnclicksound": C,
-         "soundslider": "Canvas/SettingPanel/SoundSlider",
+         "soundslider": "Canvas/SettingPanel/Card/SoundSlider",
          "privacyurl": LINK["privacy"], "rateusurl": LINK["rateus"], "moregamesurl": LINK["moregames"],
          "busadurl": LINK["busad"], "armybusadurl": LINK["armybusad"],
          "carparkadurl": LINK["carparkad"], "truckadurl": LINK["truckad"]}]}
-    return scene([controller, camera([-6, 5, -14], [14, 20, 0]), sun(), parking_lot(),
-                  {"prefab": model_prefab_name("Coach"), "name": "Coach", "position": [-9, 0, 14],
+    # The buses stand to the sides of the button column, in the car park behind it.
+    return scene([controller, camera([0, 4, -14], [8, 0, 0]), sun(), parking_lot(),
+                  {"prefab": model_prefab_name("Coach"), "name": "Coach", "position": [10, 0, 14],
                    "rotation": [0, 180, 0]},
-                  {"prefab": model_prefab_name("CityBus"), "name": "Bus", "position": [1, 0, 4],
-                   "rotation": [0, 60, 0]},
+                  {"prefab": model_prefab_name("CityBus"), "name": "Bus", "position": [-9, 0, 6],
+                   "rotation": [0, 35, 0]},
                   canvas], dict(BASE_MATERIALS))
 
 
@@ -344,8 +287,8 @@ def vehicle_screen(garage):
         panel("CashPanel", rect((1.0, 0.0), (260, 64), (-20, 20), pivot=(1, 0)), children=[
             text("Label", "CASH", rect((0.0, 0.5), (90, 50), (14, 0), pivot=(0, 0.5)), size=22, color=GOLD, align=0),
             text("TotalCash", "0", rect((1.0, 0.5), (150, 50), (-14, 0), pivot=(1, 0.5)), size=32, align=2)]),
-        shop("LeftButton", "<", rect((0.0, 0.5), (100, 120), (30, 0), pivot=(0, 0.5)), "left", BLUE, 60),
-        shop("RightButton", ">", rect((1.0, 0.5), (100, 120), (-30, 0), pivot=(1, 0.5)), "right", BLUE, 60),
+        shop("LeftButton", "<", rect((0.0, 0.5), (100, 120), (30, 70), pivot=(0, 0.5)), "left", BLUE, 60),
+        shop("RightButton", ">", rect((1.0, 0.5), (100, 120), (-30, 70), pivot=(1, 0.5)), "right", BLUE, 60),
         panel("PriceTag", rect((0.5, 1.0), (300, 70), (-170, -30), pivot=(0.5, 1)), color=[0.05, 0.05, 0.08, 0.85], children=[
             text("Label", "PRICE", rect((0.0, 0.5), (100, 50), (14, 0), pivot=(0, 0.5)), size=22, color=GOLD, align=0),
             text("PriceText", "0", rect((1.0, 0.5), (180, 50), (-14, 0), pivot=(1, 0.5)), size=32, align=2)]),
@@ -374,10 +317,10 @@ def vehicle_screen(garage):
         pages = []
         for i, (head, lines) in enumerate(cards):
             kids = [text("Head", head, rect((0.5, 0.0), (300, 40), (0, 10), pivot=(0.5, 0)), size=28, color=GOLD)]
-            kids += [text("Line%d" % j, line, rect((0.5, 0.0), (300, 30), (0, 56 + 32 * j), pivot=(0.5, 0)), size=20)
+            kids += [text("Line%d" % j, line, rect((0.5, 0.0), (300, 28), (0, 50 + 28 * j), pivot=(0.5, 0)), size=20)
                      for j, line in enumerate(lines)]
             pages.append({"name": "Panel%d" % (i + 1), "rect": rect(stretch=True), "active": False, "children": kids})
-        pager_card = panel("PagerCard", rect((0.0, 0.0), (320, 230), (30, 130), pivot=(0, 0)), children=pages + [
+        pager_card = panel("PagerCard", rect((0.0, 0.0), (320, 200), (30, 140), pivot=(0, 0)), children=pages + [
             button("PagerLeft", "<", rect((0.0, 1.0), (60, 40), (10, -8), pivot=(0, 1)),
                    click(P, "leftbtnmethod"), color=TEAL, size=28),
             button("PagerRight", ">", rect((1.0, 1.0), (60, 40), (-10, -8), pivot=(1, 1)),
@@ -550,7 +493,6 @@ def write_scene(relpath, doc):
 
 
 if __name__ == "__main__":
-    write_models()
     write_scene("splash.json", splash())
     write_scene("mainmenu.json", main_menu())
     write_scene("garage.json", vehicle_screen(garage=True))

@@ -1,6 +1,8 @@
 // The ad service's instance, its wiring to the host and the start of both networks.
 #include <gtest/gtest.h>
 
+#include <functional>
+
 #include "AdsFixture.hpp"
 
 namespace bp::testing {
@@ -9,26 +11,28 @@ namespace {
 using AdsStart = AdsFixture;
 
 // Every operation a screen or a wired button can call, by name.
-const std::vector<std::pair<const char*, void (AdsManager::*)()>> kOperations = {
-    {"ShowBanner_TopLeft", &AdsManager::ShowBanner_TopLeft},
-    {"ShowBanner_TopRight", &AdsManager::ShowBanner_TopRight},
-    {"ShowBanner_BottomLeft", &AdsManager::ShowBanner_BottomLeft},
-    {"ShowBanner_BottomRight", &AdsManager::ShowBanner_BottomRight},
-    {"HideAdmobBanner_TopLeft", &AdsManager::HideAdmobBanner_TopLeft},
-    {"HideAdmobBanner_TopRight", &AdsManager::HideAdmobBanner_TopRight},
-    {"HideAdmobBanner_BottomLeft", &AdsManager::HideAdmobBanner_BottomLeft},
-    {"HideAdmobBanner_BottomRight", &AdsManager::HideAdmobBanner_BottomRight},
-    {"DestroydmobBanner_TopLeft", &AdsManager::DestroydmobBanner_TopLeft},
-    {"DestroyAdmobBanner_TopRight", &AdsManager::DestroyAdmobBanner_TopRight},
-    {"DestroyAdmobBanner_BottomLeft", &AdsManager::DestroyAdmobBanner_BottomLeft},
-    {"DestroyAdmobBanner_BottomRight", &AdsManager::DestroyAdmobBanner_BottomRight},
-    {"ShowAdmobInterstitial", &AdsManager::ShowAdmobInterstitial},
-    {"ShowAdmobRewardVideo", &AdsManager::ShowAdmobRewardVideo},
-    {"ShowOrviaIntertital", &AdsManager::ShowOrviaIntertital},
-    {"ShowOrviaRewardedVideo", &AdsManager::ShowOrviaRewardedVideo},
-    {"Show_Admob_Orvia", &AdsManager::Show_Admob_Orvia},
-    {"Show_Orvia_Admob", &AdsManager::Show_Orvia_Admob},
-    {"ShowRewarVideo_Orvia_Admob", &AdsManager::ShowRewarVideo_Orvia_Admob},
+// Lambdas rather than member-function pointers: with the sanitizers on, g++ 12 built a loop
+// over member-function pointers here that read a garbage loop index.
+const std::vector<std::pair<const char*, std::function<void(AdsManager&)>>> kOperations = {
+    {"ShowBanner_TopLeft", [](AdsManager& a) { a.ShowBanner_TopLeft(); }},
+    {"ShowBanner_TopRight", [](AdsManager& a) { a.ShowBanner_TopRight(); }},
+    {"ShowBanner_BottomLeft", [](AdsManager& a) { a.ShowBanner_BottomLeft(); }},
+    {"ShowBanner_BottomRight", [](AdsManager& a) { a.ShowBanner_BottomRight(); }},
+    {"HideAdmobBanner_TopLeft", [](AdsManager& a) { a.HideAdmobBanner_TopLeft(); }},
+    {"HideAdmobBanner_TopRight", [](AdsManager& a) { a.HideAdmobBanner_TopRight(); }},
+    {"HideAdmobBanner_BottomLeft", [](AdsManager& a) { a.HideAdmobBanner_BottomLeft(); }},
+    {"HideAdmobBanner_BottomRight", [](AdsManager& a) { a.HideAdmobBanner_BottomRight(); }},
+    {"DestroydmobBanner_TopLeft", [](AdsManager& a) { a.DestroydmobBanner_TopLeft(); }},
+    {"DestroyAdmobBanner_TopRight", [](AdsManager& a) { a.DestroyAdmobBanner_TopRight(); }},
+    {"DestroyAdmobBanner_BottomLeft", [](AdsManager& a) { a.DestroyAdmobBanner_BottomLeft(); }},
+    {"DestroyAdmobBanner_BottomRight", [](AdsManager& a) { a.DestroyAdmobBanner_BottomRight(); }},
+    {"ShowAdmobInterstitial", [](AdsManager& a) { a.ShowAdmobInterstitial(); }},
+    {"ShowAdmobRewardVideo", [](AdsManager& a) { a.ShowAdmobRewardVideo(); }},
+    {"ShowOrviaIntertital", [](AdsManager& a) { a.ShowOrviaIntertital(); }},
+    {"ShowOrviaRewardedVideo", [](AdsManager& a) { a.ShowOrviaRewardedVideo(); }},
+    {"Show_Admob_Orvia", [](AdsManager& a) { a.Show_Admob_Orvia(); }},
+    {"Show_Orvia_Admob", [](AdsManager& a) { a.Show_Orvia_Admob(); }},
+    {"ShowRewarVideo_Orvia_Admob", [](AdsManager& a) { a.ShowRewarVideo_Orvia_Admob(); }},
 };
 
 TEST_F(AdsStart, InstanceIsOneServiceForTheRun) {
@@ -39,11 +43,11 @@ TEST_F(AdsStart, InstanceIsOneServiceForTheRun) {
 
 TEST_F(AdsStart, BeforeStartEveryOperationDoesNothing) {
   // Second network ready and a key that would not gate: still nothing may happen.
-  for (auto& [name, op] : kOperations) {
-    (ads.*op)();
+  for (const auto& operation : kOperations) {
+    operation.second(ads);
     Run(0.1);
-    EXPECT_TRUE(journal.empty()) << name << " called " << journal.front();
-    EXPECT_TRUE(lines.empty()) << name;
+    EXPECT_TRUE(journal.empty()) << operation.first;
+    EXPECT_TRUE(lines.empty()) << operation.first;
   }
   EXPECT_FALSE(ads.IsStarted());
   EXPECT_FALSE(progress->HasKey("RemoveAds"));
@@ -53,7 +57,7 @@ TEST_F(AdsStart, WithoutClientsStartAndEveryOperationDoNothing) {
   // --no-ads: the host binds no client.
   ads.Bind(log, *progress, nullptr, nullptr);
   ads.InitializeAds();
-  for (auto& [name, op] : kOperations) (ads.*op)();
+  for (auto& [name, op] : kOperations) op(ads);
   EXPECT_FALSE(ads.IsStarted());
   EXPECT_TRUE(journal.empty());
   EXPECT_TRUE(lines.empty());
@@ -62,7 +66,7 @@ TEST_F(AdsStart, WithoutClientsStartAndEveryOperationDoNothing) {
 TEST_F(AdsStart, UnboundServiceIgnoresEveryCall) {
   ads.Unbind();
   ads.InitializeAds();
-  for (auto& [name, op] : kOperations) (ads.*op)();
+  for (auto& [name, op] : kOperations) op(ads);
   EXPECT_TRUE(journal.empty());
   EXPECT_TRUE(lines.empty());
 }

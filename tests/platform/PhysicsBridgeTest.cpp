@@ -96,6 +96,18 @@ TEST_F(PhysicsBridgeTest, ScenarioTeleportsIntoTheTaggedZone) {
   EXPECT_EQ(BusProbe().triggers, (std::vector<std::string>{"Complete"}));
 }
 
+TEST_F(PhysicsBridgeTest, FollowCameraTrailsThePlayersVehicleAndHoldsWhileFrozen) {
+  SceneObject& cam = *t.host->Find("Cam");
+  t.host->clock().timeScale = 0;
+  t.Frames(30);
+  EXPECT_EQ(cam.position(), (Vec3{0, 10, -40}));
+  t.host->clock().timeScale = 1;
+  t.Frames(300);
+  Vec3 behind = Bus().position() - Bus().rotation().Forward() * 14 + Vec3{0, 6, 0};
+  EXPECT_LT(Distance(cam.position(), behind), 0.5f);
+  EXPECT_GT(Dot(cam.rotation().Forward(), Bus().position() - cam.position()), 0);
+}
+
 TEST_F(PhysicsBridgeTest, SameInputGivesBitIdenticalRuns) {
   auto run = [] {
     TestHost h(FixtureAssets("physics"));

@@ -110,6 +110,26 @@ TEST(PhysicsWorld, StaticBodiesNeverTouchEachOtherAndBeginsComeInCreationOrder) 
   EXPECT_EQ(rec.begins[2].userB, 21u);
 }
 
+TEST(PhysicsWorld, ZonesTakeDynamicBodiesOnly) {
+  PhysicsWorld w;
+  AddRoad(w);
+  BodyId zone = AddZone(w, -5, 5, kZoneId, 4.0f);
+  AddBox(w, {0, 1, 0}, {0.5f, 0.5f, 0.5f}, 10);  // static scenery inside the zone
+  BodySettings stone = BoxSettings({2, 1, 0}, {0.5f, 0.5f, 0.5f}, 11, 100);
+  stone.kinematic = true;
+  w.AddBody(stone);
+  BodySettings other = BoxSettings({0, 1, 3}, {1, 1, 1}, 12);  // another zone overlapping it
+  other.trigger = true;
+  w.AddBody(other);
+  AddBox(w, {-2, 3, 0}, {0.5f, 0.5f, 0.5f}, 13, 100);  // a crate falling through it
+  Recorder rec{w};
+  rec.Step(60);
+  ASSERT_EQ(rec.CountWith(kZoneId), 1);
+  EXPECT_EQ(rec.begins[0].userB, 13u);
+  EXPECT_EQ(rec.begins[0].a, zone);
+  EXPECT_TRUE(rec.begins[0].trigger);
+}
+
 TEST(PhysicsWorld, RemovedOrDisabledZoneReportsNothingWithTheBusInside) {
   for (bool remove : {true, false}) {
     SCOPED_TRACE(remove ? "removed" : "disabled");
@@ -164,6 +184,41 @@ TEST(PhysicsWorld, KinematicStoneMadeDynamicFallsOntoTheRoad) {
   EXPECT_NEAR(w.GetPose(id).position.y, 0.5f, 0.02f);
   EXPECT_EQ(rec.CountWith(80), 1);
   EXPECT_EQ(rec.begins.at(0).userA, kRoadId);
+}
+
+TEST(PhysicsWorld, MovedKinematicBodyCarriesWhatItPushes) {
+  PhysicsWorld w;
+  AddRoad(w);
+  BodySettings paddle = BoxSettings({-2, 0.5f, 0}, {0.5f, 0.5f, 2}, 40, 500);
+  paddle.kinematic = true;
+  BodyId id = w.AddBody(paddle);
+  BodyId crate = AddBox(w, {0, 0.5f, 0}, {0.5f, 0.5f, 0.5f}, 41, 50);
+  for (int i = 1; i <= 90; ++i) {
+    w.MoveKinematic(id, {-2 + 2.0f * float(i) / 60, 0.5f, 0}, {});  // 2 m/s along +X
+    w.Step();
+  }
+  EXPECT_NEAR(w.LinearVelocity(id).x, 2, 1e-3);
+  EXPECT_NEAR(w.LinearVelocity(crate).x, 2, 0.2);
+  EXPECT_NEAR(w.GetPose(id).position.x, 1, 1e-4);
+}
+
+TEST(PhysicsWorld, ContactsNameTheColliderOfACompoundThatTouched) {
+  PhysicsWorld w;
+  AddRoad(w);
+  BodySettings rack;  // one static body of two colliders, each of its own object
+  rack.shapes = {
+      ShapeSettings{.halfExtents = {1, 0.25f, 1}, .center = {-3, 0.25f, 0}, .userId = 31},
+      ShapeSettings{.halfExtents = {1, 0.25f, 1}, .center = {3, 0.25f, 0}, .userId = 32}};
+  rack.userId = 30;
+  w.AddBody(rack);
+  AddBox(w, {3, 2, 0}, {0.3f, 0.3f, 0.3f}, 33, 20);  // lands on the right-hand collider
+  Recorder rec{w};
+  rec.Step(90);
+  ASSERT_EQ(rec.CountWith(33), 1);
+  const ContactBegin& c = rec.begins[0];
+  EXPECT_EQ(c.userA, 30u);
+  EXPECT_EQ(c.colliderA, 32u);
+  EXPECT_EQ(c.colliderB, 33u);  // no collider id of its own: the body's
 }
 
 TEST(PhysicsWorld, StaleIdsAreIgnored) {

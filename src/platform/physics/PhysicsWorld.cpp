@@ -191,9 +191,13 @@ BodyId PhysicsWorld::Impl::Add(const BodySettings& s, bool chassis) {
   slot.enabled = true;
   slot.mass = s.trigger ? 0 : s.mass;
   slot.action = nullptr;
+  slot.shapeUsers.clear();
+  for (const ShapeSettings& shape : s.shapes)
+    slot.shapeUsers.push_back(shape.userId ? shape.userId : s.userId);
 
   bool hasMass = slot.mass > 0;
   btCollisionShape* root = nullptr;
+  slot.compound = false;
   if (s.shapes.size() == 1) {
     const ShapeSettings& only = s.shapes[0];
     bool plain = IsIdentity(only) || only.kind == ShapeKind::Plane;
@@ -206,6 +210,7 @@ BodyId PhysicsWorld::Impl::Add(const BodySettings& s, bool chassis) {
                               MakeShape(child, hasMass, slot, false));
     slot.shapes.push_back(std::move(compound));
     root = slot.shapes.back().get();
+    slot.compound = true;
   }
 
   btTransform pose = MakeTransform(s.position, s.rotation);
@@ -331,13 +336,29 @@ void PhysicsWorld::Impl::FindBegins() {
   for (int i = 0; i < n; ++i) {
     const btPersistentManifold* m = dispatcher.getManifoldByIndexInternal(i);
     if (m->getNumContacts() == 0) continue;
-    bool pressing = false;
-    for (int j = 0; j < m->getNumContacts() && !pressing; ++j)
-      pressing = m->getContactPoint(j).getDistance() <= 0;
     int ia = m->getBody0()->getUserIndex(), ib = m->getBody1()->getUserIndex();
     if (ia < 0 || ib < 0 || ia == ib) continue;
-    Pair p{slots[ia].serial, slots[ib].serial, uint32_t(ia), uint32_t(ib), pressing, steps};
-    if (p.serialB < p.serialA) std::swap(p.serialA, p.serialB), std::swap(p.slotA, p.slotB);
+    int touch = 0;  // the first pressing point, else the first point
+    while (touch < m->getNumContacts() && m->getContactPoint(touch).getDistance() > 0) ++touch;
+    bool pressing = touch < m->getNumContacts();
+    const btManifoldPoint& point = m->getContactPoint(pressing ? touch : 0);
+    auto shapeOf = [&](int slot, int index) {
+      const Slot& s = slots[slot];
+      return s.compound && index >= 0 && std::size_t(index) < s.shapeUsers.size() ? index : 0;
+    };
+    Pair p{.serialA = slots[ia].serial,
+           .serialB = slots[ib].serial,
+           .slotA = uint32_t(ia),
+           .slotB = uint32_t(ib),
+           .shapeA = uint32_t(shapeOf(ia, point.m_index0)),
+           .shapeB = uint32_t(shapeOf(ib, point.m_index1)),
+           .pressing = pressing,
+           .seen = steps};
+    if (p.serialB < p.serialA) {
+      std::swap(p.serialA, p.serialB);
+      std::swap(p.slotA, p.slotB);
+      std::swap(p.shapeA, p.shapeB);
+    }
     current.push_back(p);
   }
   std::sort(current.begin(), current.end());
@@ -348,7 +369,8 @@ void PhysicsWorld::Impl::FindBegins() {
   auto old = touching.begin();
   for (std::size_t i = 0; i < current.size(); ++i) {
     Pair p = current[i];
-    while (i + 1 < current.size() && current[i + 1] == p) p.pressing |= current[++i].pressing;
+    for (; i + 1 < current.size() && current[i + 1] == p; ++i)
+      if (!p.pressing && current[i + 1].pressing) p = current[i + 1];
     for (; old != touching.end() && *old < p; ++old)  // pairs without points this step
       if (steps - old->seen < kGraceSteps) next.push_back(*old);
     bool goesOn = old != touching.end() && *old == p;
@@ -358,7 +380,8 @@ void PhysicsWorld::Impl::FindBegins() {
     if (goesOn) continue;
     const Slot& a = slots[p.slotA];
     const Slot& b = slots[p.slotB];
-    begins.push_back({IdOf(p.slotA), IdOf(p.slotB), a.userId, b.userId, a.trigger || b.trigger});
+    begins.push_back({IdOf(p.slotA), IdOf(p.slotB), a.userId, b.userId, a.shapeUsers[p.shapeA],
+                      b.shapeUsers[p.shapeB], a.trigger || b.trigger});
   }
   for (; old != touching.end(); ++old)
     if (steps - old->seen < kGraceSteps) next.push_back(*old);
@@ -448,6 +471,16 @@ void PhysicsWorld::SetPose(BodyId id, Vec3 position, Quat rotation) {
     s->object->setWorldTransform(t);
   }
   if (s->enabled) impl_->world.updateSingleAabb(s->object.get());
+}
+
+void PhysicsWorld::MoveKinematic(BodyId id, Vec3 position, Quat rotation) {
+  Impl::Slot* s = impl_->Find(id);
+  btRigidBody* b = s ? s->Body() : nullptr;
+  if (!b || !s->kinematic) return SetPose(id, position, rotation);
+  if (!Finite(position) || !Usable(rotation)) return;
+  // Only the target moves: Bullet turns the step from the old pose into the body's velocity,
+  // so what it pushes is carried along instead of shoved out of the overlap.
+  b->setWorldTransform(MakeTransform(position, rotation));
 }
 
 Vec3 PhysicsWorld::LinearVelocity(BodyId id) const {

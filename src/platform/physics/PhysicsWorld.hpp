@@ -45,12 +45,13 @@ struct ShapeSettings {
   std::vector<uint32_t> indices;       // Mesh: three per triangle (a hull for dynamic bodies)
   Vec3 center;                         // offset of the shape in body space
   Quat rotation;                       // rotation of the shape in body space
+  uint64_t userId = 0;                 // the collider's own object, if not the body's (0: same)
 };
 
 struct BodySettings {
   std::vector<ShapeSettings> shapes{ShapeSettings{}};  // one shape; several make a compound
   float mass = 0;            // kg; 0 makes a static body (or, kinematic, one that stays so)
-  bool kinematic = false;    // moved only by SetPose; pushes dynamic bodies, feels nothing
+  bool kinematic = false;    // moved only by SetPose/MoveKinematic; pushes, feels nothing
   bool trigger = false;      // a zone: reports contacts with dynamic bodies and vehicles only
   Vec3 position;             // world position of the body origin
   Quat rotation;             // world rotation
@@ -61,11 +62,12 @@ struct BodySettings {
 
 // ---- Contacts and ray hits -------------------------------------------------------------------
 
-// A contact that began in the last step. `a` is the body created first.
+// A contact that began in the last step, one per pair of bodies. `a` is the body created first.
 struct ContactBegin {
   BodyId a, b;
-  uint64_t userA = 0, userB = 0;
-  bool trigger = false;  // one of the two is a trigger zone
+  uint64_t userA = 0, userB = 0;          // the bodies' userIds
+  uint64_t colliderA = 0, colliderB = 0;  // userIds of the shapes that touched (see ShapeSettings)
+  bool trigger = false;                   // one of the two is a trigger zone
 };
 
 struct RayHit {
@@ -102,12 +104,13 @@ class PhysicsWorld {
   bool IsTrigger(BodyId id) const;        // made as a trigger zone
 
   // Pose and motion (stale ids read zeros and are ignored when written)
-  BodyPose GetPose(BodyId id) const;                      // pose of the body origin
-  void SetPose(BodyId id, Vec3 position, Quat rotation);  // teleports; velocities are kept
-  Vec3 LinearVelocity(BodyId id) const;                   // m/s
-  void SetLinearVelocity(BodyId id, Vec3 v);              // m/s, wakes the body
-  Vec3 AngularVelocity(BodyId id) const;                  // rad/s
-  void SetAngularVelocity(BodyId id, Vec3 w);             // rad/s, wakes the body
+  BodyPose GetPose(BodyId id) const;                            // pose of the body origin
+  void SetPose(BodyId id, Vec3 position, Quat rotation);        // teleports; velocities are kept
+  void MoveKinematic(BodyId id, Vec3 position, Quat rotation);  // glides there in the next step
+  Vec3 LinearVelocity(BodyId id) const;                         // m/s
+  void SetLinearVelocity(BodyId id, Vec3 v);                    // m/s, wakes the body
+  Vec3 AngularVelocity(BodyId id) const;                        // rad/s
+  void SetAngularVelocity(BodyId id, Vec3 w);                   // rad/s, wakes the body
 
   // Switches
   bool IsKinematic(BodyId id) const;

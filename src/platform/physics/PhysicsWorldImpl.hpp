@@ -47,6 +47,7 @@ struct PhysicsWorld::Impl {
   struct Pair {
     uint64_t serialA = 0, serialB = 0;
     uint32_t slotA = 0, slotB = 0;
+    uint32_t shapeA = 0, shapeB = 0;  // which shape of each body touched
     bool pressing = false;  // some point at distance <= 0, not just within the contact margin
     uint64_t seen = 0;      // last step a manifold of the pair had points
     bool operator<(const Pair& o) const {
@@ -63,6 +64,8 @@ struct PhysicsWorld::Impl {
     std::unique_ptr<btCollisionObject> object;  // a btRigidBody, or a btGhostObject for triggers
     std::vector<std::unique_ptr<btCollisionShape>> shapes;  // children first, compound last
     std::vector<std::unique_ptr<btTriangleMesh>> meshes;
+    std::vector<uint64_t> shapeUsers;  // userId of each shape of the settings
+    bool compound = false;             // contact points then name the child shape
     bool trigger = false;
     bool kinematic = false;
     bool chassis = false;  // owned by a Vehicle
