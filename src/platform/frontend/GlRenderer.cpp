@@ -129,14 +129,15 @@ void main() {
   vec3 col = base * (vAmbient + vSun * Shadow());
 #endif
 #if NUM_LIGHTS > 0 && !defined(UNLIT)
-  vec3 ln = normalize(vNormal) * (gl_FrontFacing ? 1.0 : -1.0);
+  // Few operations per light: falloff on the squared distance, a linear cone edge.
+  vec3 ln = vNormal * (gl_FrontFacing ? 1.0 : -1.0);
   for (int i = 0; i < NUM_LIGHTS; ++i) {
     vec3 d = uLightPos[i].xyz - vWorld;
-    float dist = length(d);
-    vec3 ld = d / max(dist, 1e-4);
-    float att = clamp(1.0 - dist / uLightPos[i].w, 0.0, 1.0);
-    float cone = smoothstep(uLightDir[i].w, uLightColor[i].w, dot(-ld, uLightDir[i].xyz));
-    col += base * uLightColor[i].rgb * (max(dot(ln, ld), 0.0) * att * att * cone);
+    float d2 = dot(d, d);
+    vec3 ld = d * inversesqrt(max(d2, 1e-8));
+    float att = clamp(1.0 - d2 * uLightPos[i].w, 0.0, 1.0);
+    float cone = clamp((dot(uLightDir[i].xyz, -ld) - uLightDir[i].w) * uLightColor[i].w, 0.0, 1.0);
+    col += base * uLightColor[i].rgb * (max(dot(ln, ld), 0.0) * att * cone);
   }
 #endif
   fragColor = vec4(mix(col, uHorizon, vFog), vColor.a);
@@ -669,12 +670,15 @@ void GlRenderer::Draw(const RenderView& view, int width, int height, float secon
     bool spot = l.kind == LightItem::Kind::Spot;
     float half = std::clamp(l.spotAngle, 1.0f, 179.0f) * 0.5f * kDegToRad;
     Vec3 d = Normalize(l.direction);
+    // w: 1/range², cosine of the cone's edge, 1/(width of the soft edge in cosine).
+    float range = std::max(l.range, 0.01f);
+    float outer = spot ? std::cos(half) : -2.0f, inner = spot ? std::cos(half * 0.75f) : -1.0f;
     lightPos_.insert(lightPos_.end(),
-                     {l.position.x, l.position.y, l.position.z, std::max(l.range, 0.01f)});
-    lightDir_.insert(lightDir_.end(), {d.x, d.y, d.z, spot ? std::cos(half) : -2.0f});
+                     {l.position.x, l.position.y, l.position.z, 1 / (range * range)});
+    lightDir_.insert(lightDir_.end(), {d.x, d.y, d.z, outer});
     lightColor_.insert(lightColor_.end(),
                        {l.color.r * l.intensity, l.color.g * l.intensity, l.color.b * l.intensity,
-                        spot ? std::cos(half * 0.75f) : -1.9f});
+                        1 / std::max(inner - outer, 1e-3f)});
   }
   Vec3 sky = Rgb(view.sky);
   // A paler band at the horizon by day; a dark night sky stays dark.
