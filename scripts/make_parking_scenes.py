@@ -5,7 +5,7 @@
 
 Outputs assets/scenes/{junglemode,snowmode,desertscene,mountainscene}.json and the prefabs
 cone, barrier, water_pool, finish_zone, finish_zone_reverse, checkpoint, building, tree,
-pine, cactus, rock, parked_car and waypoint in assets/scenes/prefabs/. The JSON is the game's
+pine, cactus, rock and parked_car in assets/scenes/prefabs/. The JSON is the game's
 data; this script is only how it was laid out, so hand edits to the JSON are fine as long as
 this script is not run again over them.
 
@@ -509,14 +509,15 @@ GREEN, RED, GREY = (0.15, 0.65, 0.3, 1), (0.8, 0.2, 0.15, 1), (0.35, 0.38, 0.45,
 def canvas(theme):
     return {"name": "Canvas", "rect": {"stretch": True}, "children": [
         {"name": "Controls", "rect": {"stretch": True}, "children": [
+            # The highlight of the chosen scheme sits behind its button.
+            {"name": "SteeringGlow", "rect": {"anchor": [0.06, 0.3], "size": [136, 70]},
+             "components": [{"type": "Image", "color": [1, 0.85, 0.1, 0.9]}]},
+            {"name": "LeftRightGlow", "active": False, "rect": {"anchor": [0.06, 0.4], "size": [136, 70]},
+             "components": [{"type": "Image", "color": [1, 0.85, 0.1, 0.9]}]},
             ui_button("Pause", "pausebtn", "II", (0.96, 0.07), (80, 80), GREY),
             ui_button("Settings", "Setting", "SET", (0.89, 0.07), (80, 80), GREY),
             ui_button("Steering", "steering", "WHEEL", (0.06, 0.3), (120, 56), GREY),
-            ui_button("LeftRight", "leftright", "< >", (0.06, 0.4), (120, 56), GREY),
-            {"name": "SteeringGlow", "rect": {"anchor": [0.06, 0.3], "size": [132, 66]},
-             "components": [{"type": "Image", "color": [1, 0.85, 0.1, 0.5]}]},
-            {"name": "LeftRightGlow", "active": False, "rect": {"anchor": [0.06, 0.4], "size": [132, 66]},
-             "components": [{"type": "Image", "color": [1, 0.85, 0.1, 0.5]}]}]},
+            ui_button("LeftRight", "leftright", "< >", (0.06, 0.4), (120, 56), GREY)]},
         {"name": "TimeBox", "rect": {"anchor": [0.5, 0.06], "size": [220, 64]},
          "components": [{"type": "Panel", "color": [0, 0, 0, 0.5]}], "children": [
             {"name": "Time", "rect": {"stretch": True},
