@@ -4,8 +4,8 @@
     python3 scripts/make_parking_scenes.py        # from the repository root
 
 Outputs assets/scenes/{junglemode,snowmode,desertscene,mountainscene}.json and the prefabs
-cone, barrier, water_pool, finish_zone, finish_zone_reverse, checkpoint, building, tree,
-pine, cactus, rock and parked_car in assets/scenes/prefabs/. The JSON is the game's
+cone, barrier, water_pool, finish_zone, finish_zone_reverse, parking_bay, parking_bay_reverse,
+checkpoint, building, tree, pine, cactus, rock and parked_car in assets/scenes/prefabs/. The JSON is the game's
 data; this script is only how it was laid out, so hand edits to the JSON are fine as long as
 this script is not run again over them.
 
@@ -131,6 +131,16 @@ def make_prefabs():
         write_prefab(name, {"name": "FinishZone", "tag": "Complete",
                             "components": [trigger([2.2, 4, 6], [0, 2, deep * 6])],
                             "children": [parked, marker]})
+    # A parking bay: the finish zone between two rows of cones, a barrier across the deep end.
+    # A level sets the bay's width by moving the rows ("override": Left, Right).
+    for name, zone, deep in (("parking_bay", "finish_zone", 1), ("parking_bay_reverse", "finish_zone_reverse", -1)):
+        rows = []
+        for row, x in (("Left", -2.45), ("Right", 2.45)):
+            rows.append({"name": row, "position": [x, 0, 0], "children": [
+                {"prefab": "cone", "name": f"Cone{k}", "position": [0, 0, (k - 3) * BAY_LENGTH / 7]} for k in range(7)]})
+        write_prefab(name, {"name": "Bay", "children": [
+            {"prefab": zone, "name": "FinishZone"}] + rows + [
+            {"prefab": "barrier", "name": "End", "position": [0, 0, deep * (BAY_LENGTH / 2 + 0.4)]}]})
     # A checkpoint of the chain: starts hidden, the chain shows one at a time.
     write_prefab("checkpoint", {"name": "Checkpoint", "active": False, "components": [
         trigger([7, 4, 1.5], [0, 2, 0]), {"type": "checkpoints", "coinsound": "./Coin"}], "children": [
@@ -235,26 +245,6 @@ def min_dist(pt, pts):
     return min(math.hypot(pt[0] - q[0], pt[1] - q[1]) for q in pts)
 
 
-def bay_objects(cx, cz, yaw, width, deep):
-    """Cones along both sides of a bay and a barrier across its deep end."""
-    out = []
-    dx, dz = heading_vec(yaw)
-    rx, rz = math.cos(math.radians(yaw)), -math.sin(math.radians(yaw))
-    half = width / 2
-    n = 0
-    for k in range(-3, 4):
-        along = k * (BAY_LENGTH / 7)
-        for side in (-1, 1):
-            out.append({"prefab": "cone", "name": f"BayCone{n}",
-                        "position": [cx + dx * along + rx * side * (half + 0.25), 0,
-                                     cz + dz * along + rz * side * (half + 0.25)]})
-            n += 1
-    end = deep * (BAY_LENGTH / 2 + 0.4)
-    out.append({"prefab": "barrier", "name": "BayEnd",
-                "position": [cx + dx * end, 0, cz + dz * end], "rotation": [0, yaw, 0]})
-    return out
-
-
 def route_length(route):
     return sum(math.hypot(route[i][0] - route[i - 1][0], route[i][1] - route[i - 1][1]) for i in range(1, len(route)))
 
@@ -278,8 +268,6 @@ def level_objects(lv, mode):
         bx, bz, travel = backward[-1]
         byaw = travel + 180  # parked facing out of the bay
         deep = -1
-    zone = "finish_zone" if deep == 1 else "finish_zone_reverse"
-    children.append({"prefab": zone, "name": "FinishZone", "position": [bx, 0, bz], "rotation": [0, byaw % 360, 0]})
     driven = [(p[0], p[1]) for p in forward + backward]
     bdx, bdz = heading_vec(byaw)
     bay_line = [(bx + bdx * a, bz + bdz * a) for a in [i - BAY_LENGTH / 2 for i in range(int(BAY_LENGTH) + 1)]]
@@ -303,11 +291,17 @@ def level_objects(lv, mode):
             cones.append(c)
     for k, c in enumerate(cones):
         children.append({"prefab": "cone", "name": f"Cone{k}", "position": [c[0], 0, c[1]]})
-    bay = bay_objects(bx, bz, byaw, lv.width, deep)
-    for o in bay:
-        if min_dist((o["position"][0], o["position"][2]), driven) < 1.8:
-            print(f"mode {mode} level {lv.index}: {o['name']} of the bay is on the route")
-    children += bay
+    half = lv.width / 2 + 0.25
+    children.append({"prefab": "parking_bay" if deep == 1 else "parking_bay_reverse", "name": "Bay",
+                     "position": [bx, 0, bz], "rotation": [0, byaw % 360, 0],
+                     "override": {"Left": {"position": [-half, 0, 0]}, "Right": {"position": [half, 0, 0]}}})
+    for k in range(7):
+        along = (k - 3) * BAY_LENGTH / 7
+        for side in (-1, 1):
+            c = (bx + bdx * along + math.cos(math.radians(byaw)) * side * half,
+                 bz + bdz * along - math.sin(math.radians(byaw)) * side * half)
+            if min_dist(c, driven) < 1.8:
+                print(f"mode {mode} level {lv.index}: a cone of the bay is on the route")
     # Obstacles beside the route.
     total = route_length(route)
     counts = {}

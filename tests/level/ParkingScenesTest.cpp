@@ -2,6 +2,8 @@
 // standing in a level's finish zone completes it without touching anything tagged "Water".
 #include <gtest/gtest.h>
 
+#include <functional>
+
 #include "LevelFixture.hpp"
 #include "platform/PhysicsBridge.hpp"
 
@@ -25,6 +27,9 @@ class ParkingScenesTest : public ::testing::TestWithParam<ModeCase> {
   static SceneObject* LevelRoot(TestHost& t, int level) {
     return t.host->Find("Levels/Level" + std::to_string(level));
   }
+  static SceneObject* FinishZone(TestHost& t, int level) {
+    return t.host->Find("Levels/Level" + std::to_string(level) + "/Bay/FinishZone");
+  }
 };
 
 TEST_P(ParkingScenesTest, EveryLevelLoadsWithoutAWarningAndHasWhatItNeeds) {
@@ -47,7 +52,7 @@ TEST_P(ParkingScenesTest, EveryLevelLoadsWithoutAWarningAndHasWhatItNeeds) {
     EXPECT_GT(c->alltimes[level], 0);
     lastLimit = c->alltimes[level];
     SceneObject* root = LevelRoot(*t, level);
-    SceneObject* zone = root->FindChild("FinishZone");
+    SceneObject* zone = FinishZone(*t, level);
     ASSERT_NE(zone, nullptr);
     EXPECT_EQ(zone->tag(), "Complete");
     ASSERT_GE(zone->children().size(), 2u);
@@ -59,8 +64,12 @@ TEST_P(ParkingScenesTest, EveryLevelLoadsWithoutAWarningAndHasWhatItNeeds) {
     SceneObject* chain = root->FindChild("Chain");
     ASSERT_NE(chain, nullptr);
     int waterObjects = 0;
-    for (auto* child : root->children()) waterObjects += child->tag() == "Water";
-    EXPECT_GE(waterObjects, 10);
+    std::function<void(SceneObject&)> count = [&](SceneObject& o) {
+      waterObjects += o.tag() == "Water";
+      for (auto* ch : o.children()) count(*ch);
+    };
+    count(*root);
+    EXPECT_GE(waterObjects, 20);
   }
   EXPECT_GT(lastLimit, 0);
 }
@@ -76,8 +85,8 @@ TEST_P(ParkingScenesTest, LevelsGetHarder) {
   std::vector<float> secondsPerMetre;
   for (int level = 0; level < 10; ++level) {
     SceneObject* root = c->all_levles[level].object();
-    SceneObject* a = root->FindChild("BayCone0");
-    SceneObject* b = root->FindChild("BayCone1");
+    SceneObject* a = root->FindChild("Bay")->FindChild("Left");
+    SceneObject* b = root->FindChild("Bay")->FindChild("Right");
     ASSERT_TRUE(a && b);
     float width = Distance(a->position(), b->position());
     EXPECT_LE(width, lastWidth + 1e-3f) << "level " << level;
@@ -104,7 +113,7 @@ TEST_P(ParkingScenesTest, AVehicleStandingInTheFinishZoneCompletesAndTouchesNoWa
     t->Frames(2);
     SceneObject* vehicle = t->host->physics().ActiveVehicle();
     ASSERT_NE(vehicle, nullptr);
-    SceneObject* zone = LevelRoot(*t, level)->FindChild("FinishZone");
+    SceneObject* zone = FinishZone(*t, level);
     vehicle->SetPosition(zone->position());
     vehicle->SetRotation(Quat::AxisAngle({0, 1, 0}, zone->rotation().Yaw() * kDegToRad));
     t->Frames(30);
