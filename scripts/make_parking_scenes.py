@@ -289,8 +289,9 @@ def level_objects(lv, mode):
             if backward and min_dist(c, [(q[0], q[1]) for q in backward]) < hw + 4:
                 continue  # room for the front to swing out while reversing
             cones.append(c)
-    for k, c in enumerate(cones):
-        children.append({"prefab": "cone", "name": f"Cone{k}", "position": [c[0], 0, c[1]]})
+    children.append({"name": "Cones", "children": [
+        {"prefab": "cone", "name": f"Cone{k}", "position": [c[0], 0, c[1]]} for k, c in enumerate(cones)]})
+    obstacles = []
     half = lv.width / 2 + 0.25
     children.append({"prefab": "parking_bay" if deep == 1 else "parking_bay_reverse", "name": "Bay",
                      "position": [bx, 0, bz], "rotation": [0, byaw % 360, 0],
@@ -321,14 +322,16 @@ def level_objects(lv, mode):
         n = counts.get(kind, 0)
         counts[kind] = n + 1
         if kind == "pool":
-            children.append({"prefab": "water_pool", "name": f"Pool{n}", "position": [x, 0, z],
+            obstacles.append({"prefab": "water_pool", "name": f"Pool{n}", "position": [x, 0, z],
                              "rotation": [0, p[2], 0], "scale": [6, 1, 7]})
         elif kind == "car":
-            children.append({"prefab": "parked_car", "name": f"Parked{n}", "position": [x, 0, z],
+            obstacles.append({"prefab": "parked_car", "name": f"Parked{n}", "position": [x, 0, z],
                              "rotation": [0, p[2] + 90 * (n % 2), 0]})
         else:
-            children.append({"prefab": "barrier", "name": f"Barrier{n}", "position": [x, 0, z],
+            obstacles.append({"prefab": "barrier", "name": f"Barrier{n}", "position": [x, 0, z],
                              "rotation": [0, p[2], 0]})
+    if obstacles:
+        children.append({"name": "Obstacles", "children": obstacles})
     # The checkpoint chain: every 15 m or so along the route.
     cps, travelled, last = [], 0.0, 0.0
     for i in range(1, len(route)):
@@ -336,11 +339,10 @@ def level_objects(lv, mode):
         if travelled - last >= 15 and travelled > 10 and total - travelled > 4:
             cps.append(route[i])
             last = travelled
-    names = []
-    for k, p in enumerate(cps[:6]):
-        names.append(f"Levels/Level{lv.index}/Checkpoint{k}")
-        children.append({"prefab": "checkpoint", "name": f"Checkpoint{k}", "position": [p[0], 0, p[1]],
-                         "rotation": [0, p[2] % 360, 0]})
+    names = [f"Levels/Level{lv.index}/Checkpoints/Checkpoint{k}" for k in range(len(cps[:6]))]
+    children.append({"name": "Checkpoints", "children": [
+        {"prefab": "checkpoint", "name": f"Checkpoint{k}", "position": [p[0], 0, p[1]], "rotation": [0, p[2] % 360, 0]}
+        for k, p in enumerate(cps[:6])]})
     children.append({"name": "Chain", "components": [{"type": "CheckpointsScript", "allcheckpoints": names}]})
     # The autopilot path: the route every 3 m; the reversing points tagged "Reverse".
     pts = []

@@ -5,6 +5,8 @@
 #include <functional>
 
 #include "LevelFixture.hpp"
+#include "level/CheckpointsScript.hpp"
+#include "platform/Autopilot.hpp"
 #include "platform/PhysicsBridge.hpp"
 
 namespace bp::test {
@@ -119,6 +121,33 @@ TEST_P(ParkingScenesTest, AVehicleStandingInTheFinishZoneCompletesAndTouchesNoWa
     t->Frames(30);
     EXPECT_TRUE(t->Logged("Comp............./////////////////////////////////////////"));
     EXPECT_FALSE(t->Logged("Fail............./////////////////////////////////////////"));
+  }
+}
+
+TEST_P(ParkingScenesTest, TheAutopilotFollowsTheCheckpointChainIntoTheBay) {
+  for (int level = 0; level < 10; ++level) {
+    SCOPED_TRACE("level " + std::to_string(level));
+    auto t = Boot(level);
+    SceneObject* chain = t->host->Find("Levels/Level" + std::to_string(level) + "/Chain");
+    ASSERT_NE(chain, nullptr);
+    t->Frames(1);
+    EXPECT_EQ(CheckpointsScript::instance.object(), chain);  // this level's chain, no other
+    const size_t checkpoints = chain->Get<CheckpointsScript>()->allcheckpoints.size();
+    ASSERT_GE(checkpoints, 2u);
+    Autopilot pilot(*t->host);
+    ASSERT_TRUE(pilot.FindPath());
+    for (int frame = 0; frame < 120 * 60 && !t->Logged("Comp.............") &&
+                        !t->Logged("Fail.............");
+         ++frame) {
+      FrameInput in;
+      pilot.Drive(in);
+      t->host->Frame(1.0f / 60, in);
+    }
+    EXPECT_TRUE(t->Logged("Comp............./////////////////////////////////////////"));
+    EXPECT_FALSE(t->Logged("Fail............./////////////////////////////////////////"));
+    t->Frames(1);
+    EXPECT_FALSE(CheckpointsScript::instance);  // every checkpoint passed, the chain gone
+    EXPECT_EQ(t->host->Find("Levels/Level" + std::to_string(level) + "/Checkpoints")->children().size(), 0u);
   }
 }
 
