@@ -100,7 +100,7 @@ TEST(ModeControllerTest, ModeButtonsStoreTheirNumberAndOpenTheLevelList) {
                                           &Mode_Controller::Modebtn3, &Mode_Controller::Modebtn4};
   for (int mode = 1; mode <= 4; ++mode) {
     SCOPED_TRACE(mode);
-    void (Mode_Controller::*press)() = buttons[mode - 1];  // via a local, for the same g++ 12 bounds-check fault
+    void (Mode_Controller::*press)() = buttons[mode - 1];  // via a local: g++ 12 bounds checks misread a member call through the array
     TestHost t(GameAssets());
     ASSERT_TRUE(t.Boot("ModeScene"));
     InFrame(t, [&] {
