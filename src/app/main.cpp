@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
+#include <cstdlib>
 #include <functional>
 #include <memory>
 
@@ -119,7 +120,35 @@ void AddAds(const AdsOnScreen& ads, RenderView& view) {
   }
 }
 
+// A scenario played in the window; its `screenshot PATH` lines write PNGs of what is shown.
+int RunWindowScenario(const CommandLine& cl, Host& host, Frontend& frontend) {
+  RenderViewBuilder builder;
+  RenderView view;
+  auto present = [&] {
+    builder.Build(host, view);
+    if (AdNetworks* ads = AdNetworks::On(host)) AddAds(ads->OnScreen(), view);
+    frontend.Present(view);
+    FrameInput ignored;
+    frontend.Poll(ignored);
+    return !ignored.quit && !frontend.WantsQuit();
+  };
+  ScenarioRunner::AddCommand("screenshot", [&](ScenarioRunner&, const std::vector<std::string>& a,
+                                               const std::string&) -> std::optional<std::string> {
+    if (a.size() != 1) return "usage: screenshot PATH";
+    present();  // draw the current frame once more, then read it back
+    if (!frontend.SaveScreenshot(a[0])) return "could not write " + a[0];
+    return std::nullopt;
+  });
+  ScenarioRunner runner(host);
+  runner.boot = [&] { return host.Boot(cl.scene); };
+  runner.afterFrame = present;
+  int result = runner.RunFile(*cl.scenario);
+  host.Shutdown();
+  return host.exitCode() ? host.exitCode() : result;
+}
+
 int RunWindow(const CommandLine& cl, Host& host, Frontend& frontend) {
+  if (cl.scenario) return RunWindowScenario(cl, host, frontend);
   if (!host.Boot(cl.scene)) return host.exitCode();
   RenderViewBuilder builder;
   RenderView view;
@@ -141,13 +170,14 @@ int RunWindow(const CommandLine& cl, Host& host, Frontend& frontend) {
     }
     return !(cl.exitAfter && t >= *cl.exitAfter) && !frontend.WantsQuit();
   };
+  auto watch = [&] {
+    FrameInput ignored;
+    frontend.Poll(ignored);
+    return !ignored.quit && present();
+  };
   if (cl.autopilot) {
     // The demo in a window: scripted menus, the autopilot in the level; the player watches.
-    int result = RunDemo(host, [&] {
-      FrameInput ignored;
-      frontend.Poll(ignored);
-      return !ignored.quit && present();
-    });
+    int result = RunDemo(host, watch);
     host.Shutdown();
     return host.exitCode() ? host.exitCode() : result;
   }
@@ -204,10 +234,13 @@ int main(int argc, char** argv) {
   settings.savePath = cl.savePath.value_or(CommandLine::DefaultSavePath());
   settings.seed = cl.seed;
   settings.ads = !cl.noAds;
+  // Links leave the game only from a window a player sits at; other runs just log them.
+  settings.launchLinks = !cl.headless && !cl.scenario && !cl.frames && !cl.monkey &&
+                         !cl.autopilot && (std::getenv("DISPLAY") || std::getenv("WAYLAND_DISPLAY"));
   Host host(settings, log);
   AdNetworks ads(host);  // the offline test networks; none with --no-ads
 #ifdef BUSPARKING_HAS_FRONTEND
-  if (!cl.headless && !cl.scenario && !cl.frames && !cl.monkey) {
+  if (!cl.headless && !cl.frames && !cl.monkey) {
     FrontendSettings fs;
     if (auto frontend = CreateSdlFrontend(fs, log)) return RunWindow(cl, host, *frontend);
     log.Warning("no window could be opened; running the headless demo instead");

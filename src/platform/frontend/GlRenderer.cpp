@@ -13,8 +13,8 @@
 namespace bp {
 namespace {
 
-constexpr int kMaxLights = 8;          // point and spot lights shaded per frame
-constexpr float kShadowHalfExtent = 32; // metres covered around the shadow focus
+constexpr int kMaxLights = 8;            // point and spot lights shaded per frame
+constexpr float kShadowHalfExtent = 32;  // metres covered around the shadow focus
 constexpr float kShadowDepth = 240;
 
 // Shader modes, one compiled program each: no per-fragment branching on the material.
@@ -243,15 +243,43 @@ Mat4 ViewMatrix(Vec3 eye, Vec3 right, Vec3 up, Vec3 forward) {
 Mat4 Perspective(float fovYDegrees, float aspect, float nearZ, float farZ) {
   float f = 1.0f / std::tan(fovYDegrees * kDegToRad * 0.5f);
   Mat4 p;
-  p.m = {f / aspect, 0, 0, 0, 0, f, 0, 0, 0, 0, (farZ + nearZ) / (farZ - nearZ), 1,
-         0, 0, -2 * farZ * nearZ / (farZ - nearZ), 0};
+  p.m = {f / aspect,
+         0,
+         0,
+         0,
+         0,
+         f,
+         0,
+         0,
+         0,
+         0,
+         (farZ + nearZ) / (farZ - nearZ),
+         1,
+         0,
+         0,
+         -2 * farZ * nearZ / (farZ - nearZ),
+         0};
   return p;
 }
 
 Mat4 Orthographic(float halfW, float halfH, float nearZ, float farZ) {
   Mat4 p;
-  p.m = {1 / halfW, 0, 0, 0, 0, 1 / halfH, 0, 0, 0, 0, 2 / (farZ - nearZ), 0,
-         0, 0, -(farZ + nearZ) / (farZ - nearZ), 1};
+  p.m = {1 / halfW,
+         0,
+         0,
+         0,
+         0,
+         1 / halfH,
+         0,
+         0,
+         0,
+         0,
+         2 / (farZ - nearZ),
+         0,
+         0,
+         0,
+         -(farZ + nearZ) / (farZ - nearZ),
+         1};
   return p;
 }
 
@@ -261,7 +289,9 @@ void Basis(Vec3 forward, Vec3& right, Vec3& up) {
   up = Cross(forward, right);
 }
 
-Vec3 Rgb(Color c) { return {c.r, c.g, c.b}; }
+Vec3 Rgb(Color c) {
+  return {c.r, c.g, c.b};
+}
 
 }  // namespace
 
@@ -311,7 +341,8 @@ bool GlRenderer::Init(Log& log, int shadowMapSize) {
   // Software GL pays four times for a filtered shadow lookup and for every texel cleared.
   const char* renderer = reinterpret_cast<const char*>(glGetString(GL_RENDERER));
   std::string name = renderer ? renderer : "";
-  software_ = name.find("llvmpipe") != std::string::npos || name.find("softpipe") != std::string::npos ||
+  software_ = name.find("llvmpipe") != std::string::npos ||
+              name.find("softpipe") != std::string::npos ||
               name.find("SwiftShader") != std::string::npos;
   shadowSize_ = std::max(shadowMapSize, 0);
   if (software_) shadowSize_ = std::min(shadowSize_, 1024);
@@ -350,8 +381,8 @@ const GlRenderer::Program* GlRenderer::Variant(int kind, int lightSlot, bool sha
   if (v.id) return &v;
   if (v.failed) return nullptr;
   std::string defines = std::string("#define ") + kModeNames[kind] + " 1\n#define NUM_LIGHTS " +
-                        std::to_string(lightSlot) + "\n#define SHADOWS " +
-                        (shadows ? "1" : "0") + "\n";
+                        std::to_string(lightSlot) + "\n#define SHADOWS " + (shadows ? "1" : "0") +
+                        "\n";
   v.id = Link(kVertexShader, kFragmentShader, defines, *log_);
   if (!v.id) {
     v.failed = true;
@@ -439,8 +470,10 @@ void GlRenderer::BuildBatches(const RenderView& view, Vec3 eye) {
   for (const auto& [dist, i] : sortedTransparent_) {
     const DrawItem& d = view.draws[i];
     int mesh = static_cast<int>(d.mesh);
-    if (!transparent_.empty() && transparent_.back().mesh == mesh) ++transparent_.back().count;
-    else transparent_.push_back({2, mesh, static_cast<int>(instances_.size()), 1, true});
+    if (!transparent_.empty() && transparent_.back().mesh == mesh)
+      ++transparent_.back().count;
+    else
+      transparent_.push_back({2, mesh, static_cast<int>(instances_.size()), 1, true});
     push(d);
   }
   // Shadow casters by mesh, whatever their shader.
@@ -469,7 +502,8 @@ bool GlRenderer::LitByLocals(const DrawItem& d) const {
     if (l->kind != LightItem::Kind::Spot || dist <= r) return true;
     float half = std::clamp(l->spotAngle, 1.0f, 179.0f) * 0.5f * kDegToRad;
     float widen = std::asin(std::min(r / dist, 1.0f));
-    if (Dot(to / dist, Normalize(l->direction)) >= std::cos(std::min(half + widen, kPi))) return true;
+    if (Dot(to / dist, Normalize(l->direction)) >= std::cos(std::min(half + widen, kPi)))
+      return true;
   }
   return false;
 }
@@ -505,8 +539,7 @@ bool GlRenderer::ComputeShadowMatrix(const RenderView& view, const LightItem* su
   float y = std::floor(Dot(up, focus) / texel) * texel;
   Vec3 centre = right * x + up * y + dir * Dot(dir, focus);
   Mat4 lightView = ViewMatrix(centre - dir * (kShadowDepth * 0.5f), right, up, dir);
-  shadowViewProj_ =
-      Orthographic(kShadowHalfExtent, kShadowHalfExtent, 0, kShadowDepth) * lightView;
+  shadowViewProj_ = Orthographic(kShadowHalfExtent, kShadowHalfExtent, 0, kShadowDepth) * lightView;
   return true;
 }
 
@@ -544,8 +577,10 @@ void GlRenderer::DrawBatch(const Batch& b, bool shadowPass) {
   bool twoSided =
       b.mesh == static_cast<int>(MeshKind::Plane) || b.mesh == static_cast<int>(MeshKind::Quad);
   if (!shadowPass) {
-    if (twoSided) glDisable(GL_CULL_FACE);
-    else glEnable(GL_CULL_FACE);
+    if (twoSided)
+      glDisable(GL_CULL_FACE);
+    else
+      glEnable(GL_CULL_FACE);
   }
   BindInstances(mesh, b.first);
   glDrawElementsInstanced(GL_TRIANGLES, mesh.indexCount, GL_UNSIGNED_SHORT, nullptr, b.count);
@@ -597,8 +632,8 @@ void GlRenderer::Draw(const RenderView& view, int width, int height, float secon
     bool spot = l.kind == LightItem::Kind::Spot;
     float half = std::clamp(l.spotAngle, 1.0f, 179.0f) * 0.5f * kDegToRad;
     Vec3 d = Normalize(l.direction);
-    lightPos_.insert(lightPos_.end(), {l.position.x, l.position.y, l.position.z,
-                                       std::max(l.range, 0.01f)});
+    lightPos_.insert(lightPos_.end(),
+                     {l.position.x, l.position.y, l.position.z, std::max(l.range, 0.01f)});
     lightDir_.insert(lightDir_.end(), {d.x, d.y, d.z, spot ? std::cos(half) : -2.0f});
     lightColor_.insert(lightColor_.end(),
                        {l.color.r * l.intensity, l.color.g * l.intensity, l.color.b * l.intensity,

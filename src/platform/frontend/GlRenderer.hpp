@@ -14,8 +14,9 @@ class Log;
 class GlRenderer {
  public:
   bool Init(Log& log, int shadowMapSize);  // needs a current GL context; false on a shader error
-  void Draw(const RenderView& view, int width, int height, float seconds);  // into the bound framebuffer
-  void Shutdown();                         // frees the GL objects while the context is alive
+  void Draw(const RenderView& view, int width, int height,
+            float seconds);  // into the bound framebuffer
+  void Shutdown();           // frees the GL objects while the context is alive
 
  private:
   struct Mesh {

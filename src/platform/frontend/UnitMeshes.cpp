@@ -134,13 +134,20 @@ MeshData Flat(bool plane) {
 
 MeshData BuildUnitMesh(MeshKind kind) {
   switch (kind) {
-    case MeshKind::Box: return Box();
-    case MeshKind::Sphere: return Sphere(0.5f, 0, 0, false);
-    case MeshKind::Cylinder: return Cylinder();
-    case MeshKind::Capsule: return Sphere(0.25f, 0.25f, -0.25f, true);
-    case MeshKind::Plane: return Flat(true);
-    case MeshKind::Cone: return Cone();
-    case MeshKind::Quad: return Flat(false);
+    case MeshKind::Box:
+      return Box();
+    case MeshKind::Sphere:
+      return Sphere(0.5f, 0, 0, false);
+    case MeshKind::Cylinder:
+      return Cylinder();
+    case MeshKind::Capsule:
+      return Sphere(0.25f, 0.25f, -0.25f, true);
+    case MeshKind::Plane:
+      return Flat(true);
+    case MeshKind::Cone:
+      return Cone();
+    case MeshKind::Quad:
+      return Flat(false);
   }
   return Box();
 }
