@@ -70,6 +70,13 @@ void FreeMode::Start() {
   ads.HideAdmobBanner_TopRight();
 }
 
+void FreeMode::Update() {
+  // Like the other gameplay scenes: a moved slider sets the volume and is remembered.
+  if (!soundSlider || soundSlider->value == audio().volume) return;
+  audio().volume = soundSlider->value;
+  progress().SetFloat("soundvalue", soundSlider->value);
+}
+
 std::string FreeMode::TimeText(int time) {
   int minutes = int(std::floor(float(time) / 60.0f));
   int seconds = int(std::lround(std::fmod(float(time), 60.0f)));

@@ -17,6 +17,7 @@ class FreeMode : public Behaviour {
  public:
   static void Describe(ScriptInfo& s);
   void Start() override;
+  void Update() override;  // the settings' volume slider acts at once and is kept
 
   // --- button handlers
   void Pause();            // overlay, then the pause panel, an interstitial and a frozen game

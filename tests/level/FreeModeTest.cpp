@@ -192,6 +192,16 @@ TEST_F(FreeModeTest, SettingsFreezeAndUnfreezeTheClock) {
   EXPECT_EQ(Scale(), 1);
 }
 
+TEST_F(FreeModeTest, TheVolumeSliderActsAtOnceAndIsKept) {
+  t.Frames(2);
+  EXPECT_FLOAT_EQ(t.host->progress().GetFloat("soundvalue"), 0.7f);
+  fm->Setting();
+  t.host->SetWidgetValue(fm->soundSlider.handle(), 0.25f);
+  t.Frames(2);  // also while the settings hold the game frozen
+  EXPECT_FLOAT_EQ(t.host->audio().volume, 0.25f);
+  EXPECT_FLOAT_EQ(t.host->progress().GetFloat("soundvalue"), 0.25f);
+}
+
 TEST_F(FreeModeTest, ControlMarkersOnlySwitchTheMarkers) {
   fm->steering();
   EXPECT_TRUE(Active("Canvas/SettingsPanel/SteeringActive"));
