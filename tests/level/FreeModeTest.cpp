@@ -234,5 +234,18 @@ TEST_F(FreeModeTest, HomeLoadsBuildPositionOneAndMoreOpensTheLink) {
   EXPECT_EQ(t.host->scenes().ActiveSceneName(), "Home");
 }
 
+TEST(FreeModeZero, NoTimeLeftGoesStraightToTimeUp) {
+  test::TestHost t{test::FixtureAssets("freedrive")};
+  ASSERT_TRUE(t.Boot("FreeModeZero"));
+  auto* fm = t.Script<FreeMode>("FreeMode");
+  EXPECT_EQ(fm->timer->text, "0:0");
+  EXPECT_TRUE(fm->adLoading->activeSelf());
+  EXPECT_TRUE(t.Logged("saved vehicle 0 is not in the player list of 0"));
+  t.Seconds(1.1f);
+  EXPECT_TRUE(fm->failPanel->activeSelf());
+  t.Seconds(0.5f);
+  EXPECT_EQ(t.host->clock().timeScale, 0);
+}
+
 }  // namespace
 }  // namespace bp

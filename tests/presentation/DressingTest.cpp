@@ -126,6 +126,12 @@ TEST(FlickeringLight, MultipliesAllFourChannelsOfTheStartColour) {
   EXPECT_LT(light->color.a, -0.9f);
 }
 
+TEST(FlickeringLight, AnUnknownWaveFormFailsTheLoadClearly) {
+  test::TestHost t{test::FixtureAssets("freedrive")};
+  EXPECT_FALSE(t.Boot("BadWave"));
+  EXPECT_TRUE(t.Logged("badwave.json: Lamp: FlickeringLight.waveform: unknown wave form \"square\""));
+}
+
 TEST(KeyToggles, KeyPSwitchesTheLightAndTheSound) {
   test::TestHost t{test::FixtureAssets("freedrive")};
   ASSERT_TRUE(t.Boot("Dressing"));
