@@ -9,7 +9,7 @@
 #include "level/FreeModePlayer.hpp"
 #include "presentation/CabCamera.hpp"
 #include "presentation/ChangeMaterials.hpp"
-#include "presentation/camerascript.hpp"
+#include "presentation/camerascript1.hpp"
 #include "presentation/smoothfollow.hpp"
 #include "presentation/tutorialscript.hpp"
 #include "support/TestHost.hpp"
@@ -24,7 +24,11 @@ class GamePrefabs : public ::testing::Test {
     ASSERT_TRUE(t.Boot("FreeMode"));
   }
   SceneObject* Find(const std::string& path) { return t.host->Find(path); }
-  bool CameraOn(const char* view) { return Find(std::string("CameraRig/") + view)->Get<Camera>()->enabled; }
+  // A view shows while its object is active (its camera stays enabled).
+  bool CameraOn(const char* view) {
+    SceneObject* o = Find(std::string("CameraRig/") + view);
+    return o->activeSelf() && o->Get<Camera>()->enabled;
+  }
   test::TestHost t{test::GameAssets()};
 };
 
@@ -41,6 +45,7 @@ TEST_F(GamePrefabs, CameraButtonCyclesChaseCabAndTopViews) {
 }
 
 TEST_F(GamePrefabs, EveryViewFollowsTheChosenVehicle) {
+  for (const char* v : {"CabView", "TopView"}) Find(std::string("CameraRig/") + v)->SetActive(true);
   t.Seconds(4);
   SceneObject* bus = Find("Vehicles/SchoolBus");
   ASSERT_TRUE(bus->activeSelf());
