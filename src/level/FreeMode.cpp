@@ -54,8 +54,8 @@ void FreeMode::Start() {
   if (v >= 0 && size_t(v) < player.size()) {
     SetActive(player[size_t(v)], true);
   } else {
-    log().Warning("FreeMode: saved vehicle " + std::to_string(v) + " is not in the player list of " +
-                  std::to_string(player.size()));
+    log().Warning("FreeMode: saved vehicle " + std::to_string(v) +
+                  " is not in the player list of " + std::to_string(player.size()));
   }
 
   float volume = progress().GetFloat("soundvalue");
@@ -154,10 +154,16 @@ void FreeMode::leftright() {
   SetActive(steeringActive, false);
 }
 
-void FreeMode::Reply() { scenes().LoadScene(scenes().ActiveScenePosition()); }
+void FreeMode::Reply() {
+  scenes().LoadScene(scenes().ActiveScenePosition());
+}
 
-void FreeMode::More() { host().links().Open(moreLink); }
+void FreeMode::More() {
+  host().links().Open(moreLink);
+}
 
-void FreeMode::Home() { scenes().LoadScene(1); }
+void FreeMode::Home() {
+  scenes().LoadScene(1);
+}
 
 }  // namespace bp

@@ -40,7 +40,8 @@ TEST_F(GamePrefabs, CameraButtonCyclesChaseCabAndTopViews) {
   for (const char* view : order) {
     t.host->ClickButton(Find("CameraRig/CameraButton")->handle());
     t.Frames(1);
-    for (const char* v : {"ChaseView", "CabView", "TopView"}) EXPECT_EQ(CameraOn(v), std::string(v) == view) << v;
+    for (const char* v : {"ChaseView", "CabView", "TopView"})
+      EXPECT_EQ(CameraOn(v), std::string(v) == view) << v;
   }
 }
 
@@ -91,8 +92,8 @@ TEST_F(GamePrefabs, FreeModeSceneIsWiredTogether) {
   auto* fm = t.Script<FreeMode>("FreeMode");
   ASSERT_NE(fm, nullptr);
   EXPECT_GT(fm->totalSeconds, 0);
-  for (auto* ref : {&fm->settingsPanel, &fm->adLoading, &fm->failPanel, &fm->pausePanel, &fm->loadingPanel,
-                    &fm->steeringActive, &fm->touchActive})
+  for (auto* ref : {&fm->settingsPanel, &fm->adLoading, &fm->failPanel, &fm->pausePanel,
+                    &fm->loadingPanel, &fm->steeringActive, &fm->touchActive})
     EXPECT_TRUE(*ref);
   ASSERT_TRUE(fm->timer);
   ASSERT_TRUE(fm->soundSlider);
