@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
+#include <cstdlib>
 #include <functional>
 #include <memory>
 
@@ -256,8 +257,15 @@ int main(int argc, char** argv) {
   HostSettings settings;
   settings.assetsDir = assets;
   settings.savePath = cl.savePath.value_or(CommandLine::DefaultSavePath());
+  // The demo plays on a store of its own, so it never spends or earns the player's cash.
+  bool demo = cl.autopilot || (!cl.scenario && !cl.frames && !cl.monkey &&
+                               (cl.headless || !(std::getenv("DISPLAY") || std::getenv("WAYLAND_DISPLAY"))));
+  if (demo && !cl.savePath) settings.savePath = ":memory:";
   settings.seed = cl.seed;
   settings.ads = !cl.noAds;
+  // Links leave the game only from a window a player sits at; other runs just log them.
+  settings.launchLinks = !cl.headless && !cl.scenario && !cl.frames && !cl.monkey &&
+                         !cl.autopilot && (std::getenv("DISPLAY") || std::getenv("WAYLAND_DISPLAY"));
   Host host(settings, log);
   AdNetworks ads(host);  // the offline test networks; none with --no-ads
 #ifdef BUSPARKING_HAS_FRONTEND
