@@ -1,6 +1,5 @@
 #!/usr/bin/env python3
-"""Writes the menu scene files (splash, main menu, vehicle screens, choosers, level list) and
-the shop's stand-in vehicle models. The screens repeat a few widgets many times (forty level
+"""Writes the menu scene files (splash, main menu, vehicle screens, choosers, level list). The screens repeat a few widgets many times (forty level
 buttons, thirty-odd captioned buttons), so they are built here and the JSON is written out;
 edit this file and run it again rather than editing the JSON by hand.
 
@@ -84,12 +83,12 @@ def click(target, handler, **arg):
 
 
 def button(name, caption, r, on_click, color=BLUE, size=30, interactable=True, children=(),
-           active=True, caption_first=False):
+           active=True):
     b = {"type": "Button", "color": color, "onClick": on_click}
     if not interactable:
         b["interactable"] = False
     label = text("Text", caption, rect(stretch=True), size=size)
-    kids = list(children) + [label] if not caption_first else [label] + list(children)
+    kids = list(children) + [label]
     o = {"name": name, "rect": r, "components": [b], "children": kids}
     if not active:
         o["active"] = False
@@ -147,94 +146,43 @@ BASE_MATERIALS = {
 
 
 def parking_lot():
-    """A small car park behind the menus: ground, bay lines and a few kerbs."""
-    objs = [box("Ground", [0, 0, 0], [12, 1, 12], "Grass", mesh="Plane"),
-            box("Lot", [0, 0.01, 10], [5, 1, 4], "Asphalt", mesh="Plane")]
-    for i in range(7):
-        objs.append(box("BayLine%d" % i, [-15 + i * 5, 0.02, 14], [0.2, 0.02, 8], "Line"))
-    objs.append(box("Kerb", [0, 0.15, 19], [34, 0.3, 0.5], "Concrete"))
+    """A car park behind the menus: wide grass, an asphalt lot, bay lines and a kerb."""
+    objs = [box("Ground", [0, 0, 0], [400, 1, 400], "Grass", mesh="Plane"),
+            box("Lot", [0, 0.01, 12], [44, 1, 26], "Asphalt", mesh="Plane")]
+    for i in range(9):
+        objs.append(box("BayLine%d" % i, [-20 + i * 5, 0.02, 18], [0.2, 0.02, 8], "Line"))
+    objs.append(box("Kerb", [0, 0.15, 25], [44, 0.3, 0.5], "Concrete"))
     return {"name": "Backdrop", "children": objs}
 
 
-# --- vehicle models for the shop (stand-ins until the gameplay models are on main) --------
-def wheel(name, x, z, r=0.5):
-    return {"name": name, "position": [x, r, z], "rotation": [0, 0, 90], "scale": [2 * r, 0.35, 2 * r],
-            "components": [{"type": "Renderer", "mesh": "Cylinder", "color": [0.08, 0.08, 0.09, 1]}]}
-
-
-def part(name, pos, scale, color, mesh="Box"):
-    return {"name": name, "position": pos, "scale": scale,
-            "components": [{"type": "Renderer", "mesh": mesh, "color": color}]}
-
-
-GLASS = [0.12, 0.2, 0.3, 1]
-
-
-def bus_model(length, height, body, stripe, decks=1):
-    half = length / 2
-    parts = [part("Body", [0, 0.45 + height / 2, 0], [2.55, height, length], body)]
-    for d in range(decks):
-        y = 0.45 + height * (d + 0.62) / decks
-        parts.append(part("Windows%d" % d, [0, y, -0.2], [2.59, height * 0.28 / decks, length * 0.9], GLASS))
-    parts += [part("Windscreen", [0, 0.45 + height * 0.6, half + 0.01], [2.35, height * 0.45, 0.04], GLASS),
-              part("Stripe", [0, 0.45 + height * 0.22, 0], [2.58, 0.18, length * 0.97], stripe),
-              part("Roof", [0, 0.45 + height + 0.05, 0], [2.35, 0.12, length * 0.95], [0.92, 0.92, 0.92, 1]),
-              part("LightL", [-0.9, 0.8, half + 0.02], [0.45, 0.22, 0.06], [1, 0.95, 0.7, 1]),
-              part("LightR", [0.9, 0.8, half + 0.02], [0.45, 0.22, 0.06], [1, 0.95, 0.7, 1])]
-    axles = [half - 2.2, -half + 2.6]
-    if length > 14:
-        axles.append(0)
-    for i, z in enumerate(axles):
-        parts += [wheel("Wheel%dL" % i, -1.12, z), wheel("Wheel%dR" % i, 1.12, z)]
-    return parts
-
-
-def truck_model():
-    parts = [part("Cab", [0, 1.9, 4.6], [2.5, 2.6, 2.4], [0.2, 0.35, 0.7, 1]),
-             part("Windscreen", [0, 2.5, 5.81], [2.3, 1.0, 0.04], GLASS),
-             part("Chassis", [0, 0.8, 0], [2.3, 0.4, 11.5], [0.15, 0.15, 0.16, 1]),
-             part("Box", [0, 2.3, -1.4], [2.55, 2.8, 8.2], [0.9, 0.9, 0.88, 1]),
-             part("Stripe", [0, 1.4, -1.4], [2.57, 0.25, 8.0], ORANGE)]
-    for i, z in enumerate([4.4, -2.5, -4.3]):
-        parts += [wheel("Wheel%dL" % i, -1.12, z), wheel("Wheel%dR" % i, 1.12, z)]
-    return parts
-
-
-def articulated_model():
-    front = bus_model(9, 2.9, [0.2, 0.62, 0.3, 1], WHITE)
-    for p in front:
-        p["position"][2] += 5.0
-    back = bus_model(8, 2.9, [0.2, 0.62, 0.3, 1], WHITE)
-    back = [p for p in back if not p["name"].startswith(("Windscreen", "Light"))]
-    for p in back:
-        p["name"] = "Rear" + p["name"]
-        p["position"][2] -= 4.3
-    joint = part("Joint", [0, 1.9, 0.35], [2.3, 2.6, 1.2], [0.1, 0.1, 0.1, 1])
-    return front + back + [joint]
-
-
-MODELS = {
-    "CityBus": lambda: bus_model(12, 2.9, [0.85, 0.15, 0.12, 1], WHITE),
-    "SchoolBus": lambda: bus_model(11, 2.8, [0.98, 0.75, 0.05, 1], INK),
-    "Coach": lambda: bus_model(13, 3.2, [0.15, 0.35, 0.75, 1], [0.9, 0.9, 0.95, 1]),
-    "DoubleDecker": lambda: bus_model(11, 4.3, [0.8, 0.08, 0.1, 1], GOLD, decks=2),
-    "Truck": truck_model,
-    "ArticulatedBus": articulated_model,
-}
+# --- vehicle models: the gameplay vehicles' display models, one per vehicle of the list ---
+def display_name(vehicle):
+    """"DoubleDecker" -> "DOUBLE DECKER"."""
+    out = ""
+    for ch in vehicle:
+        if ch.isupper() and out:
+            out += " "
+        out += ch.upper()
+    return out
 
 
 def model_prefab_name(vehicle):
-    return "shop/%s_model" % vehicle.lower()
-
-
-def write_models():
-    os.makedirs(os.path.join(ROOT, "prefabs", "shop"), exist_ok=True)
-    for v in VEHICLES:
-        obj = {"name": "Model", "children": MODELS[v["name"]]()}
-        write(os.path.join("prefabs", model_prefab_name(v["name"]) + ".json"), obj)
+    return "vehicles/%s_model" % vehicle.lower()
 
 
 # --- splash --------------------------------------------------------------------------------
+def ads_startup():
+    """The ad start-up object belongs to the ads code: kept as it stands in splash.json."""
+    try:
+        with open(os.path.join(ROOT, "splash.json")) as f:
+            for o in json.load(f)["objects"]:
+                if o.get("name") == "AdsManager":
+                    return o
+    except (OSError, ValueError, KeyError):
+        pass
+    return {"name": "AdsManager"}
+
+
 def splash():
     canvas = {"name": "Canvas", "rect": rect(stretch=True), "children": title("BUS PARKING 3D", "Drive. Park. Earn.") + [
         panel("LoadingCard", rect((0.5, 1.0), (760, 120), (0, -60), pivot=(0.5, 1)), children=[
@@ -244,7 +192,7 @@ def splash():
                             {"type": "SplashProgress", "bar": "Canvas/LoadingCard/ProgressBar",
                              "duration": 7}]}])]}
     return scene([
-        {"name": "AdsManager"},
+        ads_startup(),
         {"name": "Splash", "components": [{"type": "splashcontroller"}]},
         camera([0, 4.5, -17], [10, 0, 0]),
         sun(),
@@ -281,7 +229,8 @@ def main_menu():
         for i, (h, cap, col) in enumerate([("busad", "CITY BUS", BLUE), ("armybusad", "ARMY BUS", GREEN),
                                            ("carparkad", "CAR PARK", ORANGE), ("truckad", "TRUCKS", RED)])])
 
-    settings = panel("SettingPanel", rect((0.5, 0.5), (720, 500)), color=[0.05, 0.08, 0.15, 0.96], active=False, children=[
+    settings = panel("SettingPanel", rect(stretch=True), color=DIM, active=False, children=[
+      panel("Card", rect((0.5, 0.5), (720, 500)), color=[0.05, 0.08, 0.15, 0.97], children=[
         text("Title", "SETTINGS", rect((0.5, 0.0), (600, 60), (0, 16), pivot=(0.5, 0)), size=42, color=GOLD),
         button("Cross", "X", rect((1.0, 0.0), (60, 60), (-14, 14), pivot=(1, 0)),
                click(C, "All_mainbtnController", string="cross"), color=RED, size=30),
@@ -294,16 +243,16 @@ def main_menu():
         button("SoundOff", "OFF", rect((0.0, 0.0), (190, 60), (460, 180), pivot=(0, 0)),
                click(C, "All_mainbtnController", string="soundoff"), color=GREY, size=26),
         text("ControlsLabel", "CONTROLS", rect((0.0, 0.0), (200, 40), (40, 280), pivot=(0, 0)), size=26, align=0),
+        # The highlights sit behind their buttons, a rim larger, so they never take the press.
+        image("SteeringGlow", rect((0.0, 0.0), (206, 86), (242, 257), pivot=(0, 0)), GOLD),
+        image("LeftRightGlow", rect((0.0, 0.0), (206, 86), (452, 257), pivot=(0, 0)), GOLD, active=False),
         button("Steering", "STEERING", rect((0.0, 0.0), (190, 70), (250, 265), pivot=(0, 0)),
-               click(C, "All_mainbtnController", string="steering"), color=BLUE, size=24, caption_first=False,
-               children=[image("SteeringGlow", rect(stretch=True, offset=(-6, -6)), [1, 0.85, 0.2, 0.55])]),
+               click(C, "All_mainbtnController", string="steering"), color=BLUE, size=24),
         button("LeftRight", "LEFT / RIGHT", rect((0.0, 0.0), (190, 70), (460, 265), pivot=(0, 0)),
-               click(C, "All_mainbtnController", string="leftright"), color=BLUE, size=24,
-               children=[image("LeftRightGlow", rect(stretch=True, offset=(-6, -6)), [1, 0.85, 0.2, 0.55],
-                               active=False)]),
+               click(C, "All_mainbtnController", string="leftright"), color=BLUE, size=24),
         button("OkSetting", "OK", rect((0.5, 1.0), (240, 70), (0, -24), pivot=(0.5, 1)),
                click(C, "All_mainbtnController", string="oksetting"), color=GREEN, size=32),
-    ])
+    ])])
     exitp = panel("ExitPanel", rect(stretch=True), color=DIM, active=False, children=[
         panel("Card", rect((0.5, 0.5), (620, 300)), color=[0.05, 0.08, 0.15, 0.97], children=[
             text("Text", "Do you really want to quit?", rect((0.5, 0.0), (580, 60), (0, 50), pivot=(0.5, 0)), size=34),
@@ -321,18 +270,19 @@ def main_menu():
         {"type": "Main_Controller",
          "adLoading": "Canvas/AdLoading", "exitpannel": "Canvas/ExitPanel",
          "settingpannel": "Canvas/SettingPanel",
-         "steeringglow": "Canvas/SettingPanel/Steering/SteeringGlow",
-         "leftrightglow": "Canvas/SettingPanel/LeftRight/LeftRightGlow",
+         "steeringglow": "Canvas/SettingPanel/Card/SteeringGlow",
+         "leftrightglow": "Canvas/SettingPanel/Card/LeftRightGlow",
          "loadingPanel": "Canvas/LoadingPanel", "btnclicksound": C,
-         "soundslider": "Canvas/SettingPanel/SoundSlider",
+         "soundslider": "Canvas/SettingPanel/Card/SoundSlider",
          "privacyurl": LINK["privacy"], "rateusurl": LINK["rateus"], "moregamesurl": LINK["moregames"],
          "busadurl": LINK["busad"], "armybusadurl": LINK["armybusad"],
          "carparkadurl": LINK["carparkad"], "truckadurl": LINK["truckad"]}]}
-    return scene([controller, camera([-6, 5, -14], [14, 20, 0]), sun(), parking_lot(),
-                  {"prefab": model_prefab_name("Coach"), "name": "Coach", "position": [-9, 0, 14],
+    # The buses stand to the sides of the button column, in the car park behind it.
+    return scene([controller, camera([0, 4, -14], [8, 0, 0]), sun(), parking_lot(),
+                  {"prefab": model_prefab_name("Coach"), "name": "Coach", "position": [10, 0, 14],
                    "rotation": [0, 180, 0]},
-                  {"prefab": model_prefab_name("CityBus"), "name": "Bus", "position": [1, 0, 4],
-                   "rotation": [0, 60, 0]},
+                  {"prefab": model_prefab_name("CityBus"), "name": "Bus", "position": [-12, 0, 13],
+                   "rotation": [0, 150, 0]},
                   canvas], dict(BASE_MATERIALS))
 
 
@@ -347,8 +297,8 @@ def vehicle_screen(garage):
         panel("CashPanel", rect((1.0, 0.0), (260, 64), (-20, 20), pivot=(1, 0)), children=[
             text("Label", "CASH", rect((0.0, 0.5), (90, 50), (14, 0), pivot=(0, 0.5)), size=22, color=GOLD, align=0),
             text("TotalCash", "0", rect((1.0, 0.5), (150, 50), (-14, 0), pivot=(1, 0.5)), size=32, align=2)]),
-        shop("LeftButton", "<", rect((0.0, 0.5), (100, 120), (30, 0), pivot=(0, 0.5)), "left", BLUE, 60),
-        shop("RightButton", ">", rect((1.0, 0.5), (100, 120), (-30, 0), pivot=(1, 0.5)), "right", BLUE, 60),
+        shop("LeftButton", "<", rect((0.0, 0.5), (100, 120), (30, 70), pivot=(0, 0.5)), "left", BLUE, 60),
+        shop("RightButton", ">", rect((1.0, 0.5), (100, 120), (-30, 70), pivot=(1, 0.5)), "right", BLUE, 60),
         panel("PriceTag", rect((0.5, 1.0), (300, 70), (-170, -30), pivot=(0.5, 1)), color=[0.05, 0.05, 0.08, 0.85], children=[
             text("Label", "PRICE", rect((0.0, 0.5), (100, 50), (14, 0), pivot=(0, 0.5)), size=22, color=GOLD, align=0),
             text("PriceText", "0", rect((1.0, 0.5), (180, 50), (-14, 0), pivot=(1, 0.5)), size=32, align=2)]),
@@ -360,12 +310,14 @@ def vehicle_screen(garage):
             panel("Card", rect((0.5, 0.5), (640, 300)), color=[0.05, 0.08, 0.15, 0.97], children=[
                 text("Title", "NOT ENOUGH CASH", rect((0.5, 0.0), (600, 60), (0, 30), pivot=(0.5, 0)), size=40, color=GOLD),
                 text("Text", "Complete levels to earn 500 each.", rect((0.5, 0.0), (600, 40), (0, 100), pivot=(0.5, 0)), size=26),
-                shop("Ok", "OK", rect((0.5, 1.0), (220, 76), (-120, -36), pivot=(0.5, 1)), "ok", GREEN, 34),
-                button("Close", "CLOSE", rect((0.5, 1.0), (220, 76), (120, -36), pivot=(0.5, 1)),
-                       click(G, "noCashHide"), color=GREY, size=30)])]),
+                # Only "ok": it also brings the hidden model back (noCashHide would leave the
+                # stand empty until the next arrow press).
+                shop("Ok", "OK", rect((0.5, 1.0), (260, 76), (0, -36), pivot=(0.5, 1)), "ok", GREEN, 34)])]),
     ]
     children = title("GARAGE" if garage else "VEHICLE SHOP",
                      "Choose your vehicle" if garage else "Buy new vehicles with your cash") + widgets
+    children.insert(2, text("VehicleName", display_name(VEHICLES[0]["name"]), rect((0.5, 0.0), (600, 50), (0, 150), pivot=(0.5, 0)),
+                            size=36, color=WHITE))
     objects = []
     if garage:
         P = "GaragePager"
@@ -377,10 +329,10 @@ def vehicle_screen(garage):
         pages = []
         for i, (head, lines) in enumerate(cards):
             kids = [text("Head", head, rect((0.5, 0.0), (300, 40), (0, 10), pivot=(0.5, 0)), size=28, color=GOLD)]
-            kids += [text("Line%d" % j, line, rect((0.5, 0.0), (300, 30), (0, 56 + 32 * j), pivot=(0.5, 0)), size=20)
+            kids += [text("Line%d" % j, line, rect((0.5, 0.0), (300, 28), (0, 50 + 28 * j), pivot=(0.5, 0)), size=20)
                      for j, line in enumerate(lines)]
             pages.append({"name": "Panel%d" % (i + 1), "rect": rect(stretch=True), "active": False, "children": kids})
-        pager_card = panel("PagerCard", rect((0.0, 0.0), (320, 230), (30, 130), pivot=(0, 0)), children=pages + [
+        pager_card = panel("PagerCard", rect((0.0, 0.0), (320, 200), (30, 140), pivot=(0, 0)), children=pages + [
             button("PagerLeft", "<", rect((0.0, 1.0), (60, 40), (10, -8), pivot=(0, 1)),
                    click(P, "leftbtnmethod"), color=TEAL, size=28),
             button("PagerRight", ">", rect((1.0, 1.0), (60, 40), (-10, -8), pivot=(1, 1)),
@@ -415,7 +367,9 @@ def vehicle_screen(garage):
             "gun_prices": [v["price"] for v in VEHICLES],
             "pricetext": "Canvas/PriceTag/PriceText", "total_cash": "Canvas/CashPanel/TotalCash",
             "nextBtn": "Canvas/NextButton", "gunprice": "Canvas/PriceTag", "buybtn": "Canvas/BuyButton",
-            "noCashDialogue": "Canvas/NoCashDialogue", "Loading_Pannel": "Canvas/LoadingPanel"}]},
+            "noCashDialogue": "Canvas/NoCashDialogue", "Loading_Pannel": "Canvas/LoadingPanel"},
+            {"type": "ShopVehicleName", "shop": G, "label": "Canvas/VehicleName",
+             "names": [display_name(v["name"]) for v in VEHICLES]}]},
         camera([0, 6.5, -19], [14, 0, 0], fov=50), sun((55, 20, 0), intensity=0.6), room, stand,
         {"name": "Canvas", "rect": rect(stretch=True), "children": children}]
     mats = dict(BASE_MATERIALS)
@@ -505,8 +459,9 @@ def level_selection():
              "components": [{"type": "levellocker",
                              "All_levelbtns": ["Canvas/%s/Level%d" % (pname, i + 1) for i in range(10)],
                              "playerprename": UNLOCK_KEYS[m]}],
-             "children": [text("ModeName", name + " MODE", rect((0.5, 0.0), (600, 40), (0, 110), pivot=(0.5, 0)),
-                               size=30)] + buttons}
+             "children": [panel("Card", rect((0.5, 0.5), (960, 420), (0, 45))),
+                          text("ModeName", name + " MODE", rect((0.5, 0.0), (600, 40), (0, 204), pivot=(0.5, 0)),
+                               size=30, color=GOLD)] + buttons}
         panels.append(p)
     canvas = {"name": "Canvas", "rect": rect(stretch=True), "children": title("SELECT LEVEL") + panels + [
         button("Back", "BACK", rect((0.0, 1.0), (200, 70), (30, -30), pivot=(0, 1)), click(L, "Back"), color=GREY, size=30),
@@ -518,7 +473,7 @@ def level_selection():
                                     "mode3pannel": "Canvas/Mode3Panel", "mode4pannel": "Canvas/Mode4Panel",
                                     "loadingpannel": "Canvas/LoadingPanel", "adLoading": "Canvas/AdLoading",
                                     "btnclick": L}]},
-        camera([0, 10, -14], [30, 0, 0]), sun(), parking_lot(), canvas], dict(BASE_MATERIALS))
+        camera([0, 6, -20], [12, 0, 0]), sun(), parking_lot(), canvas], dict(BASE_MATERIALS))
 
 
 # --- output --------------------------------------------------------------------------------
@@ -553,7 +508,6 @@ def write_scene(relpath, doc):
 
 
 if __name__ == "__main__":
-    write_models()
     write_scene("splash.json", splash())
     write_scene("mainmenu.json", main_menu())
     write_scene("garage.json", vehicle_screen(garage=True))

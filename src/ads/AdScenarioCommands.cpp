@@ -71,6 +71,8 @@ ScenarioRunner::Command AsCommand(std::string name) {
 [[maybe_unused]] const bool registered = [] {
   for (const char* name : {"expect banner", "expect interstitials", "close-ad", "ads"})
     ScenarioRunner::AddCommand(name, AsCommand(name));
+  // Ad settings at the top of a scenario shape the ad start-up of the first scene.
+  ScenarioRunner::RunBeforeBoot("ads");
   return true;
 }();
 

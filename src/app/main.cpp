@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
+#include <cstdlib>
+#include <functional>
 #include <memory>
 
 #include "ads/AdNetworks.hpp"
@@ -30,18 +32,33 @@ int PrintProgress(const CommandLine& cl, Log& log) {
   return 0;
 }
 
+// The attract demo: menus to parking mode one, level 0, which the autopilot drives. It prints
+// the scenes it passes (with the log), then the result and the cash.
+int RunDemo(Host& host, std::function<bool()> afterFrame) {
+  ScenarioRunner runner(host);
+  runner.afterFrame = std::move(afterFrame);
+  std::string demo = host.settings().assetsDir + "/scenarios/demo.scn";
+  int result = runner.RunFile(demo);
+  std::printf("demo: %s; cash %d\n", result == 0 ? "level completed" : "did not finish",
+              host.progress().GetInt("Total_Cash"));
+  return result;
+}
+
 int RunHeadless(const CommandLine& cl, Host& host) {
   // The runner listens from the start, so the first scene's lines count as well.
   std::unique_ptr<ScenarioRunner> runner;
-  if (cl.scenario) runner = std::make_unique<ScenarioRunner>(host);
-  if (!host.Boot(cl.scene)) return host.exitCode();
   int result = 0;
-  if (runner) {
+  if (cl.scenario) {
+    runner = std::make_unique<ScenarioRunner>(host);
+    runner->boot = [&] { return host.Boot(cl.scene); };
     result = runner->RunFile(*cl.scenario);
+    if (host.exitCode() != 0) return host.exitCode();
+  } else if (!host.Boot(cl.scene)) {
+    return host.exitCode();
+  } else if (!cl.frames) {
+    result = RunDemo(host, nullptr);
   } else {
-    // With no frame count the demo plays for a while and ends by itself.
-    long long frames = cl.frames.value_or(60 * 12);
-    for (long long i = 0; i < frames && !host.quitRequested(); ++i) host.Frame(1.0f / 60);
+    for (long long i = 0; i < *cl.frames && !host.quitRequested(); ++i) host.Frame(1.0f / 60);
   }
   host.Shutdown();
   if (host.exitCode() != 0) return host.exitCode();
@@ -103,37 +120,42 @@ void AddAds(const AdsOnScreen& ads, RenderView& view) {
   }
 }
 
+// A scenario played in the window; its `screenshot PATH` lines write PNGs of what is shown.
+int RunWindowScenario(const CommandLine& cl, Host& host, Frontend& frontend) {
+  RenderViewBuilder builder;
+  RenderView view;
+  auto present = [&] {
+    builder.Build(host, view);
+    if (AdNetworks* ads = AdNetworks::On(host)) AddAds(ads->OnScreen(), view);
+    frontend.Present(view);
+    FrameInput ignored;
+    frontend.Poll(ignored);
+    return !ignored.quit && !frontend.WantsQuit();
+  };
+  ScenarioRunner::AddCommand("screenshot", [&](ScenarioRunner&, const std::vector<std::string>& a,
+                                               const std::string&) -> std::optional<std::string> {
+    if (a.size() != 1) return "usage: screenshot PATH";
+    present();  // draw the current frame once more, then read it back
+    if (!frontend.SaveScreenshot(a[0])) return "could not write " + a[0];
+    return std::nullopt;
+  });
+  ScenarioRunner runner(host);
+  runner.boot = [&] { return host.Boot(cl.scene); };
+  runner.afterFrame = present;
+  int result = runner.RunFile(*cl.scenario);
+  host.Shutdown();
+  return host.exitCode() ? host.exitCode() : result;
+}
+
 int RunWindow(const CommandLine& cl, Host& host, Frontend& frontend) {
+  if (cl.scenario) return RunWindowScenario(cl, host, frontend);
   if (!host.Boot(cl.scene)) return host.exitCode();
   RenderViewBuilder builder;
   RenderView view;
-  Autopilot pilot(host);
   bool shot = false;
-  std::string sceneSeen;
-  auto last = std::chrono::steady_clock::now();
-  while (!host.quitRequested() && !frontend.WantsQuit()) {
-    FrameInput in;
-    frontend.Poll(in);
-    if (in.quit) break;
+  // Draws the frame just run; false once the run should end.
+  auto present = [&]() -> bool {
     AdNetworks* ads = AdNetworks::On(host);
-    if (ads && ads->TakesInput()) {
-      // A full-screen ad covers the game: only its close control answers.
-      bool close = in.closeAd;
-      in = FrameInput{};
-      if (close) ads->PressClose();
-    }
-    if (in.focusLost) PauseLevel(host);
-    if (cl.autopilot) {
-      if (host.scenes().ActiveSceneName() != sceneSeen) {
-        sceneSeen = host.scenes().ActiveSceneName();
-        pilot.FindPath();
-      }
-      if (pilot.hasPath()) pilot.Drive(in);
-    }
-    auto now = std::chrono::steady_clock::now();
-    float dt = std::chrono::duration<float>(now - last).count();
-    last = now;
-    host.Frame(std::clamp(dt, 0.0f, 0.1f), in);
     builder.Build(host, view);
     if (ads) AddAds(ads->OnScreen(), view);
     frontend.Present(view);
@@ -144,9 +166,38 @@ int RunWindow(const CommandLine& cl, Host& host, Frontend& frontend) {
         host.log().Error("could not write the screenshot " + *cl.screenshot);
       else
         host.log().Info("screenshot " + *cl.screenshot);
-      if (!cl.exitAfter) break;
+      if (!cl.exitAfter) return false;
     }
-    if (cl.exitAfter && t >= *cl.exitAfter) break;
+    return !(cl.exitAfter && t >= *cl.exitAfter) && !frontend.WantsQuit();
+  };
+  auto watch = [&] {
+    FrameInput ignored;
+    frontend.Poll(ignored);
+    return !ignored.quit && present();
+  };
+  if (cl.autopilot) {
+    // The demo in a window: scripted menus, the autopilot in the level; the player watches.
+    int result = RunDemo(host, watch);
+    host.Shutdown();
+    return host.exitCode() ? host.exitCode() : result;
+  }
+  auto last = std::chrono::steady_clock::now();
+  while (!host.quitRequested() && !frontend.WantsQuit()) {
+    FrameInput in;
+    frontend.Poll(in);
+    if (in.quit) break;
+    if (AdNetworks* ads = AdNetworks::On(host); ads && ads->TakesInput()) {
+      // A full-screen ad covers the game: only its close control answers.
+      bool close = in.closeAd;
+      in = FrameInput{};
+      if (close) ads->PressClose();
+    }
+    if (in.focusLost) PauseLevel(host);
+    auto now = std::chrono::steady_clock::now();
+    float dt = std::chrono::duration<float>(now - last).count();
+    last = now;
+    host.Frame(std::clamp(dt, 0.0f, 0.1f), in);
+    if (!present()) break;
   }
   host.Shutdown();
   return host.exitCode();
@@ -183,10 +234,13 @@ int main(int argc, char** argv) {
   settings.savePath = cl.savePath.value_or(CommandLine::DefaultSavePath());
   settings.seed = cl.seed;
   settings.ads = !cl.noAds;
+  // Links leave the game only from a window a player sits at; other runs just log them.
+  settings.launchLinks = !cl.headless && !cl.scenario && !cl.frames && !cl.monkey &&
+                         !cl.autopilot && (std::getenv("DISPLAY") || std::getenv("WAYLAND_DISPLAY"));
   Host host(settings, log);
   AdNetworks ads(host);  // the offline test networks; none with --no-ads
 #ifdef BUSPARKING_HAS_FRONTEND
-  if (!cl.headless && !cl.scenario && !cl.frames && !cl.monkey) {
+  if (!cl.headless && !cl.frames && !cl.monkey) {
     FrontendSettings fs;
     if (auto frontend = CreateSdlFrontend(fs, log)) return RunWindow(cl, host, *frontend);
     log.Warning("no window could be opened; running the headless demo instead");

@@ -17,24 +17,24 @@ namespace bp {
 class Log;
 
 struct FrontendSettings {
-  int width = 1280, height = 720;    // window size in screen coordinates
-  bool fullscreen = false;           // desktop fullscreen; F11 toggles it at run time
-  bool vsync = true;                 // wait for the display's refresh in Present
+  int width = 1280, height = 720;  // window size in screen coordinates
+  bool fullscreen = false;         // desktop fullscreen; F11 toggles it at run time
+  bool vsync = true;               // wait for the display's refresh in Present
   std::string title = "Bus Parking";
-  float uiScale = 1;                 // extra scale on top of fitting the reference canvas
-  float steeringSensitivity = 1;     // keyboard/gamepad/wheel steer multiplier (0.2 .. 3)
-  int shadowMapSize = 2048;          // sun shadow map edge in texels; 0 turns shadows off
-  float renderScale = 1;             // 3D resolution / window resolution (0.5..1), for slow
-                                     // machines; the UI is always drawn at full size
+  float uiScale = 1;              // text size multiplier for UI labels (0.75 .. 1.5)
+  float steeringSensitivity = 1;  // keyboard/gamepad/wheel steer multiplier (0.2 .. 3)
+  int shadowMapSize = 2048;       // sun shadow map edge in texels; 0 turns shadows off
+  float renderScale = 1;          // 3D resolution / window resolution (0.5..1), for slow
+                                  // machines; the UI is always drawn at full size
 };
 
 class Frontend {
  public:
   virtual ~Frontend() = default;
-  virtual void Poll(FrameInput& input) = 0;              // once per frame, first: events since last Poll
-  virtual void Present(const RenderView& view) = 0;      // once per frame, last: draw, play sounds, swap
-  virtual bool SaveScreenshot(const std::string& pngPath) = 0;  // last presented frame as a PNG
-  virtual bool WantsQuit() const = 0;                    // the window was closed
+  virtual void Poll(FrameInput& input) = 0;  // frame start: overwrite with what the player did
+  virtual void Present(const RenderView& view) = 0;  // frame end: draw, start sounds, swap
+  virtual bool SaveScreenshot(const std::string& pngPath) = 0;   // last presented frame as a PNG
+  virtual bool WantsQuit() const = 0;                            // the window was closed
   virtual void DrawableSize(int& width, int& height) const = 0;  // framebuffer size in pixels
 };
 

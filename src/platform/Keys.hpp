@@ -4,6 +4,7 @@
 
 namespace bp {
 
+// clang-format off
 enum Key : int {
   KeyNone = 0,
   KeyLeft, KeyRight, KeyUp, KeyDown,
@@ -13,5 +14,6 @@ enum Key : int {
   Key0, Key1, Key2, Key3, Key4, Key5, Key6, Key7, Key8, Key9,
   KeyCount
 };
+// clang-format on
 
 }  // namespace bp

@@ -3,6 +3,7 @@
 #include <cmath>
 #include <cstdio>
 #include <fstream>
+#include <set>
 #include <sstream>
 
 #include "platform/Behaviour.hpp"
@@ -16,6 +17,11 @@ namespace {
 
 using Args = std::vector<std::string>;
 using Result = std::optional<std::string>;
+
+std::set<std::string>& BeforeBoot() {
+  static std::set<std::string> names;
+  return names;
+}
 
 std::map<std::string, ScenarioRunner::Command>& Commands() {
   static std::map<std::string, ScenarioRunner::Command> commands;
@@ -271,6 +277,8 @@ std::vector<std::string> SplitWords(const std::string& text) {
   return out;
 }
 
+void ScenarioRunner::RunBeforeBoot(const std::string& name) { BeforeBoot().insert(name); }
+
 void ScenarioRunner::AddCommand(const std::string& name, Command command) {
   RegisterBuiltins();
   Commands()[name] = std::move(command);
@@ -287,7 +295,10 @@ ScenarioRunner::~ScenarioRunner() { host_.log().RemoveListener(listener_); }
 void ScenarioRunner::RunFrames(int n) { RunFrames(n, FrameInput{}); }
 
 void ScenarioRunner::RunFrames(int n, const FrameInput& input) {
-  for (int i = 0; i < n && !host_.quitRequested(); ++i) host_.Frame(1.0f / 60, input);
+  for (int i = 0; i < n && !host_.quitRequested() && !stopped_; ++i) {
+    host_.Frame(1.0f / 60, input);
+    if (afterFrame && !afterFrame()) stopped_ = true;
+  }
 }
 
 void ScenarioRunner::RunSeconds(double s) { RunFrames(int(std::lround(s * 60))); }
@@ -341,6 +352,7 @@ bool ScenarioRunner::Parse(const std::string& text, std::string& error) {
 
 std::optional<std::string> ScenarioRunner::Execute(const Line& line) {
   if (host_.quitRequested() && host_.exitCode() != 0) return "the game stopped";
+  if (stopped_) return "the run was stopped";
   return Commands().at(line.command)(*this, line.args, line.rest);
 }
 
@@ -353,11 +365,25 @@ int ScenarioRunner::Run(const std::string& text) {
     return 1;
   }
   for (auto& l : lines) {
+    if (boot && !BeforeBoot().count(l.command)) {
+      auto start = std::move(boot);
+      boot = nullptr;
+      if (!start()) {
+        lastOutput = "FAIL line " + std::to_string(l.number) + ": " + l.text + ": the game did not start";
+        std::puts(lastOutput.c_str());
+        return 1;
+      }
+    }
     if (auto e = Execute(l)) {
       lastOutput = "FAIL line " + std::to_string(l.number) + ": " + l.text + ": " + *e;
       std::puts(lastOutput.c_str());
       return 1;
     }
+  }
+  if (boot) {
+    auto start = std::move(boot);
+    boot = nullptr;
+    start();
   }
   lastOutput = "PASS " + std::to_string(lines.size()) + " lines";
   std::puts(lastOutput.c_str());

@@ -29,6 +29,7 @@ class ScenarioRunner {
   ~ScenarioRunner();
 
   static void AddCommand(const std::string& name, Command command);  // "expect banner", "drive"
+  static void RunBeforeBoot(const std::string& name);  // leading lines of it run before `boot`
   bool Parse(const std::string& text, std::string& error);           // syntax only
   int Run(const std::string& text);                                  // 0 pass, 1 fail, 2 bad file
   int RunFile(const std::string& path);
@@ -43,6 +44,11 @@ class ScenarioRunner {
   // Resolves CLASS.FIELD[INDEX] to the object the field refers to.
   std::optional<std::string> FindFieldObject(const std::string& spec, SceneObject*& object) const;
   const std::vector<std::string>& logLines() const { return logLines_; }
+
+  // Starts the game; the runner calls it before the first line that is not a pre-boot line.
+  std::function<bool()> boot;
+  // Called after every frame the runner runs (a window presents it here); false stops the run.
+  std::function<bool()> afterFrame;
 
   // Test support: what the last run printed.
   std::string lastOutput;
@@ -61,6 +67,7 @@ class ScenarioRunner {
   Host& host_;
   std::vector<std::string> logLines_;
   int listener_ = 0;
+  bool stopped_ = false;
 };
 
 // Splits a line into words; "double quoted" words keep their blanks.

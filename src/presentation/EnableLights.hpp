@@ -2,14 +2,15 @@
 #pragma once
 
 #include "platform/Behaviour.hpp"
+#include "platform/Keys.hpp"
 #include "platform/SceneObject.hpp"
 
 namespace bp {
 
 class ScriptInfo;
 
-// The key that toggles lights and sounds: letter keys arrive as their lower-case codes.
-constexpr int kToggleKey = 'p';
+// The key that toggles lights and sounds.
+constexpr int kToggleKey = KeyP;
 
 class EnableLights : public Behaviour {
  public:

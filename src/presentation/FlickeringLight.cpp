@@ -48,13 +48,27 @@ float FlickeringLight::EvalWave() {
   x = x - std::floor(x);
   float y;
   switch (waveform) {
-    case WaveForm::sin: y = std::sin(2 * x * pi); break;
-    case WaveForm::tri: y = x < 0.5f ? 4.0f * x - 1.0f : 3.0f - 4.0f * x; break;
-    case WaveForm::sqr: y = x < 0.5f ? 1.0f : -1.0f; break;
-    case WaveForm::saw: y = x; break;
-    case WaveForm::inv: y = 1.0f - x; break;
-    case WaveForm::noise: y = 1.0f - 2.0f * random().Value(); break;
-    default: y = 1.0f; break;
+    case WaveForm::sin:
+      y = std::sin(2 * x * pi);
+      break;
+    case WaveForm::tri:
+      y = x < 0.5f ? 4.0f * x - 1.0f : 3.0f - 4.0f * x;
+      break;
+    case WaveForm::sqr:
+      y = x < 0.5f ? 1.0f : -1.0f;
+      break;
+    case WaveForm::saw:
+      y = x;
+      break;
+    case WaveForm::inv:
+      y = 1.0f - x;
+      break;
+    case WaveForm::noise:
+      y = 1.0f - 2.0f * random().Value();
+      break;
+    default:
+      y = 1.0f;
+      break;
   }
   return y * amplitude + baseStart;
 }

@@ -77,7 +77,8 @@ void AudioMixer::Mix(float* out, int frames) {
     for (size_t i = 0; i < n; ++i) out[i] += s[v.position + i] * v.gain;
     v.position += n;
   }
-  std::erase_if(voices_, [&](const Voice& v) { return v.position >= clips_[v.clip].samples.size(); });
+  std::erase_if(voices_,
+                [&](const Voice& v) { return v.position >= clips_[v.clip].samples.size(); });
 
   // Engine: a few harmonics of the firing frequency plus a little rumble; the pitch glides.
   float speed = std::min(std::fabs(engine_.speedKmh), 90.0f);

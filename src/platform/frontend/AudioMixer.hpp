@@ -17,8 +17,8 @@ class Log;
 
 class AudioMixer {
  public:
-  bool Open(Log& log);                       // after SDL_Init; false means silent
-  void Frame(const RenderView& view);        // start the frame's clips, follow volume and engine
+  bool Open(Log& log);                 // after SDL_Init; false means silent
+  void Frame(const RenderView& view);  // start the frame's clips, follow volume and engine
   void Close();
   bool Silent() const { return device_ == 0; }
   ~AudioMixer() { Close(); }

@@ -2,8 +2,8 @@
 #define GL_GLEXT_PROTOTYPES 1
 #include <GL/glcorearb.h>
 #include <SDL.h>
-#include <imgui.h>
 #include <backends/imgui_impl_opengl3.h>
+#include <imgui.h>
 #include <stb_image_write.h>
 
 #include <algorithm>
@@ -27,24 +27,41 @@ constexpr float kStickDeadZone = 0.15f;
 
 int KeyFromScancode(SDL_Scancode sc) {
   switch (sc) {
-    case SDL_SCANCODE_LEFT: return KeyLeft;
-    case SDL_SCANCODE_RIGHT: return KeyRight;
-    case SDL_SCANCODE_UP: return KeyUp;
-    case SDL_SCANCODE_DOWN: return KeyDown;
-    case SDL_SCANCODE_W: return KeyW;
-    case SDL_SCANCODE_A: return KeyA;
-    case SDL_SCANCODE_S: return KeyS;
-    case SDL_SCANCODE_D: return KeyD;
-    case SDL_SCANCODE_SPACE: return KeySpace;
-    case SDL_SCANCODE_ESCAPE: return KeyEscape;
+    case SDL_SCANCODE_LEFT:
+      return KeyLeft;
+    case SDL_SCANCODE_RIGHT:
+      return KeyRight;
+    case SDL_SCANCODE_UP:
+      return KeyUp;
+    case SDL_SCANCODE_DOWN:
+      return KeyDown;
+    case SDL_SCANCODE_W:
+      return KeyW;
+    case SDL_SCANCODE_A:
+      return KeyA;
+    case SDL_SCANCODE_S:
+      return KeyS;
+    case SDL_SCANCODE_D:
+      return KeyD;
+    case SDL_SCANCODE_SPACE:
+      return KeySpace;
+    case SDL_SCANCODE_ESCAPE:
+      return KeyEscape;
     case SDL_SCANCODE_RETURN:
-    case SDL_SCANCODE_KP_ENTER: return KeyReturn;
-    case SDL_SCANCODE_F11: return KeyF11;
-    case SDL_SCANCODE_H: return KeyH;
-    case SDL_SCANCODE_C: return KeyC;
-    case SDL_SCANCODE_P: return KeyP;
-    case SDL_SCANCODE_R: return KeyR;
-    case SDL_SCANCODE_0: return Key0;
+    case SDL_SCANCODE_KP_ENTER:
+      return KeyReturn;
+    case SDL_SCANCODE_F11:
+      return KeyF11;
+    case SDL_SCANCODE_H:
+      return KeyH;
+    case SDL_SCANCODE_C:
+      return KeyC;
+    case SDL_SCANCODE_P:
+      return KeyP;
+    case SDL_SCANCODE_R:
+      return KeyR;
+    case SDL_SCANCODE_0:
+      return Key0;
     default:
       if (sc >= SDL_SCANCODE_1 && sc <= SDL_SCANCODE_9) return Key1 + (sc - SDL_SCANCODE_1);
       return KeyNone;
@@ -136,8 +153,9 @@ bool SdlFrontend::Open() {
   Uint32 flags = SDL_WINDOW_OPENGL | SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI;
   if (settings_.fullscreen) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
   fullscreen_ = settings_.fullscreen;
-  window_ = SDL_CreateWindow(settings_.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
-                             std::max(settings_.width, 320), std::max(settings_.height, 200), flags);
+  window_ =
+      SDL_CreateWindow(settings_.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
+                       std::max(settings_.width, 320), std::max(settings_.height, 200), flags);
   if (!window_) {
     log_.Error(std::string("Window: cannot open a window: ") + SDL_GetError());
     return false;
@@ -149,8 +167,9 @@ bool SdlFrontend::Open() {
   }
   SDL_GL_MakeCurrent(window_, gl_);
   SDL_GL_SetSwapInterval(settings_.vsync ? 1 : 0);
-  log_.Info(std::string("Window: OpenGL ") + reinterpret_cast<const char*>(glGetString(GL_VERSION)) +
-            " on " + reinterpret_cast<const char*>(glGetString(GL_RENDERER)));
+  log_.Info(std::string("Window: OpenGL ") +
+            reinterpret_cast<const char*>(glGetString(GL_VERSION)) + " on " +
+            reinterpret_cast<const char*>(glGetString(GL_RENDERER)));
   if (!renderer_.Init(log_, settings_.shadowMapSize)) return false;
   renderScale_ = std::clamp(settings_.renderScale, 0.5f, 1.0f);
 
@@ -161,6 +180,8 @@ bool SdlFrontend::Open() {
   io.LogFilename = nullptr;
   int w = 0, h = 0;
   SDL_GL_GetDrawableSize(window_, &w, &h);
+  settings_.uiScale = std::clamp(settings_.uiScale, 0.75f, 1.5f);
+  painter_.SetTextScale(settings_.uiScale);
   painter_.BuildFonts(log_, Canvas::Fit(w, h).scale * settings_.uiScale);
   ImGui_ImplOpenGL3_Init("#version 330 core");
   imgui_ = true;
@@ -174,7 +195,8 @@ Vec2 SdlFrontend::MouseToCanvas(int x, int y) const {
   int ww = 1, wh = 1, pw = 1, ph = 1;
   SDL_GetWindowSize(window_, &ww, &wh);
   SDL_GL_GetDrawableSize(window_, &pw, &ph);
-  float px = x * static_cast<float>(pw) / std::max(ww, 1), py = y * static_cast<float>(ph) / std::max(wh, 1);
+  float px = x * static_cast<float>(pw) / std::max(ww, 1),
+        py = y * static_cast<float>(ph) / std::max(wh, 1);
   return Canvas::Fit(pw, ph).ToReference(px, py);
 }
 
@@ -196,7 +218,8 @@ void SdlFrontend::Event(const SDL_Event& e, FrameInput& input) {
       quit_ = input.quit = true;
       break;
     case SDL_WINDOWEVENT:
-      if (e.window.event == SDL_WINDOWEVENT_FOCUS_LOST || e.window.event == SDL_WINDOWEVENT_MINIMIZED) {
+      if (e.window.event == SDL_WINDOWEVENT_FOCUS_LOST ||
+          e.window.event == SDL_WINDOWEVENT_MINIMIZED) {
         input.focusLost = true;
         ui_.CancelAll();
         digitalSteer_ = 0;
@@ -213,14 +236,18 @@ void SdlFrontend::Event(const SDL_Event& e, FrameInput& input) {
     case SDL_MOUSEBUTTONDOWN:
     case SDL_MOUSEBUTTONUP:
     case SDL_MOUSEMOTION: {
-      if (e.type == SDL_MOUSEMOTION ? e.motion.which == SDL_TOUCH_MOUSEID : e.button.which == SDL_TOUCH_MOUSEID) break;
+      if (e.type == SDL_MOUSEMOTION ? e.motion.which == SDL_TOUCH_MOUSEID
+                                    : e.button.which == SDL_TOUCH_MOUSEID)
+        break;
       if (e.type == SDL_MOUSEMOTION) {
         Vec2 p = MouseToCanvas(e.motion.x, e.motion.y);
         ui_.Move(kMousePointer, p.x, p.y, input);
       } else if (e.button.button == SDL_BUTTON_LEFT) {
         Vec2 p = MouseToCanvas(e.button.x, e.button.y);
-        if (e.type == SDL_MOUSEBUTTONDOWN) ui_.Down(kMousePointer, p.x, p.y, input);
-        else ui_.Up(kMousePointer, p.x, p.y, input);
+        if (e.type == SDL_MOUSEBUTTONDOWN)
+          ui_.Down(kMousePointer, p.x, p.y, input);
+        else
+          ui_.Up(kMousePointer, p.x, p.y, input);
       }
       break;
     }
@@ -229,9 +256,12 @@ void SdlFrontend::Event(const SDL_Event& e, FrameInput& input) {
     case SDL_FINGERMOTION: {
       Vec2 p = FingerToCanvas(e.tfinger.x, e.tfinger.y);
       int64_t id = e.tfinger.fingerId >= 0 ? e.tfinger.fingerId : -e.tfinger.fingerId + 1;
-      if (e.type == SDL_FINGERDOWN) ui_.Down(id, p.x, p.y, input);
-      else if (e.type == SDL_FINGERUP) ui_.Up(id, p.x, p.y, input);
-      else ui_.Move(id, p.x, p.y, input);
+      if (e.type == SDL_FINGERDOWN)
+        ui_.Down(id, p.x, p.y, input);
+      else if (e.type == SDL_FINGERUP)
+        ui_.Up(id, p.x, p.y, input);
+      else
+        ui_.Move(id, p.x, p.y, input);
       break;
     }
     case SDL_CONTROLLERDEVICEADDED:
@@ -269,8 +299,10 @@ void SdlFrontend::CombineDriving(FrameInput& input, float dt) {
   if (k[SDL_SCANCODE_SPACE]) brake = 1;
   for (SDL_GameController* pad : pads_) {
     float x = Axis(pad, SDL_CONTROLLER_AXIS_LEFTX);
-    if (std::fabs(x) > kStickDeadZone) analog += (x - std::copysign(kStickDeadZone, x)) / (1 - kStickDeadZone);
-    throttle += Axis(pad, SDL_CONTROLLER_AXIS_TRIGGERRIGHT) - Axis(pad, SDL_CONTROLLER_AXIS_TRIGGERLEFT);
+    if (std::fabs(x) > kStickDeadZone)
+      analog += (x - std::copysign(kStickDeadZone, x)) / (1 - kStickDeadZone);
+    throttle +=
+        Axis(pad, SDL_CONTROLLER_AXIS_TRIGGERRIGHT) - Axis(pad, SDL_CONTROLLER_AXIS_TRIGGERLEFT);
     if (SDL_GameControllerGetButton(pad, SDL_CONTROLLER_BUTTON_DPAD_LEFT)) digital -= 1;
     if (SDL_GameControllerGetButton(pad, SDL_CONTROLLER_BUTTON_DPAD_RIGHT)) digital += 1;
     if (SDL_GameControllerGetButton(pad, SDL_CONTROLLER_BUTTON_X)) brake = 1;
@@ -289,14 +321,16 @@ void SdlFrontend::CombineDriving(FrameInput& input, float dt) {
   input.throttle = std::clamp(throttle + ui_.PedalThrottle(), -1.0f, 1.0f);
   input.brake = brake;
   // The wheel on screen follows whichever control steers.
-  steerShown_ = std::fabs(ui_.WheelDegrees()) > 0.5f ? ui_.WheelDegrees()
-                                                     : std::clamp(raw, -1.0f, 1.0f) * hud::kWheelMaxDegrees;
+  steerShown_ = std::fabs(ui_.WheelDegrees()) > 0.5f
+                    ? ui_.WheelDegrees()
+                    : std::clamp(raw, -1.0f, 1.0f) * hud::kWheelMaxDegrees;
 }
 
 void SdlFrontend::Poll(FrameInput& input) {
   input = FrameInput{};
   uint64_t now = SDL_GetPerformanceCounter();
-  float dt = std::clamp(static_cast<float>(now - lastPoll_) / SDL_GetPerformanceFrequency(), 0.0f, 0.1f);
+  float dt =
+      std::clamp(static_cast<float>(now - lastPoll_) / SDL_GetPerformanceFrequency(), 0.0f, 0.1f);
   lastPoll_ = now;
   SDL_Event e;
   while (SDL_PollEvent(&e)) Event(e, input);
@@ -336,7 +370,8 @@ bool SdlFrontend::SceneTarget(int w, int h, int& sw, int& sh) {
 void SdlFrontend::Render(const RenderView& view) {
   int w = 0, h = 0;
   SDL_GL_GetDrawableSize(window_, &w, &h);
-  float seconds = static_cast<float>(SDL_GetPerformanceCounter() - startCounter_) / SDL_GetPerformanceFrequency();
+  float seconds = static_cast<float>(SDL_GetPerformanceCounter() - startCounter_) /
+                  SDL_GetPerformanceFrequency();
   int sw = w, sh = h;
   if (SceneTarget(w, h, sw, sh)) {
     glBindFramebuffer(GL_FRAMEBUFFER, sceneFbo_);
@@ -363,7 +398,8 @@ void SdlFrontend::Render(const RenderView& view) {
   io.DeltaTime = 1.0f / 60;
   ImGui_ImplOpenGL3_NewFrame();
   ImGui::NewFrame();
-  float wheel = view.hud.visible && std::fabs(steerShown_) < 0.01f ? view.hud.wheelAngle : steerShown_;
+  float wheel =
+      view.hud.visible && std::fabs(steerShown_) < 0.01f ? view.hud.wheelAngle : steerShown_;
   painter_.Paint(ImGui::GetBackgroundDrawList(), view, ui_, canvas, w, h, wheel, help_);
   ImGui::Render();
   ImGui_ImplOpenGL3_RenderDrawData(ImGui::GetDrawData());
@@ -393,8 +429,7 @@ bool SdlFrontend::SaveScreenshot(const std::string& pngPath) {
   glReadBuffer(GL_BACK);
   glReadPixels(0, 0, w, h, GL_RGB, GL_UNSIGNED_BYTE, pixels.data());
   size_t row = static_cast<size_t>(w) * 3;
-  for (int y = 0; y < h; ++y)
-    std::copy_n(&pixels[(h - 1 - y) * row], row, &flipped[y * row]);
+  for (int y = 0; y < h; ++y) std::copy_n(&pixels[(h - 1 - y) * row], row, &flipped[y * row]);
   if (!stbi_write_png(pngPath.c_str(), w, h, 3, flipped.data(), static_cast<int>(row))) {
     log_.Error("Screenshot: cannot write " + pngPath);
     return false;

@@ -28,7 +28,9 @@ std::vector<float> Silence(float seconds) {
   return std::vector<float>(static_cast<size_t>(seconds * kSampleRate), 0.0f);
 }
 
-float Sine(float hz, size_t i) { return std::sin(2 * kPi * hz * static_cast<float>(i) / kSampleRate); }
+float Sine(float hz, size_t i) {
+  return std::sin(2 * kPi * hz * static_cast<float>(i) / kSampleRate);
+}
 
 std::vector<float> Click() {
   auto s = Silence(0.05f);
@@ -107,7 +109,8 @@ std::vector<float> Beeper() {
 
 std::vector<float> EngineIdle() {
   auto s = Silence(1.0f);
-  for (size_t i = 0; i < s.size(); ++i) s[i] = (Sine(45, i) + Sine(90, i) * 0.5f + Sine(135, i) * 0.25f) * 0.25f;
+  for (size_t i = 0; i < s.size(); ++i)
+    s[i] = (Sine(45, i) + Sine(90, i) * 0.5f + Sine(135, i) * 0.25f) * 0.25f;
   return s;
 }
 

@@ -13,6 +13,7 @@ struct SoundClip {
   std::vector<float> samples;  // -1..1
 };
 
-std::vector<SoundClip> MakeSoundClips();  // "click", "coin", "fireworks", "applause", "beeper", "engine"
+std::vector<SoundClip>
+MakeSoundClips();  // "click", "coin", "fireworks", "applause", "beeper", "engine"
 
 }  // namespace bp

@@ -10,11 +10,14 @@ namespace {
 
 bool Blocks(const UIItem& item) {
   switch (item.kind) {
-    case UIItem::Kind::Text: return false;
+    case UIItem::Kind::Text:
+      return false;
     // Invisible panels (layout roots) let the pointer through.
     case UIItem::Kind::Panel:
-    case UIItem::Kind::Image: return item.color.a > 0.02f;
-    default: return true;
+    case UIItem::Kind::Image:
+      return item.color.a > 0.02f;
+    default:
+      return true;
   }
 }
 
@@ -23,7 +26,9 @@ bool InWheel(float x, float y) {
   return dx * dx + dy * dy <= hud::kWheelRadius * hud::kWheelRadius;
 }
 
-float AngleAt(float x, float y) { return std::atan2(y - hud::kWheelY, x - hud::kWheelX) * kRadToDeg; }
+float AngleAt(float x, float y) {
+  return std::atan2(y - hud::kWheelY, x - hud::kWheelX) * kRadToDeg;
+}
 
 float SliderValue(const UIItem& s, float x) {
   float knob = s.h * 0.5f;

@@ -18,22 +18,25 @@ struct Canvas {
   float scale = 1, offsetX = 0, offsetY = 0;
   static Canvas Fit(int pixelWidth, int pixelHeight) {
     Canvas c;
-    c.scale = std::min(pixelWidth / kCanvasWidth, pixelHeight / kCanvasHeight);
+    // A minimised window reports no pixels; keep the mapping invertible all the same.
+    c.scale = std::max(std::min(pixelWidth / kCanvasWidth, pixelHeight / kCanvasHeight), 1e-3f);
     c.offsetX = (pixelWidth - kCanvasWidth * c.scale) * 0.5f;
     c.offsetY = (pixelHeight - kCanvasHeight * c.scale) * 0.5f;
     return c;
   }
   Vec2 ToPixels(float x, float y) const { return {offsetX + x * scale, offsetY + y * scale}; }
-  Vec2 ToReference(float px, float py) const { return {(px - offsetX) / scale, (py - offsetY) / scale}; }
+  Vec2 ToReference(float px, float py) const {
+    return {(px - offsetX) / scale, (py - offsetY) / scale};
+  }
 };
 
 // The on-screen driving controls, in reference pixels.
 namespace hud {
 constexpr float kWheelX = 190, kWheelY = 540, kWheelRadius = 130;  // steering wheel (scheme 2)
-constexpr float kWheelMaxDegrees = 270;                             // wheel turn for full lock
-constexpr Rect kLeft{40, 560, 140, 130};                            // scheme 0 arrows
+constexpr float kWheelMaxDegrees = 270;                            // wheel turn for full lock
+constexpr Rect kLeft{40, 560, 140, 130};                           // scheme 0 arrows
 constexpr Rect kRight{200, 560, 140, 130};
-constexpr Rect kBrake{990, 545, 110, 145};                          // pedals
+constexpr Rect kBrake{990, 545, 110, 145};  // pedals
 constexpr Rect kAccelerator{1120, 500, 120, 190};
 constexpr Rect kGear{1000, 450, 80, 70};
 constexpr Rect kSpeed{540, 640, 200, 60};

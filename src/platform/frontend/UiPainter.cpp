@@ -1,11 +1,11 @@
 #include "platform/frontend/UiPainter.hpp"
 
 #include <imgui.h>
+#include <sys/stat.h>
 
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
-#include <sys/stat.h>
 
 #include "platform/Log.hpp"
 #include "platform/frontend/UiInput.hpp"
@@ -28,13 +28,19 @@ ImU32 Col(Color c, float alphaScale = 1) {
   return ImGui::ColorConvertFloat4ToU32(
       ImVec4(c.r, c.g, c.b, std::clamp(c.a * alphaScale, 0.0f, 1.0f)));
 }
-ImU32 Rgba(int r, int g, int b, int a = 255) { return IM_COL32(r, g, b, a); }
+ImU32 Rgba(int r, int g, int b, int a = 255) {
+  return IM_COL32(r, g, b, a);
+}
 
 Color Mix(Color a, Color b, float t) {
   return {a.r + (b.r - a.r) * t, a.g + (b.g - a.g) * t, a.b + (b.b - a.b) * t, a.a};
 }
-float Luminance(Color c) { return 0.3f * c.r + 0.59f * c.g + 0.11f * c.b; }
-ImVec2 V(float x, float y) { return ImVec2(x, y); }
+float Luminance(Color c) {
+  return 0.3f * c.r + 0.59f * c.g + 0.11f * c.b;
+}
+ImVec2 V(float x, float y) {
+  return ImVec2(x, y);
+}
 
 }  // namespace
 
@@ -96,7 +102,8 @@ void UiPainter::Text(const std::string& text, Rect r, float size, unsigned color
       begin = p + 1;
     }
   float widest = 0;
-  for (auto& [b, e] : lines) widest = std::max(widest, f.font->CalcTextSizeA(f.size, FLT_MAX, 0, b, e).x);
+  for (auto& [b, e] : lines)
+    widest = std::max(widest, f.font->CalcTextSizeA(f.size, FLT_MAX, 0, b, e).x);
   if (widest > r.w && widest > 0) f.size *= std::max(r.w / widest, 0.35f);
   float lineH = f.size * 1.15f;
   float y = r.y + (r.h - lineH * lines.size()) * 0.5f + (lineH - f.size) * 0.5f;
@@ -105,7 +112,8 @@ void UiPainter::Text(const std::string& text, Rect r, float size, unsigned color
     float x = align == 0 ? r.x : align == 2 ? r.x + r.w - w : r.x + (r.w - w) * 0.5f;
     if (shadow) {
       float o = std::max(1.0f, f.size * 0.06f);
-      dl_->AddText(f.font, f.size, V(x + o, y + o), Rgba(0, 0, 0, ((color >> 24) & 0xFF) * 6 / 10), b, e);
+      dl_->AddText(f.font, f.size, V(x + o, y + o), Rgba(0, 0, 0, ((color >> 24) & 0xFF) * 6 / 10),
+                   b, e);
     }
     dl_->AddText(f.font, f.size, V(x, y), color, b, e);
     y += lineH;
@@ -116,14 +124,16 @@ void UiPainter::Item(const UIItem& item, const UiInput& input) {
   Rect r = ToPixels({item.x, item.y, item.w, item.h});
   if (r.w <= 0 || r.h <= 0) return;
   float s = canvas_.scale;
-  float fontPx = item.fontSize * s;
+  float fontPx = item.fontSize * s * textScale_;
   ImVec2 a = V(r.x, r.y), b = V(r.x + r.w, r.y + r.h);
   switch (item.kind) {
     case UIItem::Kind::Panel: {
       float round = std::min(14 * s, r.h * 0.5f);
       dl_->AddRectFilled(a, b, Col(item.color), round);
-      if (item.color.a > 0.3f) dl_->AddRect(a, b, Rgba(255, 255, 255, 28), round, 0, std::max(1.0f, 1.5f * s));
-      if (!item.text.empty()) Text(item.text, r, fontPx, Rgba(255, 255, 255), item.align, true, true);
+      if (item.color.a > 0.3f)
+        dl_->AddRect(a, b, Rgba(255, 255, 255, 28), round, 0, std::max(1.0f, 1.5f * s));
+      if (!item.text.empty())
+        Text(item.text, r, fontPx, Rgba(255, 255, 255), item.align, true, true);
       break;
     }
     case UIItem::Kind::Image: {
@@ -132,11 +142,13 @@ void UiPainter::Item(const UIItem& item, const UiInput& input) {
       // The image's name, faint, so a missing picture still says what it is.
       unsigned ink = Luminance(item.color) > 0.55f ? Rgba(0, 0, 0, 90) : Rgba(255, 255, 255, 110);
       if (!item.text.empty() && r.h > 12 * s)
-        Text(item.text, {r.x + 4 * s, r.y, r.w - 8 * s, r.h}, std::min(16 * s, r.h * 0.5f), ink, 1, false);
+        Text(item.text, {r.x + 4 * s, r.y, r.w - 8 * s, r.h}, std::min(16 * s, r.h * 0.5f), ink, 1,
+             false);
       break;
     }
     case UIItem::Kind::Text: {
-      Text(item.text, r, fontPx, Col(item.color), item.align, item.fontSize >= 28, item.fontSize >= 28);
+      Text(item.text, r, fontPx, Col(item.color), item.align, item.fontSize >= 28,
+           item.fontSize >= 28);
       break;
     }
     case UIItem::Kind::Button: {
@@ -159,15 +171,18 @@ void UiPainter::Item(const UIItem& item, const UiInput& input) {
         a.y += 3 * s;
         b.y += 3 * s;
       }
-      dl_->AddRectFilled(V(a.x, a.y + drop), V(b.x, b.y + drop), Rgba(0, 0, 0, static_cast<int>(70 * alpha * base.a)), round);
+      dl_->AddRectFilled(V(a.x, a.y + drop), V(b.x, b.y + drop),
+                         Rgba(0, 0, 0, static_cast<int>(70 * alpha * base.a)), round);
       dl_->AddRectFilled(a, b, Col(base, alpha), round);
       // A soft highlight on the upper half.
-      dl_->AddRectFilled(a, V(b.x, a.y + r.h * 0.5f), Rgba(255, 255, 255, static_cast<int>(30 * alpha)), round,
+      dl_->AddRectFilled(a, V(b.x, a.y + r.h * 0.5f),
+                         Rgba(255, 255, 255, static_cast<int>(30 * alpha)), round,
                          ImDrawFlags_RoundCornersTop);
       dl_->AddRect(a, b, Rgba(0, 0, 0, static_cast<int>(60 * alpha)), round, 0, std::max(1.0f, s));
       unsigned ink = Luminance(base) > 0.62f ? Rgba(30, 30, 34) : Rgba(255, 255, 255);
       if (!item.interactable) ink = Rgba(235, 235, 235, 150);
-      Text(item.text, {a.x + 6 * s, a.y, r.w - 12 * s, r.h}, fontPx, ink, 1, true, Luminance(base) <= 0.62f);
+      Text(item.text, {a.x + 6 * s, a.y, r.w - 12 * s, r.h}, fontPx, ink, 1, true,
+           Luminance(base) <= 0.62f);
       break;
     }
     case UIItem::Kind::Slider: {
@@ -179,10 +194,13 @@ void UiPainter::Item(const UIItem& item, const UiInput& input) {
       float cy = r.y + r.h * 0.5f, th = std::max(r.h * 0.28f, 3.0f);
       float x0 = r.x + knob, x1 = r.x + r.w - knob, kx = x0 + (x1 - x0) * t;
       float alpha = item.interactable ? 1 : 0.5f;
-      dl_->AddRectFilled(V(x0 - th * 0.5f, cy - th * 0.5f), V(x1 + th * 0.5f, cy + th * 0.5f), Rgba(20, 24, 32, static_cast<int>(150 * alpha)), th);
-      dl_->AddRectFilled(V(x0 - th * 0.5f, cy - th * 0.5f), V(kx, cy + th * 0.5f), Col(item.color, alpha), th);
+      dl_->AddRectFilled(V(x0 - th * 0.5f, cy - th * 0.5f), V(x1 + th * 0.5f, cy + th * 0.5f),
+                         Rgba(20, 24, 32, static_cast<int>(150 * alpha)), th);
+      dl_->AddRectFilled(V(x0 - th * 0.5f, cy - th * 0.5f), V(kx, cy + th * 0.5f),
+                         Col(item.color, alpha), th);
       dl_->AddCircleFilled(V(kx, cy + 2 * s), knob * 0.85f, Rgba(0, 0, 0, 60), 24);
-      dl_->AddCircleFilled(V(kx, cy), knob * 0.85f, Rgba(250, 250, 250, static_cast<int>(255 * alpha)), 24);
+      dl_->AddCircleFilled(V(kx, cy), knob * 0.85f,
+                           Rgba(250, 250, 250, static_cast<int>(255 * alpha)), 24);
       dl_->AddCircle(V(kx, cy), knob * 0.85f, Col(item.color, alpha), 24, std::max(1.5f, 2 * s));
       break;
     }
@@ -193,8 +211,10 @@ void UiPainter::Item(const UIItem& item, const UiInput& input) {
       Color track = item.on ? item.color : Color{0.35f, 0.37f, 0.42f, 1};
       dl_->AddRectFilled(V(r.x, y0), V(r.x + w, y0 + h), Col(track, alpha), h * 0.5f);
       float kx = item.on ? r.x + w - h * 0.5f : r.x + h * 0.5f;
-      dl_->AddCircleFilled(V(kx, y0 + h * 0.5f), h * 0.42f, Rgba(250, 250, 250, static_cast<int>(255 * alpha)), 24);
-      Text(item.text, {r.x + w + 10 * s, r.y, r.w - w - 10 * s, r.h}, fontPx, Rgba(255, 255, 255, static_cast<int>(255 * alpha)), 0, false, true);
+      dl_->AddCircleFilled(V(kx, y0 + h * 0.5f), h * 0.42f,
+                           Rgba(250, 250, 250, static_cast<int>(255 * alpha)), 24);
+      Text(item.text, {r.x + w + 10 * s, r.y, r.w - w - 10 * s, r.h}, fontPx,
+           Rgba(255, 255, 255, static_cast<int>(255 * alpha)), 0, false, true);
       break;
     }
   }
@@ -243,7 +263,8 @@ void UiPainter::Hud(const DrivingHud& hud, const UiInput& input, float wheelDegr
       dl_->AddRectFilled(a, b, held ? Rgba(75, 78, 86, 235) : Rgba(40, 42, 48, 210), 18 * s);
       float cx = r.x + r.w * 0.5f, cy = r.y + r.h * 0.5f, k = r.h * 0.28f;
       float dir = left ? -1.0f : 1.0f;
-      dl_->AddTriangleFilled(V(cx + dir * k, cy), V(cx - dir * k * 0.7f, cy - k), V(cx - dir * k * 0.7f, cy + k),
+      dl_->AddTriangleFilled(V(cx + dir * k, cy), V(cx - dir * k * 0.7f, cy - k),
+                             V(cx - dir * k * 0.7f, cy + k),
                              held ? Rgba(255, 210, 60) : Rgba(235, 235, 235));
     };
     arrow(hud::kLeft, true, input.HudHeld(UiInput::Left));
@@ -261,9 +282,11 @@ void UiPainter::Hud(const DrivingHud& hud, const UiInput& input, float wheelDegr
 
   // Speed readout.
   Rect sp = ToPixels(hud::kSpeed);
-  dl_->AddRectFilled(V(sp.x, sp.y), V(sp.x + sp.w, sp.y + sp.h), Rgba(20, 22, 28, 170), sp.h * 0.5f);
+  dl_->AddRectFilled(V(sp.x, sp.y), V(sp.x + sp.w, sp.y + sp.h), Rgba(20, 22, 28, 170),
+                     sp.h * 0.5f);
   char speed[32];
-  std::snprintf(speed, sizeof speed, "%d km/h", static_cast<int>(std::lround(std::fabs(hud.speedKmh))));
+  std::snprintf(speed, sizeof speed, "%d km/h",
+                static_cast<int>(std::lround(std::fabs(hud.speedKmh))));
   Text(speed, sp, 34 * s, Rgba(255, 255, 255), 1, true);
 }
 
@@ -283,8 +306,9 @@ void UiPainter::Ad(const AdItem& ad, int pixelWidth, int pixelHeight) {
     std::string label = ad.text.empty() ? "Test banner" : ad.text;
     if (tall) {
       Rect pic{r.x + 12 * s, r.y + 44 * s, r.w - 24 * s, r.h - 100 * s};
-      dl_->AddRectFilledMultiColor(V(pic.x, pic.y), V(pic.x + pic.w, pic.y + pic.h), Rgba(90, 160, 230),
-                                   Rgba(120, 200, 170), Rgba(250, 210, 120), Rgba(230, 140, 120));
+      dl_->AddRectFilledMultiColor(V(pic.x, pic.y), V(pic.x + pic.w, pic.y + pic.h),
+                                   Rgba(90, 160, 230), Rgba(120, 200, 170), Rgba(250, 210, 120),
+                                   Rgba(230, 140, 120));
       Text(label, {r.x + 8 * s, r.y + r.h - 50 * s, r.w - 16 * s, 44 * s}, 20 * s, ink, 1, false);
     } else {
       Text(label, {tag.x + tag.w + 8 * s, r.y, r.w - tag.w - 22 * s, r.h}, 18 * s, ink, 0, false);
@@ -292,10 +316,12 @@ void UiPainter::Ad(const AdItem& ad, int pixelWidth, int pixelHeight) {
     return;
   }
   // Full-screen ads cover the whole window, not only the canvas.
-  dl_->AddRectFilled(V(0, 0), V(static_cast<float>(pixelWidth), static_cast<float>(pixelHeight)), Rgba(8, 10, 16, 235));
+  dl_->AddRectFilled(V(0, 0), V(static_cast<float>(pixelWidth), static_cast<float>(pixelHeight)),
+                     Rgba(8, 10, 16, 235));
   Rect card = ToPixels({190, 90, 900, 540});
   ImVec2 a = V(card.x, card.y), b = V(card.x + card.w, card.y + card.h);
-  dl_->AddRectFilledMultiColor(a, b, Rgba(40, 90, 170), Rgba(60, 150, 160), Rgba(230, 170, 80), Rgba(180, 70, 90));
+  dl_->AddRectFilledMultiColor(a, b, Rgba(40, 90, 170), Rgba(60, 150, 160), Rgba(230, 170, 80),
+                               Rgba(180, 70, 90));
   dl_->AddRect(a, b, Rgba(255, 255, 255, 90), 0, 0, 2 * s);
   Rect tag = ToPixels({540, 130, 200, 50});
   dl_->AddRectFilled(V(tag.x, tag.y), V(tag.x + tag.w, tag.y + tag.h), tagColor, 8 * s);
@@ -306,15 +332,18 @@ void UiPainter::Ad(const AdItem& ad, int pixelWidth, int pixelHeight) {
   if (video) {
     char line[64];
     if (ad.secondsLeft > 0)
-      std::snprintf(line, sizeof line, "Reward in %d s", static_cast<int>(std::ceil(ad.secondsLeft)));
+      std::snprintf(line, sizeof line, "Reward in %d s",
+                    static_cast<int>(std::ceil(ad.secondsLeft)));
     else
       std::snprintf(line, sizeof line, "Reward earned");
     Text(line, ToPixels({220, 330, 840, 70}), 40 * s, Rgba(255, 255, 255), 1, true, true);
     Rect bar = ToPixels({340, 440, 600, 18});
-    dl_->AddRectFilled(V(bar.x, bar.y), V(bar.x + bar.w, bar.y + bar.h), Rgba(0, 0, 0, 110), bar.h * 0.5f);
+    dl_->AddRectFilled(V(bar.x, bar.y), V(bar.x + bar.w, bar.y + bar.h), Rgba(0, 0, 0, 110),
+                       bar.h * 0.5f);
     // The bar fills over the countdown; its length is unknown, so it eases towards full.
     float t = ad.secondsLeft > 0 ? 1.0f / (1.0f + ad.secondsLeft * 0.25f) : 1.0f;
-    dl_->AddRectFilled(V(bar.x, bar.y), V(bar.x + bar.w * t, bar.y + bar.h), tagColor, bar.h * 0.5f);
+    dl_->AddRectFilled(V(bar.x, bar.y), V(bar.x + bar.w * t, bar.y + bar.h), tagColor,
+                       bar.h * 0.5f);
   } else {
     Text("This is where the advertiser's picture would be.", ToPixels({220, 340, 840, 60}), 26 * s,
          Rgba(255, 255, 255, 230), 1, false, true);
@@ -333,22 +362,30 @@ void UiPainter::Ad(const AdItem& ad, int pixelWidth, int pixelHeight) {
 void UiPainter::Help() {
   float s = canvas_.scale;
   static const char* const kLines[][2] = {
-      {"Up / W", "accelerate"},        {"Down / S", "brake, then reverse"},
-      {"Left, Right / A, D", "steer"}, {"Space", "brake"},
-      {"Esc", "back"},                 {"Return", "confirm"},
-      {"P", "lights"},                 {"F11", "fullscreen"},
-      {"H", "show or hide this help"}, {"Mouse / touch", "wheel, pedals, buttons"},
+      {"Up / W", "accelerate"},
+      {"Down / S", "brake, then reverse"},
+      {"Left, Right / A, D", "steer"},
+      {"Space", "brake"},
+      {"Esc", "back"},
+      {"Return", "confirm"},
+      {"P", "lights"},
+      {"F11", "fullscreen"},
+      {"H", "show or hide this help"},
+      {"Mouse / touch", "wheel, pedals, buttons"},
       {"Gamepad", "stick steers, RT gas, LT brake, A confirm, B back"},
   };
   int n = static_cast<int>(std::size(kLines));
   Rect box = ToPixels({340, 110, 600, 70.0f + n * 34.0f});
-  dl_->AddRectFilled(V(box.x, box.y), V(box.x + box.w, box.y + box.h), Rgba(12, 14, 20, 225), 16 * s);
-  dl_->AddRect(V(box.x, box.y), V(box.x + box.w, box.y + box.h), Rgba(255, 204, 0, 200), 16 * s, 0, 2 * s);
+  dl_->AddRectFilled(V(box.x, box.y), V(box.x + box.w, box.y + box.h), Rgba(12, 14, 20, 225),
+                     16 * s);
+  dl_->AddRect(V(box.x, box.y), V(box.x + box.w, box.y + box.h), Rgba(255, 204, 0, 200), 16 * s, 0,
+               2 * s);
   Text("Keys", {box.x, box.y + 10 * s, box.w, 40 * s}, 30 * s, Rgba(255, 204, 0), 1, true);
   for (int i = 0; i < n; ++i) {
     float y = box.y + (60 + i * 34.0f) * s;
     Text(kLines[i][0], {box.x + 24 * s, y, 200 * s, 30 * s}, 20 * s, Rgba(255, 255, 255), 0, true);
-    Text(kLines[i][1], {box.x + 230 * s, y, box.w - 250 * s, 30 * s}, 20 * s, Rgba(210, 214, 224), 0, false);
+    Text(kLines[i][1], {box.x + 230 * s, y, box.w - 250 * s, 30 * s}, 20 * s, Rgba(210, 214, 224),
+         0, false);
   }
 }
 

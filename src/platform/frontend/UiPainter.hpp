@@ -19,6 +19,7 @@ class UiPainter {
  public:
   bool BuildFonts(Log& log, float canvasScale);  // (re)fills ImGui's font atlas for this scale
   bool FontsFit(float canvasScale) const;        // the atlas still suits this scale
+  void SetTextScale(float scale) { textScale_ = scale; }  // UI label size multiplier
   // wheelDegrees: the steering wheel as drawn; help: the key list is shown.
   void Paint(ImDrawList* list, const RenderView& view, const UiInput& input, const Canvas& canvas,
              int pixelWidth, int pixelHeight, float wheelDegrees, bool help);
@@ -42,6 +43,7 @@ class UiPainter {
   float sizes_[3] = {};
   float builtScale_ = 0;
   bool warnedFont_ = false;
+  float textScale_ = 1;
   // Valid during Paint.
   ImDrawList* dl_ = nullptr;
   Canvas canvas_;

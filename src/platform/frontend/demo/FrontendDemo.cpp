@@ -5,7 +5,8 @@
 //   frontend_demo --screenshot out.png --frames N   draw N frames, save the last, quit
 //   frontend_demo --bench N                         time N frames, print median and p95
 //   frontend_demo --selftest                        feed clicks and drags, check the FrameInput
-// Options: --night, --no-headlights, --scheme 0|2, --ad banner|interstitial|rewarded|mrec, --help-overlay,
+// Options: --night, --no-headlights, --scheme 0|2, --ad banner|interstitial|rewarded|mrec,
+// --help-overlay,
 //          --size WxH, --shadow N, --scale S (3D resolution), --vsync
 #define GL_GLEXT_PROTOTYPES 1
 #include <GL/glcorearb.h>
@@ -53,10 +54,12 @@ struct DemoState {
 constexpr uint64_t kPauseButton = 11, kRestartButton = 12, kMenuButton = 13, kLockedButton = 14,
                    kVolumeSlider = 21, kLightsToggle = 22;
 
-Mat4 Place(Vec3 pos, Vec3 eulerDegrees, Vec3 scale) { return Mat4::TRS(pos, Quat::Euler(eulerDegrees), scale); }
+Mat4 Place(Vec3 pos, Vec3 eulerDegrees, Vec3 scale) {
+  return Mat4::TRS(pos, Quat::Euler(eulerDegrees), scale);
+}
 
-void Add(RenderView& v, MeshKind mesh, const Mat4& world, Color color, ShaderKind shader = ShaderKind::Lit,
-         bool shadow = true) {
+void Add(RenderView& v, MeshKind mesh, const Mat4& world, Color color,
+         ShaderKind shader = ShaderKind::Lit, bool shadow = true) {
   v.draws.push_back({mesh, world, color, shader, shadow});
 }
 
@@ -68,28 +71,35 @@ void Part(RenderView& v, const Mat4& body, MeshKind mesh, Vec3 pos, Vec3 euler, 
 
 void AddBus(RenderView& v, const DemoState& s) {
   Mat4 body = Place(s.busPos, {0, s.busYaw, 0}, {1, 1, 1});
-  const Color yellow{0.98f, 0.74f, 0.12f, 1}, glass{0.12f, 0.2f, 0.3f, 1}, dark{0.1f, 0.1f, 0.11f, 1};
-  Part(v, body, MeshKind::Box, {0, 1.55f, 0}, {}, {2.5f, 2.3f, 11.5f}, yellow);           // body
-  Part(v, body, MeshKind::Box, {0, 2.15f, 0.1f}, {}, {2.54f, 0.9f, 10.6f}, glass);         // window band
-  Part(v, body, MeshKind::Box, {0, 2.15f, 5.72f}, {}, {2.3f, 1.0f, 0.1f}, glass);          // windscreen
-  Part(v, body, MeshKind::Box, {0, 2.75f, -0.3f}, {}, {1.7f, 0.14f, 9.5f}, {0.92f, 0.92f, 0.9f, 1});  // roof panel
-  Part(v, body, MeshKind::Box, {0, 2.9f, 1.5f}, {}, {1.2f, 0.3f, 2.0f}, {0.6f, 0.62f, 0.66f, 1});      // air unit
-  Part(v, body, MeshKind::Box, {0, 0.55f, 5.8f}, {}, {2.55f, 0.3f, 0.25f}, dark);          // bumpers
+  const Color yellow{0.98f, 0.74f, 0.12f, 1}, glass{0.12f, 0.2f, 0.3f, 1},
+      dark{0.1f, 0.1f, 0.11f, 1};
+  Part(v, body, MeshKind::Box, {0, 1.55f, 0}, {}, {2.5f, 2.3f, 11.5f}, yellow);     // body
+  Part(v, body, MeshKind::Box, {0, 2.15f, 0.1f}, {}, {2.54f, 0.9f, 10.6f}, glass);  // window band
+  Part(v, body, MeshKind::Box, {0, 2.15f, 5.72f}, {}, {2.3f, 1.0f, 0.1f}, glass);   // windscreen
+  Part(v, body, MeshKind::Box, {0, 2.75f, -0.3f}, {}, {1.7f, 0.14f, 9.5f},
+       {0.92f, 0.92f, 0.9f, 1});  // roof panel
+  Part(v, body, MeshKind::Box, {0, 2.9f, 1.5f}, {}, {1.2f, 0.3f, 2.0f},
+       {0.6f, 0.62f, 0.66f, 1});                                                   // air unit
+  Part(v, body, MeshKind::Box, {0, 0.55f, 5.8f}, {}, {2.55f, 0.3f, 0.25f}, dark);  // bumpers
   Part(v, body, MeshKind::Box, {0, 0.55f, -5.8f}, {}, {2.55f, 0.3f, 0.25f}, dark);
-  Part(v, body, MeshKind::Box, {0, 1.1f, 0}, {}, {2.56f, 0.12f, 11.4f}, {0.15f, 0.25f, 0.6f, 1});  // stripe
-  Part(v, body, MeshKind::Box, {-0.2f, 1.5f, 5.76f}, {}, {1.2f, 0.35f, 0.05f}, {0.1f, 0.1f, 0.1f, 1}); // sign
+  Part(v, body, MeshKind::Box, {0, 1.1f, 0}, {}, {2.56f, 0.12f, 11.4f},
+       {0.15f, 0.25f, 0.6f, 1});  // stripe
+  Part(v, body, MeshKind::Box, {-0.2f, 1.5f, 5.76f}, {}, {1.2f, 0.35f, 0.05f},
+       {0.1f, 0.1f, 0.1f, 1});  // sign
   for (float x : {-0.9f, 0.9f}) {
-    Part(v, body, MeshKind::Sphere, {x, 0.95f, 5.78f}, {}, {0.32f, 0.32f, 0.12f}, {1, 0.97f, 0.8f, 1},
-         ShaderKind::Unlit);                                                              // headlights
-    Part(v, body, MeshKind::Box, {x, 0.95f, -5.77f}, {}, {0.35f, 0.2f, 0.05f}, {0.9f, 0.1f, 0.1f, 1},
-         ShaderKind::Unlit);                                                              // tail lights
+    Part(v, body, MeshKind::Sphere, {x, 0.95f, 5.78f}, {}, {0.32f, 0.32f, 0.12f},
+         {1, 0.97f, 0.8f, 1},
+         ShaderKind::Unlit);  // headlights
+    Part(v, body, MeshKind::Box, {x, 0.95f, -5.77f}, {}, {0.35f, 0.2f, 0.05f},
+         {0.9f, 0.1f, 0.1f, 1},
+         ShaderKind::Unlit);  // tail lights
   }
   for (float z : {3.8f, -3.4f})
     for (float x : {-1.12f, 1.12f}) {
-      Part(v, body, MeshKind::Cylinder, {x, 0.5f, z}, {0, s.wheelSteer * (z > 0 ? 30.0f : 0.0f), 90},
-           {1.0f, 0.34f, 1.0f}, dark);                                                    // tyre
+      Part(v, body, MeshKind::Cylinder, {x, 0.5f, z},
+           {0, s.wheelSteer * (z > 0 ? 30.0f : 0.0f), 90}, {1.0f, 0.34f, 1.0f}, dark);  // tyre
       Part(v, body, MeshKind::Cylinder, {x * 1.02f, 0.5f, z}, {0, 0, 90}, {0.55f, 0.32f, 0.55f},
-           {0.75f, 0.75f, 0.78f, 1});                                                     // hub
+           {0.75f, 0.75f, 0.78f, 1});  // hub
     }
   if (s.lights) {
     for (float x : {-0.9f, 0.9f}) {
@@ -112,7 +122,8 @@ void AddCar(RenderView& v, Vec3 pos, float yaw, Color paint) {
   Part(v, body, MeshKind::Box, {0, 1.18f, -0.2f}, {}, {1.6f, 0.5f, 2.3f}, {0.15f, 0.2f, 0.26f, 1});
   for (float z : {1.35f, -1.35f})
     for (float x : {-0.85f, 0.85f})
-      Part(v, body, MeshKind::Cylinder, {x, 0.33f, z}, {0, 0, 90}, {0.66f, 0.24f, 0.66f}, {0.08f, 0.08f, 0.09f, 1});
+      Part(v, body, MeshKind::Cylinder, {x, 0.33f, z}, {0, 0, 90}, {0.66f, 0.24f, 0.66f},
+           {0.08f, 0.08f, 0.09f, 1});
 }
 
 void AddScene(RenderView& v, const DemoState& s, const Options& o, float t) {
@@ -130,61 +141,75 @@ void AddScene(RenderView& v, const DemoState& s, const Options& o, float t) {
   // Ground: grass all round, an asphalt lot, a pond.
   Add(v, MeshKind::Plane, Place({0, -0.02f, 0}, {}, {600, 1, 600}), {0.33f, 0.55f, 0.25f, 1});
   Add(v, MeshKind::Plane, Place({0, 0, 8}, {}, {44, 1, 60}), {0.3f, 0.31f, 0.33f, 1});
-  Add(v, MeshKind::Plane, Place({-34, 0.01f, 20}, {}, {18, 1, 26}), {0.15f, 0.42f, 0.62f, 1}, ShaderKind::Water);
+  Add(v, MeshKind::Plane, Place({-34, 0.01f, 20}, {}, {18, 1, 26}), {0.15f, 0.42f, 0.62f, 1},
+      ShaderKind::Water);
 
   // Parking bays: white lines, parked cars on both sides, a striped finish bay.
-  const Color paints[] = {{0.75f, 0.1f, 0.1f, 1}, {0.15f, 0.35f, 0.75f, 1}, {0.9f, 0.9f, 0.92f, 1},
-                          {0.2f, 0.6f, 0.3f, 1},  {0.1f, 0.1f, 0.12f, 1},   {0.85f, 0.55f, 0.1f, 1}};
+  const Color paints[] = {{0.75f, 0.1f, 0.1f, 1}, {0.15f, 0.35f, 0.75f, 1},
+                          {0.9f, 0.9f, 0.92f, 1}, {0.2f, 0.6f, 0.3f, 1},
+                          {0.1f, 0.1f, 0.12f, 1}, {0.85f, 0.55f, 0.1f, 1}};
   for (int i = 0; i < 12; ++i) {
     float z = -10 + i * 4.0f;
     for (float side : {-1.0f, 1.0f}) {
-      Add(v, MeshKind::Box, Place({side * 14, 0.01f, z - 2}, {}, {8, 0.02f, 0.15f}), {0.95f, 0.95f, 0.95f, 1},
-          ShaderKind::Unlit, false);
+      Add(v, MeshKind::Box, Place({side * 14, 0.01f, z - 2}, {}, {8, 0.02f, 0.15f}),
+          {0.95f, 0.95f, 0.95f, 1}, ShaderKind::Unlit, false);
       bool finish = side < 0 && i == 6;
       if (finish) continue;
       if ((i * 7 + static_cast<int>(side + 1)) % 5 != 0)
-        AddCar(v, {side * 14, 0, z}, side > 0 ? 90.0f : -90.0f, paints[(i + static_cast<int>(side * 3 + 3)) % 6]);
+        AddCar(v, {side * 14, 0, z}, side > 0 ? 90.0f : -90.0f,
+               paints[(i + static_cast<int>(side * 3 + 3)) % 6]);
     }
   }
   Vec3 zone{-14, 0, 14};
-  Add(v, MeshKind::Box, Place(zone + Vec3{0, 0.02f, 0}, {}, {7.6f, 0.03f, 3.7f}), {0.15f, 0.85f, 0.3f, 1},
-      ShaderKind::Stripes, false);
+  Add(v, MeshKind::Box, Place(zone + Vec3{0, 0.02f, 0}, {}, {7.6f, 0.03f, 3.7f}),
+      {0.15f, 0.85f, 0.3f, 1}, ShaderKind::Stripes, false);
   float pulse = 0.18f + 0.06f * std::sin(t * 3);
-  Add(v, MeshKind::Box, Place(zone + Vec3{0, 1.5f, 0}, {}, {7.6f, 3, 3.7f}), {0.2f, 1, 0.35f, pulse},
-      ShaderKind::Transparent, false);
+  Add(v, MeshKind::Box, Place(zone + Vec3{0, 1.5f, 0}, {}, {7.6f, 3, 3.7f}),
+      {0.2f, 1, 0.35f, pulse}, ShaderKind::Transparent, false);
 
   // Cones along the lane and bollards at the entrance.
   for (int i = 0; i < 10; ++i) {
     Vec3 p{i % 2 ? 5.5f : -5.5f, 0.35f, 2.0f + i * 3.5f};
     Add(v, MeshKind::Cone, Place(p, {}, {0.5f, 0.7f, 0.5f}), {1, 0.45f, 0.05f, 1});
-    Add(v, MeshKind::Cylinder, Place(p + Vec3{0, -0.05f, 0}, {}, {0.36f, 0.1f, 0.36f}), {0.95f, 0.95f, 0.95f, 1});
-    Add(v, MeshKind::Box, Place({p.x, 0.03f, p.z}, {}, {0.62f, 0.06f, 0.62f}), {0.12f, 0.12f, 0.12f, 1});
+    Add(v, MeshKind::Cylinder, Place(p + Vec3{0, -0.05f, 0}, {}, {0.36f, 0.1f, 0.36f}),
+        {0.95f, 0.95f, 0.95f, 1});
+    Add(v, MeshKind::Box, Place({p.x, 0.03f, p.z}, {}, {0.62f, 0.06f, 0.62f}),
+        {0.12f, 0.12f, 0.12f, 1});
   }
   for (int i = 0; i < 6; ++i)
-    Add(v, MeshKind::Capsule, Place({-9.0f + i * 3.6f, 0.5f, -16}, {}, {1, 1, 1}), {0.85f, 0.8f, 0.2f, 1});
+    Add(v, MeshKind::Capsule, Place({-9.0f + i * 3.6f, 0.5f, -16}, {}, {1, 1, 1}),
+        {0.85f, 0.8f, 0.2f, 1});
 
   // Buildings behind the lot, their windows a checker pattern.
-  const Color walls[] = {{0.82f, 0.76f, 0.66f, 1}, {0.62f, 0.66f, 0.72f, 1}, {0.75f, 0.52f, 0.42f, 1}, {0.9f, 0.88f, 0.82f, 1}};
+  const Color walls[] = {{0.82f, 0.76f, 0.66f, 1},
+                         {0.62f, 0.66f, 0.72f, 1},
+                         {0.75f, 0.52f, 0.42f, 1},
+                         {0.9f, 0.88f, 0.82f, 1}};
   for (int i = 0; i < 8; ++i) {
     float h = 8 + (i * 37 % 5) * 4.0f, w = 10 + (i * 13 % 3) * 3.0f;
     Vec3 p{-42 + i * 12.5f, h * 0.5f, 58};
     Add(v, MeshKind::Box, Place(p, {}, {w, h, 9}), walls[i % 4]);
-    Add(v, MeshKind::Box, Place(p + Vec3{0, 0.5f, -4.55f}, {}, {w - 2, h - 3, 0.1f}), {0.25f, 0.35f, 0.5f, 1},
-        ShaderKind::Checker, false);
-    Add(v, MeshKind::Box, Place(p + Vec3{0, h * 0.5f + 0.3f, 0}, {}, {w + 0.4f, 0.6f, 9.4f}), {0.35f, 0.33f, 0.32f, 1});
+    Add(v, MeshKind::Box, Place(p + Vec3{0, 0.5f, -4.55f}, {}, {w - 2, h - 3, 0.1f}),
+        {0.25f, 0.35f, 0.5f, 1}, ShaderKind::Checker, false);
+    Add(v, MeshKind::Box, Place(p + Vec3{0, h * 0.5f + 0.3f, 0}, {}, {w + 0.4f, 0.6f, 9.4f}),
+        {0.35f, 0.33f, 0.32f, 1});
   }
   // Trees on the grass.
   for (int i = 0; i < 14; ++i) {
     float side = i % 2 ? 1.0f : -1.0f;
     Vec3 p{side * (27 + (i * 5 % 4)), 0, -14 + i * 4.5f};
-    Add(v, MeshKind::Cylinder, Place(p + Vec3{0, 1.2f, 0}, {}, {0.4f, 2.4f, 0.4f}), {0.4f, 0.27f, 0.15f, 1});
-    Add(v, MeshKind::Sphere, Place(p + Vec3{0, 3.4f, 0}, {}, {3, 2.8f, 3}), {0.18f + 0.04f * (i % 3), 0.45f, 0.18f, 1});
+    Add(v, MeshKind::Cylinder, Place(p + Vec3{0, 1.2f, 0}, {}, {0.4f, 2.4f, 0.4f}),
+        {0.4f, 0.27f, 0.15f, 1});
+    Add(v, MeshKind::Sphere, Place(p + Vec3{0, 3.4f, 0}, {}, {3, 2.8f, 3}),
+        {0.18f + 0.04f * (i % 3), 0.45f, 0.18f, 1});
   }
   // Lamp posts; at night each lights the lot.
   for (int i = 0; i < 4; ++i) {
     Vec3 p{i % 2 ? 9.0f : -9.0f, 0, -4 + i * 12.0f};
-    Add(v, MeshKind::Cylinder, Place(p + Vec3{0, 3, 0}, {}, {0.18f, 6, 0.18f}), {0.3f, 0.3f, 0.32f, 1});
-    Add(v, MeshKind::Sphere, Place(p + Vec3{0, 6.1f, 0}, {}, {0.6f, 0.4f, 0.6f}), {1, 0.92f, 0.7f, 1}, ShaderKind::Unlit);
+    Add(v, MeshKind::Cylinder, Place(p + Vec3{0, 3, 0}, {}, {0.18f, 6, 0.18f}),
+        {0.3f, 0.3f, 0.32f, 1});
+    Add(v, MeshKind::Sphere, Place(p + Vec3{0, 6.1f, 0}, {}, {0.6f, 0.4f, 0.6f}),
+        {1, 0.92f, 0.7f, 1}, ShaderKind::Unlit);
     if (o.night) {
       LightItem lamp;
       lamp.kind = LightItem::Kind::Point;
@@ -196,8 +221,10 @@ void AddScene(RenderView& v, const DemoState& s, const Options& o, float t) {
     }
   }
   // A road sign quad, seen from both sides.
-  Add(v, MeshKind::Quad, Place({-6.5f, 2.3f, 30}, {0, 20, 0}, {1.6f, 1.0f, 1}), {0.1f, 0.35f, 0.8f, 1});
-  Add(v, MeshKind::Cylinder, Place({-6.5f, 0.9f, 30}, {}, {0.08f, 1.8f, 0.08f}), {0.6f, 0.6f, 0.62f, 1});
+  Add(v, MeshKind::Quad, Place({-6.5f, 2.3f, 30}, {0, 20, 0}, {1.6f, 1.0f, 1}),
+      {0.1f, 0.35f, 0.8f, 1});
+  Add(v, MeshKind::Cylinder, Place({-6.5f, 0.9f, 30}, {}, {0.08f, 1.8f, 0.08f}),
+      {0.6f, 0.6f, 0.62f, 1});
 
   AddBus(v, s);
   // Follow camera: behind the bus, a little to the side, looking over it.
@@ -207,12 +234,14 @@ void AddScene(RenderView& v, const DemoState& s, const Options& o, float t) {
   Vec3 d = Normalize(target - eye);
   v.hasCamera = true;
   v.camera.position = eye;
-  v.camera.rotation = Quat::Euler({-std::asin(d.y) * kRadToDeg, std::atan2(d.x, d.z) * kRadToDeg, 0});
+  v.camera.rotation =
+      Quat::Euler({-std::asin(d.y) * kRadToDeg, std::atan2(d.x, d.z) * kRadToDeg, 0});
   v.camera.fovY = 55;
   v.camera.farZ = 500;
 }
 
-UIItem Ui(UIItem::Kind kind, uint64_t handle, Rect r, Color c, std::string text = "", float font = 24) {
+UIItem Ui(UIItem::Kind kind, uint64_t handle, Rect r, Color c, std::string text = "",
+          float font = 24) {
   UIItem u;
   u.kind = kind;
   u.handle = handle;
@@ -239,7 +268,8 @@ void AddUi(RenderView& v, const DemoState& s, const Options& o, float t) {
   v.ui.push_back(Ui(K::Image, 4, {740, 22, 40, 40}, {1, 0.8f, 0.1f, 1}, "coin"));
   v.ui.push_back(Ui(K::Text, 5, {790, 10, 80, 64}, {1, 1, 1, 1}, "1 250", 26));
   v.ui.back().align = 0;
-  v.ui.push_back(Ui(K::Button, kPauseButton, {872, 18, 56, 48}, {0.95f, 0.6f, 0.1f, 1}, s.paused ? ">" : "II", 26));
+  v.ui.push_back(Ui(K::Button, kPauseButton, {872, 18, 56, 48}, {0.95f, 0.6f, 0.1f, 1},
+                    s.paused ? ">" : "II", 26));
 
   // Settings panel on the right.
   v.ui.push_back(Ui(K::Panel, 6, {990, 90, 270, 300}, {0.08f, 0.1f, 0.16f, 0.8f}));
@@ -249,12 +279,16 @@ void AddUi(RenderView& v, const DemoState& s, const Options& o, float t) {
   UIItem slider = Ui(K::Slider, kVolumeSlider, {1010, 170, 230, 34}, {0.2f, 0.75f, 1, 1});
   slider.value = s.volume;
   v.ui.push_back(slider);
-  UIItem toggle = Ui(K::Toggle, kLightsToggle, {1010, 214, 230, 40}, {0.25f, 0.8f, 0.35f, 1}, "Headlights", 22);
+  UIItem toggle =
+      Ui(K::Toggle, kLightsToggle, {1010, 214, 230, 40}, {0.25f, 0.8f, 0.35f, 1}, "Headlights", 22);
   toggle.on = s.lights;
   v.ui.push_back(toggle);
-  v.ui.push_back(Ui(K::Button, kRestartButton, {1010, 266, 110, 52}, {0.2f, 0.65f, 0.3f, 1}, "RETRY", 22));
-  v.ui.push_back(Ui(K::Button, kMenuButton, {1130, 266, 110, 52}, {0.9f, 0.9f, 0.9f, 1}, "MENU", 22));
-  UIItem locked = Ui(K::Button, kLockedButton, {1010, 326, 230, 52}, {0.85f, 0.25f, 0.25f, 1}, "NEXT LEVEL", 22);
+  v.ui.push_back(
+      Ui(K::Button, kRestartButton, {1010, 266, 110, 52}, {0.2f, 0.65f, 0.3f, 1}, "RETRY", 22));
+  v.ui.push_back(
+      Ui(K::Button, kMenuButton, {1130, 266, 110, 52}, {0.9f, 0.9f, 0.9f, 1}, "MENU", 22));
+  UIItem locked = Ui(K::Button, kLockedButton, {1010, 326, 230, 52}, {0.85f, 0.25f, 0.25f, 1},
+                     "NEXT LEVEL", 22);
   locked.interactable = false;
   v.ui.push_back(locked);
 
@@ -325,7 +359,7 @@ void Apply(DemoState& s, RenderView& view, const FrameInput& in, Log& log) {
 }
 
 // Pushes mouse events at canvas points and checks what Poll makes of them.
-int SelfTest(Frontend& fe, Log& log, const Options& o) {
+int SelfTest(Frontend& fe, Log& log, Options o) {
   DemoState s;
   int w = 0, h = 0;
   fe.DrawableSize(w, h);
@@ -431,6 +465,40 @@ int SelfTest(Frontend& fe, Log& log, const Options& o) {
   frame(in);
   check(in.keysReleased.size() == 1 && in.keysReleased[0] == KeyP, "a released key is reported");
 
+  // A finger on the accelerator while the mouse holds the brake: both pedals count.
+  SDL_Event finger{};
+  finger.type = SDL_FINGERDOWN;
+  finger.tfinger.fingerId = 7;
+  Vec2 gas = c.ToPixels(hud::kAccelerator.x + 50, hud::kAccelerator.y + 90);
+  finger.tfinger.x = gas.x / w;
+  finger.tfinger.y = gas.y / h;
+  SDL_PushEvent(&finger);
+  mouse(SDL_MOUSEBUTTONDOWN, hud::kBrake.x + 50, hud::kBrake.y + 70);
+  frame(in);
+  check(in.throttle == 0.0f, "accelerator by touch and brake by mouse cancel out");
+  finger.type = SDL_FINGERUP;
+  SDL_PushEvent(&finger);
+  frame(in);
+  check(in.throttle == -1.0f, "lifting the finger leaves the brake pedal held");
+  mouse(SDL_MOUSEBUTTONUP, hud::kBrake.x + 50, hud::kBrake.y + 70);
+
+  // A full-screen ad takes every press; its close control reports closeAd.
+  o.ad = "interstitial";
+  frame(in);
+  mouse(SDL_MOUSEBUTTONDOWN, 1065, 292);
+  mouse(SDL_MOUSEBUTTONUP, 1065, 292);
+  frame(in);
+  check(in.ui.empty() && !in.closeAd, "buttons under an interstitial cannot be pressed");
+  mouse(SDL_MOUSEBUTTONDOWN, kAdClose.x + 38, kAdClose.y + 38);
+  mouse(SDL_MOUSEBUTTONUP, kAdClose.x + 38, kAdClose.y + 38);
+  frame(in);
+  check(in.closeAd, "the close control of the interstitial closes it");
+
+  o.night = true;  // local lights and the other shader variants
+  o.ad = "rewarded";
+  frame(in);
+  check(glGetError() == GL_NO_ERROR, "drawing raised no OpenGL error");
+
   std::printf("%s: %d failure(s)\n", failures ? "FAILED" : "PASSED", failures);
   return failures ? 1 : 0;
 }
@@ -439,18 +507,30 @@ bool ParseArgs(int argc, char** argv, Options& o) {
   for (int i = 1; i < argc; ++i) {
     std::string a = argv[i];
     auto next = [&]() -> const char* { return i + 1 < argc ? argv[++i] : ""; };
-    if (a == "--screenshot") o.screenshot = next();
-    else if (a == "--frames") o.frames = std::max(1, std::atoi(next()));
-    else if (a == "--bench") o.bench = std::max(1, std::atoi(next()));
-    else if (a == "--selftest") o.selftest = true;
-    else if (a == "--night") o.night = true;
-    else if (a == "--help-overlay") o.help = true;
-    else if (a == "--vsync") o.vsync = true;
-    else if (a == "--no-headlights") o.headlights = false;
-    else if (a == "--scheme") o.scheme = std::atoi(next());
-    else if (a == "--ad") o.ad = next();
-    else if (a == "--shadow") o.shadow = std::atoi(next());
-    else if (a == "--scale") o.scale = static_cast<float>(std::atof(next()));
+    if (a == "--screenshot")
+      o.screenshot = next();
+    else if (a == "--frames")
+      o.frames = std::max(1, std::atoi(next()));
+    else if (a == "--bench")
+      o.bench = std::max(1, std::atoi(next()));
+    else if (a == "--selftest")
+      o.selftest = true;
+    else if (a == "--night")
+      o.night = true;
+    else if (a == "--help-overlay")
+      o.help = true;
+    else if (a == "--vsync")
+      o.vsync = true;
+    else if (a == "--no-headlights")
+      o.headlights = false;
+    else if (a == "--scheme")
+      o.scheme = std::atoi(next());
+    else if (a == "--ad")
+      o.ad = next();
+    else if (a == "--shadow")
+      o.shadow = std::atoi(next());
+    else if (a == "--scale")
+      o.scale = static_cast<float>(std::atof(next()));
     else if (a == "--size") {
       if (std::sscanf(next(), "%dx%d", &o.width, &o.height) != 2) return false;
     } else {
@@ -495,7 +575,8 @@ int Run(int argc, char** argv) {
     FrameInput in;
     fe->Poll(in);
     if (in.quit || fe->WantsQuit()) break;
-    if (std::find(in.keysReleased.begin(), in.keysReleased.end(), KeyP) != in.keysReleased.end()) s.lights = !s.lights;
+    if (std::find(in.keysReleased.begin(), in.keysReleased.end(), KeyP) != in.keysReleased.end())
+      s.lights = !s.lights;
     if (in.closeAd) o.ad = "banner";
     Drive(s, in, 1.0f / 60);
     s.adSeconds -= 1.0f / 60;
@@ -503,15 +584,19 @@ int Run(int argc, char** argv) {
     Apply(s, view, in, log);
     fe->Present(view);
     if (o.bench) glFinish();  // count the frame as drawn, not merely queued
-    times.push_back(std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count());
-    if (f == 0 && o.bench) log.Info("frontend_demo: " + std::to_string(view.draws.size()) + " draws, " +
-                                    std::to_string(view.ui.size()) + " UI items");
+    times.push_back(
+        std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count());
+    if (f == 0 && o.bench)
+      log.Info("frontend_demo: " + std::to_string(view.draws.size()) + " draws, " +
+               std::to_string(view.ui.size()) + " UI items");
   }
   if (o.bench && times.size() > 5) {
     std::vector<double> sorted(times.begin() + 5, times.end());  // the first frames warm caches
     std::sort(sorted.begin(), sorted.end());
-    double median = sorted[sorted.size() / 2], p95 = sorted[std::min(sorted.size() - 1, sorted.size() * 95 / 100)];
-    std::printf("frontend_demo: %zu frames, median %.2f ms, p95 %.2f ms\n", sorted.size(), median, p95);
+    double median = sorted[sorted.size() / 2],
+           p95 = sorted[std::min(sorted.size() - 1, sorted.size() * 95 / 100)];
+    std::printf("frontend_demo: %zu frames, median %.2f ms, p95 %.2f ms\n", sorted.size(), median,
+                p95);
   }
   if (!o.screenshot.empty() && !fe->SaveScreenshot(o.screenshot)) return 1;
   return 0;
@@ -520,4 +605,6 @@ int Run(int argc, char** argv) {
 }  // namespace
 }  // namespace bp
 
-int main(int argc, char** argv) { return bp::Run(argc, argv); }
+int main(int argc, char** argv) {
+  return bp::Run(argc, argv);
+}

@@ -1,0 +1,98 @@
+// Window costs on whatever GL the machine has (llvmpipe without a GPU): a 1280 x 720 frame of
+// the heaviest scene, drawn, and the start-up to the first frame.
+#include <benchmark/benchmark.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdlib>
+#include <vector>
+
+#include "ads/AdNetworks.hpp"
+#include "platform/Frontend.hpp"
+#include "platform/Host.hpp"
+#include "platform/RenderViewBuilder.hpp"
+#include "platform/SavedProgress.hpp"
+
+namespace bp {
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+void UseOffscreenWithoutDisplay() {
+  if (!std::getenv("DISPLAY")) setenv("SDL_VIDEODRIVER", "offscreen", 0);
+  setenv("SDL_AUDIODRIVER", "dummy", 0);
+}
+
+HostSettings Settings() {
+  HostSettings s;
+  s.assetsDir = BUSPARKING_BUILD_ASSETS;
+  return s;
+}
+
+void FrameOfScene(benchmark::State& state, const char* scene) {
+  UseOffscreenWithoutDisplay();
+  Log log;
+  log.SetEcho(false);
+  FrontendSettings fs;
+  fs.vsync = false;
+  auto frontend = CreateSdlFrontend(fs, log);
+  if (!frontend) {
+    state.SkipWithError("no window");
+    return;
+  }
+  Host host(Settings(), log);
+  host.progress().SetInt("tut", 1);
+  host.Boot(scene);
+  RenderViewBuilder builder;
+  RenderView view;
+  std::vector<double> ms;
+  for (auto _ : state) {
+    auto t0 = Clock::now();
+    FrameInput in;
+    frontend->Poll(in);
+    in.throttle = 0.5f;
+    host.Frame(1.0f / 60, in);
+    builder.Build(host, view);
+    frontend->Present(view);
+    ms.push_back(std::chrono::duration<double, std::milli>(Clock::now() - t0).count());
+  }
+  std::sort(ms.begin(), ms.end());
+  state.counters["median_ms"] = ms[ms.size() / 2];
+  state.counters["p95_ms"] = ms[std::min(ms.size() - 1, ms.size() * 95 / 100)];
+  state.counters["draws"] = double(view.draws.size());
+}
+
+void BM_FrameFreeMode(benchmark::State& state) { FrameOfScene(state, "FreeMode"); }
+BENCHMARK(BM_FrameFreeMode)->Unit(benchmark::kMillisecond)->Iterations(300);
+
+void BM_FrameJungleMode(benchmark::State& state) { FrameOfScene(state, "junglemode"); }
+BENCHMARK(BM_FrameJungleMode)->Unit(benchmark::kMillisecond)->Iterations(300);
+
+void BM_StartupToFirstFrame(benchmark::State& state) {
+  UseOffscreenWithoutDisplay();
+  for (auto _ : state) {
+    Log log;
+    log.SetEcho(false);
+    FrontendSettings fs;
+    fs.vsync = false;
+    auto frontend = CreateSdlFrontend(fs, log);
+    if (!frontend) {
+      state.SkipWithError("no window");
+      return;
+    }
+    Host host(Settings(), log);
+    AdNetworks ads(host);
+    host.Boot();
+    RenderViewBuilder builder;
+    RenderView view;
+    FrameInput in;
+    frontend->Poll(in);
+    host.Frame(1.0f / 60, in);
+    builder.Build(host, view);
+    frontend->Present(view);
+  }
+}
+BENCHMARK(BM_StartupToFirstFrame)->Unit(benchmark::kMillisecond)->Iterations(5);
+
+}  // namespace
+}  // namespace bp

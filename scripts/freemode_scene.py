@@ -1,0 +1,462 @@
+#!/usr/bin/env python3
+"""Writes assets/scenes/freemode.json: the free-drive map.
+
+A square town of 500 m: a main avenue (north-south) and a cross street meeting at the
+centre, a ring road, a bus station east of the centre, an open dirt ground with ramps in
+the north-west, rocks and a falling stone in the south-west. Gates tagged "Checkpoint" stand
+along the roads. Day and night looks share the track, rock and ring materials, which
+ChangeMaterials rewrites when the scene starts.
+
+Run it from the repository root after changing the layout: python3 scripts/freemode_scene.py
+"""
+import json
+import math
+import os
+
+VEHICLES = [v["name"] for v in json.load(open("assets/scenes/vehicles.json"))["vehicles"]]
+
+ROAD_W = 12.0
+HALF = 250.0
+RING = 200.0
+
+
+def rnd(x):
+    return round(x, 3)
+
+
+def box(name, pos, scale, material=None, color=None, collider=False, rot=None, **extra):
+    comps = []
+    r = {"type": "Renderer", "mesh": "Box"}
+    if material:
+        r["material"] = material
+    if color:
+        r["color"] = color
+    comps.append(r)
+    if collider:
+        comps.append({"type": "Collider", "shape": "Box"})
+    o = {"name": name, "position": [rnd(p) for p in pos], "scale": [rnd(s) for s in scale], "components": comps}
+    if rot:
+        o["rotation"] = rot
+    o.update(extra)
+    return o
+
+
+def materials():
+    m = {}
+
+    def mat(name, shader, color):
+        m[name] = {"shader": shader, "color": color}
+
+    mat("DaySky", "Skybox", [0.5, 0.72, 0.98, 1])
+    mat("NightSky", "Skybox", [0.02, 0.03, 0.08, 1])
+    mat("GrassDay", "Standard", [0.32, 0.56, 0.24, 1])
+    mat("GrassNight", "Standard", [0.06, 0.12, 0.08, 1])
+    # Track: the materials in use, and their day and night looks.
+    for name, day, night in [
+        ("Asphalt", ("Standard", [0.24, 0.25, 0.27, 1]), ("Standard", [0.08, 0.08, 0.1, 1])),
+        ("RoadLine", ("Standard", [0.95, 0.92, 0.8, 1]), ("Unlit", [0.75, 0.72, 0.5, 1])),
+        ("Kerb", ("Standard", [0.66, 0.66, 0.64, 1]), ("Standard", [0.2, 0.2, 0.22, 1])),
+        ("Dirt", ("Standard", [0.55, 0.43, 0.3, 1]), ("Standard", [0.14, 0.11, 0.09, 1])),
+    ]:
+        mat(name, day[0], day[1])
+        mat(name + "Day", *day)
+        mat(name + "Night", *night)
+    for name, day, night in [
+        ("Rock", ("Standard", [0.52, 0.48, 0.44, 1]), ("Standard", [0.13, 0.12, 0.12, 1])),
+        ("RockDark", ("Standard", [0.38, 0.35, 0.33, 1]), ("Standard", [0.09, 0.09, 0.1, 1])),
+    ]:
+        mat(name, day[0], day[1])
+        mat(name + "Day", *day)
+        mat(name + "Night", *night)
+    # The gates' ring material glows by night (unlit) and is lit by day.
+    mat("Ring", "Standard", [1.0, 0.78, 0.1, 1])
+    mat("RingDay", "Standard", [1.0, 0.78, 0.1, 1])
+    mat("RingNight", "Unlit", [1.0, 0.78, 0.1, 1])
+    mat("Building", "Standard", [0.75, 0.7, 0.62, 1])
+    mat("BuildingBlue", "Standard", [0.45, 0.55, 0.7, 1])
+    mat("BuildingRed", "Standard", [0.7, 0.4, 0.35, 1])
+    mat("Glass", "Standard", [0.2, 0.3, 0.4, 1])
+    mat("Trunk", "Standard", [0.4, 0.28, 0.18, 1])
+    mat("Leaves", "Standard", [0.2, 0.45, 0.18, 1])
+    mat("Metal", "Standard", [0.5, 0.52, 0.55, 1])
+    mat("Bulb", "Unlit", [1.0, 0.9, 0.6, 1])
+    mat("Shelter", "Transparent", [0.6, 0.8, 0.9, 0.5])
+    return m
+
+
+def roads():
+    """Road surfaces (no colliders: the ground carries the vehicle), lines and kerbs."""
+    out = []
+    # Straight roads: (name, centre, length, along_x)
+    segs = [
+        ("Avenue", (0, 0), 2 * HALF, False),
+        ("CrossStreet", (0, 0), 2 * HALF, True),
+        ("RingNorth", (0, RING), 2 * RING + ROAD_W, True),
+        ("RingSouth", (0, -RING), 2 * RING + ROAD_W, True),
+        ("RingEast", (RING, 0), 2 * RING + ROAD_W, False),
+        ("RingWest", (-RING, 0), 2 * RING + ROAD_W, False),
+    ]
+    for name, (cx, cz), length, along_x in segs:
+        sx, sz = (length, ROAD_W) if along_x else (ROAD_W, length)
+        children = [box("Surface", (0, 0.01, 0), (sx, 0.02, sz), "Asphalt", castShadows=False)]
+        # Dashed centre line, one dash every 10 m.
+        n = int(length // 10)
+        for i in range(n):
+            d = -length / 2 + 5 + i * 10
+            if along_x:
+                children.append(box(f"Dash{i}", (d, 0.025, 0), (4, 0.01, 0.25), "RoadLine"))
+            else:
+                children.append(box(f"Dash{i}", (0, 0.025, d), (0.25, 0.01, 4), "RoadLine"))
+        # Kerbs on both sides, low enough to drive over.
+        for side, s in (("KerbL", -1), ("KerbR", 1)):
+            if along_x:
+                children.append(box(side, (0, 0.06, s * (ROAD_W / 2 + 0.25)), (length, 0.12, 0.5), "Kerb"))
+            else:
+                children.append(box(side, (s * (ROAD_W / 2 + 0.25), 0.06, 0), (0.5, 0.12, length), "Kerb"))
+        for c in children:
+            for comp in c["components"]:
+                if comp["type"] == "Renderer":
+                    comp.setdefault("castShadows", False)
+            c.pop("castShadows", None)
+        out.append({"name": name, "position": [cx, 0, cz], "children": children})
+    return {"name": "Roads", "children": out}
+
+
+def station():
+    """The bus station east of the centre: a concrete yard with marked bays and a shelter."""
+    x0, z0 = 60.0, 40.0
+    ch = [box("Yard", (0, 0.015, 0), (70, 0.03, 44), "Kerb")]
+    for i in range(6):
+        x = -25 + i * 10
+        ch.append(box(f"BayLine{i}", (x, 0.035, 8), (0.3, 0.01, 16), "RoadLine"))
+    ch.append(box("BayEnd", (0, 0.035, 16), (52, 0.01, 0.3), "RoadLine"))
+    # Shelter: roof on four posts, with a glass back wall.
+    sh = [box("Roof", (0, 3.6, 0), (30, 0.25, 5), "Metal"),
+          box("Back", (0, 1.8, 2.3), (30, 3.2, 0.15), "Shelter", collider=True)]
+    for i, px in enumerate((-14.5, -5, 5, 14.5)):
+        sh.append(box(f"Post{i}", (px, 1.8, -2.2), (0.25, 3.6, 0.25), "Metal", collider=True))
+    ch.append({"name": "Shelter", "position": [0, 0, 19], "children": sh})
+    ch.append(box("Office", (-28, 3, 16), (12, 6, 8), "BuildingBlue", collider=True))
+    ch.append(box("Sign", (30, 4, -20), (0.3, 8, 0.3), "Metal", collider=True))
+    ch.append(box("SignBoard", (30, 7.5, -20), (0.4, 1.6, 5), "BuildingBlue"))
+    return {"name": "BusStation", "position": [x0, 0, z0], "children": ch}
+
+
+def buildings():
+    out = []
+    mats = ["Building", "BuildingBlue", "BuildingRed"]
+    k = 0
+    # Blocks between the avenue, the cross street and the ring, away from the station and the
+    # open ground.
+    spots = []
+    for qx in (-1, 1):
+        for qz in (-1, 1):
+            for i in range(3):
+                for j in range(2):
+                    x = qx * (30 + i * 45)
+                    z = qz * (30 + j * 90)
+                    spots.append((x, z))
+    for (x, z) in spots:
+        if x > 20 and 10 < z < 80:   # the bus station
+            continue
+        if x < -20 and z > 60:       # the open ground
+            continue
+        if x < -20 and z < -60:      # the rocks
+            continue
+        h = 8 + (k * 7) % 18
+        w = 16 + (k * 5) % 10
+        d = 14 + (k * 3) % 10
+        out.append(box(f"Building{k}", (x, h / 2, z), (w, h, d), mats[k % 3], collider=True))
+        k += 1
+    # Buildings outside the ring, so the edge of the map is not empty.
+    for i in range(10):
+        a = i / 10 * 2 * math.pi
+        x, z = math.cos(a) * 232, math.sin(a) * 232
+        if abs(x) < 12 or abs(z) < 12:
+            continue
+        out.append(box(f"Outer{i}", (x, 7, z), (20, 14, 20), mats[i % 3], collider=True))
+    return {"name": "Buildings", "children": out}
+
+
+def trees():
+    out = []
+    k = 0
+    for z in range(-180, 181, 30):
+        for x in (-10.5, 10.5):
+            if abs(z) < 12:
+                continue
+            out.append({"name": f"Tree{k}", "position": [x, 0, z], "children": [
+                {"name": "Trunk", "position": [0, 1.5, 0], "scale": [0.5, 3, 0.5],
+                 "components": [{"type": "Renderer", "mesh": "Cylinder", "material": "Trunk"},
+                                {"type": "Collider", "shape": "Cylinder"}]},
+                {"name": "Crown", "position": [0, 4.2, 0], "scale": [3.2, 3.2, 3.2],
+                 "components": [{"type": "Renderer", "mesh": "Sphere", "material": "Leaves"}]}]})
+            k += 1
+    return {"name": "Trees", "children": out}
+
+
+def open_ground():
+    """North-west: a dirt ground with two ramps and a hump to play on."""
+    ch = [box("Dirt", (0, 0.012, 0), (110, 0.02, 110), "Dirt")]
+    # A ramp rising towards +z, and a landing ramp down again further on.
+    # 18 m at 11 degrees rises 3.4 m: the deck's top meets the ramps' high ends.
+    for name, z, pitch in (("RampUp", -20, -11), ("RampDown", 18.03, 11)):
+        ch.append(box(name, (0, 1.23, z), (10, 1, 18), "Kerb", collider=True, rot=[pitch, 0, 0]))
+    ch.append(box("Deck", (0, 2.93, -1), (10, 1, 20.4), "Kerb", collider=True))
+    ch.append(box("SideRamp", (-32, 0.6, 10), (9, 1, 14), "Dirt", collider=True, rot=[-8, 90, 0]))
+    ch.append(box("Hump", (30, 0.25, -10), (12, 1, 6), "Dirt", collider=True, rot=[0, 0, 0]))
+    for i, (x, z) in enumerate(((-45, -45), (45, 45), (-45, 45), (45, -45))):
+        ch.append(box(f"Cone{i}", (x, 0.5, z), (0.6, 1, 0.6), color=[1, 0.45, 0.1, 1]))
+    return {"name": "OpenGround", "position": [-95, 0, 95], "children": ch}
+
+
+def rocks():
+    """South-west: rocks of two shades (shared rock materials) beside the ring road."""
+    ch = []
+    k = 0
+    for i in range(14):
+        a = i * 2.39996
+        r = 18 + (i * 37) % 60
+        x = -110 + math.cos(a) * r
+        z = -110 + math.sin(a) * r
+        s = 2 + (i * 13) % 5
+        ch.append({"name": f"Rock{k}", "position": [rnd(x), s * 0.35, rnd(z)], "rotation": [i * 7 % 30, i * 41 % 360, i * 13 % 25],
+                   "scale": [s * 1.3, s * 0.8, s],
+                   "components": [{"type": "Renderer", "mesh": "Sphere" if i % 3 else "Box",
+                                   "material": "Rock" if i % 2 else "RockDark"},
+                                  {"type": "Collider", "shape": "Box", "size": [0.8, 0.8, 0.8]}]})
+        k += 1
+    # Cliffs along the western ring road, where the stone comes down.
+    for i in range(4):
+        ch.append(box(f"Cliff{i}", (-RING - 16, 6, -150 + i * 22), (10, 12, 20), "RockDark", collider=True))
+    return {"name": "Rocks", "children": ch}
+
+
+def gate(name, x, z, yaw, active=True):
+    """A pick-up: an arch over the road made of the ring material, tagged "Checkpoint"."""
+    half = ROAD_W / 2 - 0.5
+    return {"name": name, "tag": "Checkpoint", "active": active, "position": [x, 0, z], "rotation": [0, yaw, 0],
+            "components": [{"type": "Collider", "shape": "Box", "size": [ROAD_W - 1, 6, 2], "center": [0, 3, 0],
+                            "trigger": True}],
+            "children": [box("PostL", (-half, 3, 0), (0.5, 6, 0.5), "Ring"),
+                         box("PostR", (half, 3, 0), (0.5, 6, 0.5), "Ring"),
+                         box("Top", (0, 6, 0), (ROAD_W - 0.5, 0.5, 0.5), "Ring")]}
+
+
+def pickups():
+    g = []
+    # (x, z, yaw): yaw 0 spans a road running north-south.
+    spots = [
+        (0, 60, 0), (0, 130, 0), (0, -60, 0), (0, -140, 0),
+        (70, 0, 90), (140, 0, 90), (-70, 0, 90), (-150, 0, 90),
+        (RING, 100, 0), (RING, -90, 0), (-RING, 110, 0), (-RING, -60, 0),
+        (90, RING, 90), (-100, RING, 90), (110, -RING, 90), (-60, -RING, 90),
+    ]
+    # The first gate starts hidden: it is the free-drive vehicle's first "old" pick-up and
+    # comes out at the first pick-up.
+    g.append(gate("Gate00", 0, 25, 0, active=False))
+    for i, (x, z, yaw) in enumerate(spots, start=1):
+        g.append(gate(f"Gate{i:02d}", x, z, yaw))
+    return {"name": "Pickups", "children": g}
+
+
+def street_lamps():
+    """Poles by day and night; their lights hang under NightAssets."""
+    poles, lights = [], []
+    k = 0
+    spots = [(7.5, z) for z in range(-225, 226, 45) if abs(z) > 10]
+    spots += [(x, 7.5) for x in range(-225, 226, 45) if abs(x) > 10]
+    spots += [(60 + dx, 62) for dx in (-30, 0, 30)]
+    for (x, z) in spots:
+        poles.append(box(f"Pole{k}", (x, 3, z), (0.2, 6, 0.2), "Metal", collider=True))
+        light = {"name": f"Lamp{k}", "position": [x, 5.8, z],
+                 "components": [{"type": "Light", "kind": "Point", "color": [1, 0.85, 0.6, 1],
+                                 "intensity": 1.6, "range": 18}],
+                 "children": [{"name": "Bulb", "scale": 0.5,
+                               "components": [{"type": "Renderer", "mesh": "Sphere", "material": "Bulb",
+                                               "castShadows": False}]}]}
+        # A few old lamps flicker.
+        if k % 9 == 4:
+            light["components"].append({"type": "FlickeringLight", "waveform": "noise", "baseStart": 0.7,
+                                        "amplitude": 0.3, "frequency": 4})
+        if k % 9 == 7:
+            light["components"].append({"type": "FlickeringLight", "waveform": "sin", "baseStart": 0.75,
+                                        "amplitude": 0.25, "frequency": 1.5})
+        lights.append(light)
+        k += 1
+    return {"name": "StreetLamps", "children": poles}, lights
+
+
+def jeep(i, x, z, yaw):
+    """A parked jeep; its lights are an object of their own, shown only by night."""
+    return ({"name": f"Jeep{i}", "position": [x, 0, z], "rotation": [0, yaw, 0], "children": [
+                box("Body", (0, 1.0, 0), (1.9, 1.2, 4.2), color=[0.25, 0.35, 0.2, 1], collider=True),
+                box("Top", (0, 1.95, -0.4), (1.8, 0.7, 2.4), color=[0.2, 0.28, 0.16, 1]),
+                {"name": f"Jeep{i}Light", "active": False, "position": [0, 1.1, 2.15],
+                 "components": [{"type": "Light", "kind": "Spot", "color": [1, 0.95, 0.8, 1], "intensity": 2,
+                                 "range": 25, "spotAngle": 60}],
+                 "children": [box("LampL", (-0.6, 0, 0), (0.35, 0.2, 0.05), "Bulb"),
+                              box("LampR", (0.6, 0, 0), (0.35, 0.2, 0.05), "Bulb")]}]})
+
+
+# How far ahead of its origin each vehicle's front lies, for its headlights.
+FRONT = {"CityBus": 6.1, "SchoolBus": 5.6, "Coach": 6.35, "DoubleDecker": 5.7, "Truck": 4.9,
+         "ArticulatedBus": 9.1}
+
+
+def vehicles():
+    ch = []
+    for name in VEHICLES:
+        ch.append({"prefab": "vehicles/" + name.lower(), "name": name, "active": False,
+                   "position": [3, 0.05, -30], "rotation": [0, 0, 0],
+                   "components": [{"type": "FreeModePlayer", "game": "FreeMode", "old": "Pickups/Gate00"}],
+                   "children": [{"name": "Headlights", "position": [0, 1, FRONT.get(name, 6)],
+                                 "components": [{"type": "Light", "kind": "Spot", "color": [1, 0.96, 0.85, 1],
+                                                 "intensity": 2.2, "range": 40, "spotAngle": 70},
+                                                {"type": "EnableLights"}]}]})
+    return {"name": "Vehicles", "children": ch}
+
+
+def button(name, rect, label, handler, color, size=28):
+    return {"name": name, "rect": rect,
+            "components": [{"type": "Button", "color": color, "onClick": {"target": "FreeMode", "handler": handler}}],
+            "children": [{"name": "Text", "rect": {"stretch": True},
+                          "components": [{"type": "Text", "text": label, "size": size, "color": [1, 1, 1, 1]}]}]}
+
+
+def centred(y, w=320, h=72):
+    return {"anchor": [0.5, 0.5], "offset": [0, y], "size": [w, h]}
+
+
+def panel(name, title, buttons, extra=()):
+    ch = [{"name": "Title", "rect": {"anchor": [0.5, 0.5], "offset": [0, -200], "size": [700, 80]},
+           "components": [{"type": "Text", "text": title, "size": 56, "color": [1, 0.8, 0.2, 1]}]}]
+    ch += list(extra)
+    ch += buttons
+    return {"name": name, "active": False, "rect": {"stretch": True},
+            "components": [{"type": "Panel", "color": [0.02, 0.03, 0.06, 0.8]}], "children": ch}
+
+
+def canvas():
+    blue, grey, green, red = [0.2, 0.45, 0.8, 1], [0.35, 0.38, 0.42, 1], [0.2, 0.65, 0.3, 1], [0.75, 0.25, 0.2, 1]
+    hud = [
+        {"name": "Controls", "components": [{"type": "DrivingControls", "scheme": 2}]},
+        {"name": "TimerBack", "rect": {"anchor": [0.5, 0], "pivot": [0.5, 0], "offset": [0, 60], "size": [200, 64]},
+         "components": [{"type": "Panel", "color": [0, 0, 0, 0.45]}]},
+        {"name": "Timer", "rect": {"anchor": [0.5, 0], "pivot": [0.5, 0], "offset": [0, 60], "size": [200, 64]},
+         "components": [{"type": "Text", "text": "1:30", "size": 44, "color": [1, 1, 1, 1]}]},
+        button("PauseButton", {"anchor": [0, 0], "pivot": [0, 0], "offset": [24, 70], "size": [110, 72]},
+               "PAUSE", "Pause", [0.16, 0.18, 0.24, 0.85], 22),
+        button("SettingsButton", {"anchor": [0, 0], "pivot": [0, 0], "offset": [146, 70], "size": [130, 72]},
+               "SETTINGS", "Setting", [0.16, 0.18, 0.24, 0.85], 22),
+    ]
+    pause = panel("PausePanel", "PAUSED", [
+        button("Resume", centred(-80), "RESUME", "Resume", green),
+        button("Restart", centred(10), "RESTART", "Reply", blue),
+        button("Home", centred(100), "MAIN MENU", "Home", grey),
+        button("More", centred(190, 260, 56), "MORE GAMES", "More", [0.5, 0.3, 0.75, 1], 22),
+    ])
+    fail = panel("FailPanel", "TIME UP!", [
+        button("Restart", centred(-40), "TRY AGAIN", "Reply", blue),
+        button("Home", centred(50), "MAIN MENU", "Home", grey),
+        button("More", centred(140, 260, 56), "MORE GAMES", "More", [0.5, 0.3, 0.75, 1], 22),
+    ], [{"name": "Hint", "rect": {"anchor": [0.5, 0.5], "offset": [0, -130], "size": [700, 40]},
+         "components": [{"type": "Text", "text": "Drive through the gold gates for 10 more seconds",
+                         "size": 24, "color": [1, 1, 1, 1]}]}])
+    settings = panel("SettingsPanel", "SETTINGS", [
+        button("Steering", {"anchor": [0.5, 0.5], "offset": [-130, 30], "size": [220, 110]}, "STEERING", "steering", blue, 24),
+        button("LeftRight", {"anchor": [0.5, 0.5], "offset": [130, 30], "size": [220, 110]}, "LEFT / RIGHT", "leftright", blue, 24),
+        button("Back", centred(170, 260, 64), "BACK", "BckFromSettings", grey),
+    ], [
+        {"name": "VolumeLabel", "rect": {"anchor": [0.5, 0.5], "offset": [-260, -100], "size": [160, 40]},
+         "components": [{"type": "Text", "text": "VOLUME", "size": 26, "color": [1, 1, 1, 1]}]},
+        {"name": "Volume", "rect": {"anchor": [0.5, 0.5], "offset": [60, -100], "size": [420, 40]},
+         "components": [{"type": "Slider", "value": 1, "min": 0, "max": 1}]},
+        {"name": "SteeringActive", "active": True, "rect": {"anchor": [0.5, 0.5], "offset": [-130, 100], "size": [220, 10]},
+         "components": [{"type": "Image", "color": [1, 0.8, 0.2, 1]}]},
+        {"name": "TouchActive", "active": False, "rect": {"anchor": [0.5, 0.5], "offset": [130, 100], "size": [220, 10]},
+         "components": [{"type": "Image", "color": [1, 0.8, 0.2, 1]}]},
+    ])
+    loading = {"name": "AdLoading", "active": False, "rect": {"stretch": True},
+               "components": [{"type": "Panel", "color": [0.02, 0.03, 0.06, 0.7]}],
+               "children": [{"name": "Text", "rect": {"anchor": [0.5, 0.5], "size": [600, 60]},
+                             "components": [{"type": "Text", "text": "Loading ad...", "size": 36, "color": [1, 1, 1, 1]}]}]}
+    loading_panel = {"name": "LoadingPanel", "active": False, "rect": {"stretch": True},
+                     "components": [{"type": "Panel", "color": [0.02, 0.03, 0.06, 0.95]}],
+                     "children": [{"name": "Text", "rect": {"anchor": [0.5, 0.5], "size": [600, 60]},
+                                   "components": [{"type": "Text", "text": "Loading...", "size": 40, "color": [1, 1, 1, 1]}]}]}
+    return {"name": "Canvas", "rect": {"stretch": True}, "children": hud + [pause, fail, settings, loading, loading_panel]}
+
+
+def scene():
+    lamps_poles, lamp_lights = street_lamps()
+    jeeps = [jeep(1, 45, 30, 90), jeep(2, 45, 36, 90), jeep(3, -16, 165, 180)]
+    night = {"name": "NightAssets", "active": False, "children": lamp_lights + [
+        {"name": "StationFloodlight", "position": [60, 10, 40], "rotation": [90, 0, 0],
+         "components": [{"type": "Light", "kind": "Spot", "color": [0.9, 0.95, 1, 1], "intensity": 2.5,
+                         "range": 40, "spotAngle": 90},
+                        {"type": "FlickeringLight", "waveform": "sqr", "baseStart": 0.9, "amplitude": 0.1,
+                         "frequency": 0.2}]}]}
+    objects = [
+        {"name": "FreeMode", "components": [{"type": "FreeMode",
+            "player": ["Vehicles/" + v for v in VEHICLES],
+            "settingsPanel": "Canvas/SettingsPanel", "adLoading": "Canvas/AdLoading",
+            "failPanel": "Canvas/FailPanel", "pausePanel": "Canvas/PausePanel",
+            "loadingPanel": "Canvas/LoadingPanel",
+            "steeringActive": "Canvas/SettingsPanel/SteeringActive",
+            "touchActive": "Canvas/SettingsPanel/TouchActive",
+            "totalSeconds": 90, "timer": "Canvas/Timer", "soundSlider": "Canvas/SettingsPanel/Volume",
+            "moreLink": "https://example.com/placeholder/store/developer?id=busparking"}]},
+        {"name": "Dressing", "components": [{"type": "ChangeMaterials",
+            "terrain": "Terrain", "t_mat_day": "GrassDay", "t_mat_night": "GrassNight",
+            "original_mat": ["AsphaltNight", "RoadLineNight", "KerbNight", "DirtNight"],
+            "track_maat_day": ["AsphaltDay", "RoadLineDay", "KerbDay", "DirtDay"],
+            "traack_mat_night": ["Asphalt", "RoadLine", "Kerb", "Dirt"],
+            "original_mat_rock": ["RockNight", "RockDarkNight"],
+            "night_Mat_rock": ["Rock", "RockDark"],
+            "day_mat_rock": ["RockDay", "RockDarkDay"],
+            "ring_original": "RingNight", "ring_night": "Ring", "ring_day": "RingDay",
+            "daySky": "DaySky", "nightSky": "NightSky", "sun": "Sun", "moon": "Moon",
+            "nightAssets": "NightAssets",
+            "jeep1Light": "Jeeps/Jeep1/Jeep1Light", "jeep2Light": "Jeeps/Jeep2/Jeep2Light",
+            "jeep3Light": "Jeeps/Jeep3/Jeep3Light"}]},
+        {"name": "Sun", "rotation": [50, -30, 0],
+         "components": [{"type": "Light", "kind": "Directional", "color": [1, 0.96, 0.88, 1], "intensity": 1.1,
+                         "shadows": True}]},
+        {"name": "Moon", "active": False, "rotation": [40, 150, 0],
+         "components": [{"type": "Light", "kind": "Directional", "color": [0.45, 0.55, 0.8, 1], "intensity": 0.35,
+                         "shadows": True}]},
+        {"name": "Terrain", "position": [0, -0.5, 0], "scale": [2 * HALF + 40, 1, 2 * HALF + 40],
+         "components": [{"type": "Renderer", "mesh": "Box", "material": "GrassDay", "castShadows": False},
+                        {"type": "Collider", "shape": "Box"}]},
+        roads(), station(), buildings(), trees(), open_ground(), rocks(), lamps_poles,
+        {"name": "Jeeps", "children": jeeps},
+        night,
+        pickups(),
+        {"prefab": "audience_zone", "name": "StationCrowd", "position": [60, 0, 0], "rotation": [0, 90, 0]},
+        {"prefab": "audience_zone", "name": "AvenueCrowd", "position": [0, 0, 100]},
+        {"prefab": "audience_zone", "name": "RingCrowd", "position": [RING, 0, -30]},
+        {"prefab": "falling_stone", "name": "FallingStone", "position": [-RING, 0, -120], "rotation": [0, 180, 0]},
+        vehicles(),
+        {"prefab": "camera_rig", "name": "CameraRig"},
+        canvas(),
+    ]
+    return {"materials": materials(),
+            "environment": {"skybox": "DaySky", "sun": "Sun", "ambient": [0.36, 0.37, 0.42]},
+            "objects": objects}
+
+
+def write(doc, path):
+    # One top-level object a line: diffs stay readable.
+    lines = ["{", '  "materials": ' + json.dumps(doc["materials"]) + ",",
+             '  "environment": ' + json.dumps(doc["environment"]) + ",", '  "objects": [']
+    objs = [json.dumps(o) for o in doc["objects"]]
+    lines += ["    " + o + ("," if i + 1 < len(objs) else "") for i, o in enumerate(objs)]
+    lines += ["  ]", "}"]
+    with open(path, "w") as f:
+        f.write("\n".join(lines) + "\n")
+
+
+if __name__ == "__main__":
+    os.chdir(os.path.join(os.path.dirname(os.path.abspath(__file__)), ".."))
+    write(scene(), "assets/scenes/freemode.json")
