@@ -597,8 +597,7 @@ def scene(mode):
         {"name": "DrivingCanvas", "components": [{"type": "DrivingControls"}]},
         {"name": "StandbyCamera", "active": False, "position": [0, 45, -70], "rotation": [35, 0, 0],
          "components": [{"type": "Camera", "fov": 55}]},
-        {"prefab": "camera_rig", "name": "CameraRig",
-         "override": {"ChaseCamera": {"components": [{"type": "smoothfollow", "player": vehicle_paths}]}}},
+        {"prefab": "camera_rig", "name": "CameraRig"},  # follows "/Vehicles/<name>" by itself
         {"name": "Ground", "position": [0, -0.05, 0], "components": [solid([400, 0.1, 400], [0, 0, 0])],
          "children": [part("Surface", "Box", [0, 0, 0], [400, 0.1, 400], "Ground"),
                       part("Apron", "Box", [0, 0.051, 0], [130, 0.01, 130], "Road")]},
