@@ -13,7 +13,8 @@ namespace bp {
 namespace {
 
 const char* const kScenes[] = {"junglemode", "SnowMode", "DesertScene", "MountainScene"};
-const char* const kLevelKeys[] = {"CurrentLevel", "CurrentLevel2", "CurrentLevel3", "CurrentLevel4"};
+const char* const kLevelKeys[] = {"CurrentLevel", "CurrentLevel2", "CurrentLevel3",
+                                  "CurrentLevel4"};
 
 struct Run {
   Log log;

@@ -65,7 +65,8 @@ TEST(VehicleListsTest, EverySceneAndPrefabListFollowsTheVehicleList) {
     std::vector<std::tuple<std::string, std::string, json>> found;
     FindLists(ReadJson(entry.path()), "", found);
     for (auto& [where, field, value] : found) {
-      SCOPED_TRACE(entry.path().lexically_relative(GameAssets()).string() + " " + where + " " + field);
+      SCOPED_TRACE(entry.path().lexically_relative(GameAssets()).string() + " " + where + " " +
+                   field);
       ++lists;
       ASSERT_TRUE(value.is_array());
       ASSERT_EQ(value.size(), vehicles.size());
