@@ -205,9 +205,9 @@ void ParkingController::nextformodeMethod() {
 void ParkingController::pausebtn() {
   if (mode_.panelsBeforeFreeze) Show(pausepannel);
   Hide(allcontrollbtnspannel);
-  HideVehicle();
-  StartSequence(DelayP());
+  StartSequence(DelayP());  // the run, its countdown included, goes on until the freeze
   Show(adLoading);
+  HideVehicle();
 }
 
 void ParkingController::resumebtn() {
