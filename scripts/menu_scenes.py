@@ -83,12 +83,12 @@ def click(target, handler, **arg):
 
 
 def button(name, caption, r, on_click, color=BLUE, size=30, interactable=True, children=(),
-           active=True, caption_first=False):
+           active=True):
     b = {"type": "Button", "color": color, "onClick": on_click}
     if not interactable:
         b["interactable"] = False
     label = text("Text", caption, rect(stretch=True), size=size)
-    kids = list(children) + [label] if not caption_first else [label] + list(children)
+    kids = list(children) + [label]
     o = {"name": name, "rect": r, "components": [b], "children": kids}
     if not active:
         o["active"] = False
@@ -146,16 +146,26 @@ BASE_MATERIALS = {
 
 
 def parking_lot():
-    """A small car park behind the menus: ground, bay lines and a few kerbs."""
-    objs = [box("Ground", [0, 0, 0], [12, 1, 12], "Grass", mesh="Plane"),
-            box("Lot", [0, 0.01, 10], [5, 1, 4], "Asphalt", mesh="Plane")]
-    for i in range(7):
-        objs.append(box("BayLine%d" % i, [-15 + i * 5, 0.02, 14], [0.2, 0.02, 8], "Line"))
-    objs.append(box("Kerb", [0, 0.15, 19], [34, 0.3, 0.5], "Concrete"))
+    """A car park behind the menus: wide grass, an asphalt lot, bay lines and a kerb."""
+    objs = [box("Ground", [0, 0, 0], [400, 1, 400], "Grass", mesh="Plane"),
+            box("Lot", [0, 0.01, 12], [44, 1, 26], "Asphalt", mesh="Plane")]
+    for i in range(9):
+        objs.append(box("BayLine%d" % i, [-20 + i * 5, 0.02, 18], [0.2, 0.02, 8], "Line"))
+    objs.append(box("Kerb", [0, 0.15, 25], [44, 0.3, 0.5], "Concrete"))
     return {"name": "Backdrop", "children": objs}
 
 
 # --- vehicle models: the gameplay vehicles' display models, one per vehicle of the list ---
+def display_name(vehicle):
+    """"DoubleDecker" -> "DOUBLE DECKER"."""
+    out = ""
+    for ch in vehicle:
+        if ch.isupper() and out:
+            out += " "
+        out += ch.upper()
+    return out
+
+
 def model_prefab_name(vehicle):
     return "vehicles/%s_model" % vehicle.lower()
 
@@ -233,13 +243,13 @@ def main_menu():
         button("SoundOff", "OFF", rect((0.0, 0.0), (190, 60), (460, 180), pivot=(0, 0)),
                click(C, "All_mainbtnController", string="soundoff"), color=GREY, size=26),
         text("ControlsLabel", "CONTROLS", rect((0.0, 0.0), (200, 40), (40, 280), pivot=(0, 0)), size=26, align=0),
+        # The highlights sit behind their buttons, a rim larger, so they never take the press.
+        image("SteeringGlow", rect((0.0, 0.0), (206, 86), (242, 257), pivot=(0, 0)), GOLD),
+        image("LeftRightGlow", rect((0.0, 0.0), (206, 86), (452, 257), pivot=(0, 0)), GOLD, active=False),
         button("Steering", "STEERING", rect((0.0, 0.0), (190, 70), (250, 265), pivot=(0, 0)),
-               click(C, "All_mainbtnController", string="steering"), color=BLUE, size=24, caption_first=False,
-               children=[image("SteeringGlow", rect(stretch=True, offset=(-6, -6)), [1, 0.85, 0.2, 0.55])]),
+               click(C, "All_mainbtnController", string="steering"), color=BLUE, size=24),
         button("LeftRight", "LEFT / RIGHT", rect((0.0, 0.0), (190, 70), (460, 265), pivot=(0, 0)),
-               click(C, "All_mainbtnController", string="leftright"), color=BLUE, size=24,
-               children=[image("LeftRightGlow", rect(stretch=True, offset=(-6, -6)), [1, 0.85, 0.2, 0.55],
-                               active=False)]),
+               click(C, "All_mainbtnController", string="leftright"), color=BLUE, size=24),
         button("OkSetting", "OK", rect((0.5, 1.0), (240, 70), (0, -24), pivot=(0.5, 1)),
                click(C, "All_mainbtnController", string="oksetting"), color=GREEN, size=32),
     ])])
@@ -260,8 +270,8 @@ def main_menu():
         {"type": "Main_Controller",
          "adLoading": "Canvas/AdLoading", "exitpannel": "Canvas/ExitPanel",
          "settingpannel": "Canvas/SettingPanel",
-         "steeringglow": "Canvas/SettingPanel/Card/Steering/SteeringGlow",
-         "leftrightglow": "Canvas/SettingPanel/Card/LeftRight/LeftRightGlow",
+         "steeringglow": "Canvas/SettingPanel/Card/SteeringGlow",
+         "leftrightglow": "Canvas/SettingPanel/Card/LeftRightGlow",
          "loadingPanel": "Canvas/LoadingPanel", "btnclicksound": C,
          "soundslider": "Canvas/SettingPanel/Card/SoundSlider",
          "privacyurl": LINK["privacy"], "rateusurl": LINK["rateus"], "moregamesurl": LINK["moregames"],
@@ -271,8 +281,8 @@ def main_menu():
     return scene([controller, camera([0, 4, -14], [8, 0, 0]), sun(), parking_lot(),
                   {"prefab": model_prefab_name("Coach"), "name": "Coach", "position": [10, 0, 14],
                    "rotation": [0, 180, 0]},
-                  {"prefab": model_prefab_name("CityBus"), "name": "Bus", "position": [-9, 0, 6],
-                   "rotation": [0, 35, 0]},
+                  {"prefab": model_prefab_name("CityBus"), "name": "Bus", "position": [-12, 0, 13],
+                   "rotation": [0, 150, 0]},
                   canvas], dict(BASE_MATERIALS))
 
 
@@ -300,12 +310,14 @@ def vehicle_screen(garage):
             panel("Card", rect((0.5, 0.5), (640, 300)), color=[0.05, 0.08, 0.15, 0.97], children=[
                 text("Title", "NOT ENOUGH CASH", rect((0.5, 0.0), (600, 60), (0, 30), pivot=(0.5, 0)), size=40, color=GOLD),
                 text("Text", "Complete levels to earn 500 each.", rect((0.5, 0.0), (600, 40), (0, 100), pivot=(0.5, 0)), size=26),
-                shop("Ok", "OK", rect((0.5, 1.0), (220, 76), (-120, -36), pivot=(0.5, 1)), "ok", GREEN, 34),
-                button("Close", "CLOSE", rect((0.5, 1.0), (220, 76), (120, -36), pivot=(0.5, 1)),
-                       click(G, "noCashHide"), color=GREY, size=30)])]),
+                # Only "ok": it also brings the hidden model back (noCashHide would leave the
+                # stand empty until the next arrow press).
+                shop("Ok", "OK", rect((0.5, 1.0), (260, 76), (0, -36), pivot=(0.5, 1)), "ok", GREEN, 34)])]),
     ]
     children = title("GARAGE" if garage else "VEHICLE SHOP",
                      "Choose your vehicle" if garage else "Buy new vehicles with your cash") + widgets
+    children.insert(2, text("VehicleName", display_name(VEHICLES[0]["name"]), rect((0.5, 0.0), (600, 50), (0, 150), pivot=(0.5, 0)),
+                            size=36, color=WHITE))
     objects = []
     if garage:
         P = "GaragePager"
@@ -355,7 +367,9 @@ def vehicle_screen(garage):
             "gun_prices": [v["price"] for v in VEHICLES],
             "pricetext": "Canvas/PriceTag/PriceText", "total_cash": "Canvas/CashPanel/TotalCash",
             "nextBtn": "Canvas/NextButton", "gunprice": "Canvas/PriceTag", "buybtn": "Canvas/BuyButton",
-            "noCashDialogue": "Canvas/NoCashDialogue", "Loading_Pannel": "Canvas/LoadingPanel"}]},
+            "noCashDialogue": "Canvas/NoCashDialogue", "Loading_Pannel": "Canvas/LoadingPanel"},
+            {"type": "ShopVehicleName", "shop": G, "label": "Canvas/VehicleName",
+             "names": [display_name(v["name"]) for v in VEHICLES]}]},
         camera([0, 6.5, -19], [14, 0, 0], fov=50), sun((55, 20, 0), intensity=0.6), room, stand,
         {"name": "Canvas", "rect": rect(stretch=True), "children": children}]
     mats = dict(BASE_MATERIALS)
@@ -445,8 +459,9 @@ def level_selection():
              "components": [{"type": "levellocker",
                              "All_levelbtns": ["Canvas/%s/Level%d" % (pname, i + 1) for i in range(10)],
                              "playerprename": UNLOCK_KEYS[m]}],
-             "children": [text("ModeName", name + " MODE", rect((0.5, 0.0), (600, 40), (0, 110), pivot=(0.5, 0)),
-                               size=30)] + buttons}
+             "children": [panel("Card", rect((0.5, 0.5), (960, 420), (0, 45))),
+                          text("ModeName", name + " MODE", rect((0.5, 0.0), (600, 40), (0, 204), pivot=(0.5, 0)),
+                               size=30, color=GOLD)] + buttons}
         panels.append(p)
     canvas = {"name": "Canvas", "rect": rect(stretch=True), "children": title("SELECT LEVEL") + panels + [
         button("Back", "BACK", rect((0.0, 1.0), (200, 70), (30, -30), pivot=(0, 1)), click(L, "Back"), color=GREY, size=30),
@@ -458,7 +473,7 @@ def level_selection():
                                     "mode3pannel": "Canvas/Mode3Panel", "mode4pannel": "Canvas/Mode4Panel",
                                     "loadingpannel": "Canvas/LoadingPanel", "adLoading": "Canvas/AdLoading",
                                     "btnclick": L}]},
-        camera([0, 10, -14], [30, 0, 0]), sun(), parking_lot(), canvas], dict(BASE_MATERIALS))
+        camera([0, 6, -20], [12, 0, 0]), sun(), parking_lot(), canvas], dict(BASE_MATERIALS))
 
 
 # --- output --------------------------------------------------------------------------------

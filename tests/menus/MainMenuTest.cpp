@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <set>
 
 #include "MenuTestSupport.hpp"
 #include "menus/Gun_Selection.hpp"
@@ -182,6 +183,20 @@ TEST(MainMenuTest, ButtonTable) {
     EXPECT_EQ(m.clicks(), clicks + 1);
     c.check(m);
   }
+}
+
+TEST(MainMenuTest, SceneHasOneButtonForEachOfTheFifteenNames) {
+  MainMenu m;
+  std::multiset<std::string> names;
+  m.t.host->objects().ForEach([&](SceneObject& o) {
+    if (auto* b = o.Get<Button>())
+      for (auto& click : b->onClick)
+        if (click.handler == "All_mainbtnController") names.insert(click.stringArg);
+  });
+  EXPECT_EQ(names, (std::multiset<std::string>{"setting", "cross", "exit", "missions", "store",
+                                               "soundon", "soundoff", "yes", "no", "oksetting",
+                                               "steering", "leftright", "privacy", "rateus",
+                                               "moregames"}));
 }
 
 TEST(MainMenuTest, NameOutsideTheTableOnlyClicks) {

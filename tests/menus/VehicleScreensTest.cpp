@@ -5,6 +5,7 @@
 
 #include "MenuTestSupport.hpp"
 #include "menus/Gun_Selection.hpp"
+#include "menus/ShopVehicleName.hpp"
 #include "menus/selectionhandler.hpp"
 #include "platform/Input.hpp"
 #include "platform/SavedProgress.hpp"
@@ -226,6 +227,22 @@ TEST(VehicleScreensTest, BackHidesEveryModelBehindTheLoadingPanel) {
   EXPECT_FALSE(s.store().HasKey("vehicle"));
 }
 
+TEST(VehicleScreensTest, TheVehicleOnShowIsNamed) {
+  Shop s("garage");
+  auto* name = s.t.Script<ShopVehicleName>("VehicleShop");
+  ASSERT_TRUE(name);
+  EXPECT_EQ(name->label->text, "CITY BUS");
+  s.shop->Button_Click("left");
+  s.t.Frames(1);
+  EXPECT_EQ(name->label->text, "ARTICULATED BUS");
+  s.shop->Button_Click("right");
+  s.shop->Button_Click("right");
+  s.shop->Button_Click("right");
+  s.shop->Button_Click("right");
+  s.t.Frames(1);
+  EXPECT_EQ(name->label->text, "DOUBLE DECKER");
+}
+
 TEST(VehicleScreensTest, RewardedVideoButtonGrantsNothing) {
   Shop s("Gun Selection", 10);
   s.shop->Show_Rewarded_Video();
@@ -269,13 +286,37 @@ TEST(GaragePagerTest, ArrowsStepThePanelsAndSwitchThemselvesOffAtTheEnds) {
   uint32_t clicks = pager->btnclick->plays;
   for (size_t i = 0; i < std::size(steps); ++i) {
     SCOPED_TRACE("step " + std::to_string(i + 1));
-    (pager->*steps[i].press)();
+    void (selectionhandler::*press)() = steps[i].press;  // via a local: g++ 12 bounds checks misread a member call through the table
+    (pager->*press)();
     EXPECT_EQ(pager->btnclick->plays, clicks + i + 1);
     EXPECT_EQ(pager->counter, steps[i].panel);
     EXPECT_EQ(shown(), steps[i].panel);
     EXPECT_EQ(interactable(pager->leftbtn), steps[i].left);
     EXPECT_EQ(interactable(pager->rightbtn), steps[i].right);
   }
+}
+
+}  // namespace
+}  // namespace bp
+
+namespace bp {
+namespace {
+
+// A shop scene with three vehicles and two prices, and no loading panel.
+TEST(VehicleScreensTest, MissingPriceIsReportedAndThatVehicleCannotBeBought) {
+  test::TestHost t(test::FixtureAssets("menus"));
+  t.host->progress().SetInt("Total_Cash", 1000000);
+  ASSERT_TRUE(t.Boot("Gun Selection"));
+  EXPECT_TRUE(t.Logged("error: Shop: Gun_Selection.gun_prices has 2 prices for 3 vehicles"));
+  auto* shop = t.Script<Gun_Selection>("Shop");
+  shop->Button_Click("left");
+  EXPECT_EQ(shop->pricetext->text, "-");
+  shop->UnLock_Gun();
+  EXPECT_TRUE(t.host->Find("Canvas/NoCash")->activeSelf());
+  EXPECT_EQ(t.host->progress().GetInt("Total_Cash"), 1000000);
+  EXPECT_FALSE(t.host->progress().HasKey("gun2"));
+  shop->Button_Click("back");  // no loading panel set: still goes back
+  EXPECT_EQ(t.host->scenes().ActiveSceneName(), "MainMenu");
 }
 
 }  // namespace
