@@ -294,7 +294,7 @@ def vehicle_screen(garage):
         return button(name, caption, r, click(G, "Button_Click", string=arg), color=color, size=size, **kw)
 
     widgets = [
-        panel("CashPanel", rect((1.0, 0.0), (260, 64), (-20, 20), pivot=(1, 0)), children=[
+        panel("CashPanel", rect((1.0, 0.0), (260, 64), (-20, 70), pivot=(1, 0)), children=[
             text("Label", "CASH", rect((0.0, 0.5), (90, 50), (14, 0), pivot=(0, 0.5)), size=22, color=GOLD, align=0),
             text("TotalCash", "0", rect((1.0, 0.5), (150, 50), (-14, 0), pivot=(1, 0.5)), size=32, align=2)]),
         shop("LeftButton", "<", rect((0.0, 0.5), (100, 120), (30, 70), pivot=(0, 0.5)), "left", BLUE, 60),

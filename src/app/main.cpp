@@ -232,6 +232,10 @@ int main(int argc, char** argv) {
   HostSettings settings;
   settings.assetsDir = assets;
   settings.savePath = cl.savePath.value_or(CommandLine::DefaultSavePath());
+  // The demo plays on a store of its own, so it never spends or earns the player's cash.
+  bool demo = cl.autopilot || (!cl.scenario && !cl.frames && !cl.monkey &&
+                               (cl.headless || !(std::getenv("DISPLAY") || std::getenv("WAYLAND_DISPLAY"))));
+  if (demo && !cl.savePath) settings.savePath = ":memory:";
   settings.seed = cl.seed;
   settings.ads = !cl.noAds;
   // Links leave the game only from a window a player sits at; other runs just log them.

@@ -151,6 +151,15 @@ void RegisterBuiltins() {
     r.host().ClickButton(buttons[0]->handle());
     return std::nullopt;
   };
+  // Presses it when it is there (a tutorial that only a first run shows), else goes on.
+  c["press-if"] = [pressArgs](ScenarioRunner& r, const Args& a, const std::string&) -> Result {
+    if (a.empty() || a.size() > 2) return "usage: press-if HANDLER [ARG]";
+    std::optional<std::string> arg;
+    pressArgs(a, 1, arg);
+    auto buttons = MatchingButtons(r.host(), a[0], arg, true);
+    if (buttons.size() == 1) r.host().ClickButton(buttons[0]->handle());
+    return std::nullopt;
+  };
   c["expect pressable"] = [pressArgs](ScenarioRunner& r, const Args& a, const std::string&) -> Result {
     bool want;
     if (a.size() < 2 || a.size() > 3 || !ParseBool(a.back(), want))
