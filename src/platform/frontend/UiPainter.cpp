@@ -361,11 +361,11 @@ void UiPainter::Ad(const AdItem& ad, int pixelWidth, int pixelHeight) {
 
 void UiPainter::Help() {
   float s = canvas_.scale;
-  static const char* const kLines[][2] = {
-      {"Up / W", "accelerate"},
-      {"Down / S", "brake, then reverse"},
-      {"Left, Right / A, D", "steer"},
-      {"Space", "brake"},
+  const char* const kLines[][2] = {
+      {driveKeys_[0].c_str(), "accelerate"},
+      {driveKeys_[1].c_str(), "brake, then reverse"},
+      {driveKeys_[2].c_str(), "steer"},
+      {driveKeys_[3].c_str(), "brake"},
       {"Esc", "back"},
       {"Return", "confirm"},
       {"P", "lights"},
