@@ -42,7 +42,7 @@ struct KeysField {
 const IntField kInts[] = {
     {"width", &FrontendSettings::width, 320, 16384},
     {"height", &FrontendSettings::height, 200, 16384},
-    {"shadowMapSize", &FrontendSettings::shadowMapSize, 0, 8192},
+    {"shadowMapSize", &FrontendSettings::shadowMapSize, -1, 8192},
 };
 const BoolField kBools[] = {
     {"fullscreen", &FrontendSettings::fullscreen},
