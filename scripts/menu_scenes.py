@@ -83,12 +83,12 @@ def click(target, handler, **arg):
 
 
 def button(name, caption, r, on_click, color=BLUE, size=30, interactable=True, children=(),
-           active=True, caption_first=False):
+           active=True):
     b = {"type": "Button", "color": color, "onClick": on_click}
     if not interactable:
         b["interactable"] = False
     label = text("Text", caption, rect(stretch=True), size=size)
-    kids = list(children) + [label] if not caption_first else [label] + list(children)
+    kids = list(children) + [label]
     o = {"name": name, "rect": r, "components": [b], "children": kids}
     if not active:
         o["active"] = False
@@ -243,13 +243,13 @@ def main_menu():
         button("SoundOff", "OFF", rect((0.0, 0.0), (190, 60), (460, 180), pivot=(0, 0)),
                click(C, "All_mainbtnController", string="soundoff"), color=GREY, size=26),
         text("ControlsLabel", "CONTROLS", rect((0.0, 0.0), (200, 40), (40, 280), pivot=(0, 0)), size=26, align=0),
+        # The highlights sit behind their buttons, a rim larger, so they never take the press.
+        image("SteeringGlow", rect((0.0, 0.0), (206, 86), (242, 257), pivot=(0, 0)), GOLD),
+        image("LeftRightGlow", rect((0.0, 0.0), (206, 86), (452, 257), pivot=(0, 0)), GOLD, active=False),
         button("Steering", "STEERING", rect((0.0, 0.0), (190, 70), (250, 265), pivot=(0, 0)),
-               click(C, "All_mainbtnController", string="steering"), color=BLUE, size=24, caption_first=False,
-               children=[image("SteeringGlow", rect(stretch=True, offset=(-6, -6)), [1, 0.85, 0.2, 0.55])]),
+               click(C, "All_mainbtnController", string="steering"), color=BLUE, size=24),
         button("LeftRight", "LEFT / RIGHT", rect((0.0, 0.0), (190, 70), (460, 265), pivot=(0, 0)),
-               click(C, "All_mainbtnController", string="leftright"), color=BLUE, size=24,
-               children=[image("LeftRightGlow", rect(stretch=True, offset=(-6, -6)), [1, 0.85, 0.2, 0.55],
-                               active=False)]),
+               click(C, "All_mainbtnController", string="leftright"), color=BLUE, size=24),
         button("OkSetting", "OK", rect((0.5, 1.0), (240, 70), (0, -24), pivot=(0.5, 1)),
                click(C, "All_mainbtnController", string="oksetting"), color=GREEN, size=32),
     ])])
@@ -270,8 +270,8 @@ def main_menu():
         {"type": "Main_Controller",
          "adLoading": "Canvas/AdLoading", "exitpannel": "Canvas/ExitPanel",
          "settingpannel": "Canvas/SettingPanel",
-         "steeringglow": "Canvas/SettingPanel/Card/Steering/SteeringGlow",
-         "leftrightglow": "Canvas/SettingPanel/Card/LeftRight/LeftRightGlow",
+         "steeringglow": "Canvas/SettingPanel/Card/SteeringGlow",
+         "leftrightglow": "Canvas/SettingPanel/Card/LeftRightGlow",
          "loadingPanel": "Canvas/LoadingPanel", "btnclicksound": C,
          "soundslider": "Canvas/SettingPanel/Card/SoundSlider",
          "privacyurl": LINK["privacy"], "rateusurl": LINK["rateus"], "moregamesurl": LINK["moregames"],
@@ -294,7 +294,7 @@ def vehicle_screen(garage):
         return button(name, caption, r, click(G, "Button_Click", string=arg), color=color, size=size, **kw)
 
     widgets = [
-        panel("CashPanel", rect((1.0, 0.0), (260, 64), (-20, 20), pivot=(1, 0)), children=[
+        panel("CashPanel", rect((1.0, 0.0), (260, 64), (-20, 70), pivot=(1, 0)), children=[
             text("Label", "CASH", rect((0.0, 0.5), (90, 50), (14, 0), pivot=(0, 0.5)), size=22, color=GOLD, align=0),
             text("TotalCash", "0", rect((1.0, 0.5), (150, 50), (-14, 0), pivot=(1, 0.5)), size=32, align=2)]),
         shop("LeftButton", "<", rect((0.0, 0.5), (100, 120), (30, 70), pivot=(0, 0.5)), "left", BLUE, 60),

@@ -12,6 +12,7 @@
 #include "level/LevelValidator.hpp"
 #include "platform/Autopilot.hpp"
 #include "platform/CommandLine.hpp"
+#include "platform/Monkey.hpp"
 #include "platform/RenderViewBuilder.hpp"
 #ifdef BUSPARKING_HAS_FRONTEND
 #include "platform/Frontend.hpp"
@@ -64,6 +65,29 @@ int RunHeadless(const CommandLine& cl, Host& host) {
   host.Shutdown();
   if (host.exitCode() != 0) return host.exitCode();
   return result;
+}
+
+// The monkey soak: random presses and driving from the splash screen on, with the ad networks
+// on every host it starts.
+int RunMonkey(const CommandLine& cl, const std::string& assets, Log& log) {
+  MonkeySettings ms;
+  ms.seed = *cl.monkey;
+  ms.frames = cl.frames.value_or(100000);
+  ms.assetsDir = assets;
+  ms.savePath = cl.savePath.value_or(":memory:");
+  ms.ads = !cl.noAds;
+  ms.journalPath = cl.journal;
+  MonkeyHooks hooks;
+  hooks.attach = [](Host& host) { return std::shared_ptr<void>(std::make_shared<AdNetworks>(host)); };
+  hooks.closeCoveringAd = [](Host& host) {
+    AdNetworks* ads = AdNetworks::On(host);
+    if (!ads || !ads->TakesInput()) return false;
+    ads->PressClose();
+    return true;
+  };
+  log.SetEcho(false);  // a soak logs a lot; the monkey prints each distinct error line once
+  Monkey monkey(ms, hooks, log);
+  return monkey.Run();
 }
 
 int ValidateLevels(const CommandLine& cl, const std::string& assets) {
@@ -229,10 +253,15 @@ int main(int argc, char** argv) {
   std::string assets = cl.assetsDir.value_or(CommandLine::DefaultAssetsDir(argv[0]));
   log.Info(VersionText() + ", assets " + assets);
   if (cl.validateLevels) return ValidateLevels(cl, assets);
+  if (cl.monkey) return RunMonkey(cl, assets, log);
 
   HostSettings settings;
   settings.assetsDir = assets;
   settings.savePath = cl.savePath.value_or(CommandLine::DefaultSavePath());
+  // The demo plays on a store of its own, so it never spends or earns the player's cash.
+  bool demo = cl.autopilot || (!cl.scenario && !cl.frames && !cl.monkey &&
+                               (cl.headless || !(std::getenv("DISPLAY") || std::getenv("WAYLAND_DISPLAY"))));
+  if (demo && !cl.savePath) settings.savePath = ":memory:";
   settings.seed = cl.seed;
   settings.ads = !cl.noAds;
   // Links leave the game only from a window a player sits at; other runs just log them.

@@ -17,6 +17,14 @@ void CheckpointsScript::Describe(ScriptInfo& s) {
 }
 
 void CheckpointsScript::Awake() {
+  // A chain inside a level that is not shown (each level of a parking scene has its own)
+  // takes part only once its level is shown: it registers then, at its start.
+  if (object().activeInHierarchy()) Register();
+}
+
+void CheckpointsScript::Register() {
+  if (registerTried_) return;
+  registerTried_ = true;
   if (instance) return;  // a second chain in the scene stays unregistered
   log().Info("gfgddddddddddddddddlllllllll");
   Ref<SceneObject> self = object().ref();
@@ -25,6 +33,7 @@ void CheckpointsScript::Awake() {
 }
 
 void CheckpointsScript::Start() {
+  Register();
   if (counter >= 0 && counter < int(allcheckpoints.size()) && allcheckpoints[counter])
     allcheckpoints[counter]->SetActive(true);
 }

@@ -54,8 +54,8 @@ void FreeMode::Start() {
   if (v >= 0 && size_t(v) < player.size()) {
     SetActive(player[size_t(v)], true);
   } else {
-    log().Warning("FreeMode: saved vehicle " + std::to_string(v) + " is not in the player list of " +
-                  std::to_string(player.size()));
+    log().Warning("FreeMode: saved vehicle " + std::to_string(v) +
+                  " is not in the player list of " + std::to_string(player.size()));
   }
 
   float volume = progress().GetFloat("soundvalue");
@@ -68,6 +68,13 @@ void FreeMode::Start() {
   ads.HideAdmobBanner_BottomLeft();
   ads.HideAdmobBanner_BottomRight();
   ads.HideAdmobBanner_TopRight();
+}
+
+void FreeMode::Update() {
+  // Like the other gameplay scenes: a moved slider sets the volume and is remembered.
+  if (!soundSlider || soundSlider->value == audio().volume) return;
+  audio().volume = soundSlider->value;
+  progress().SetFloat("soundvalue", soundSlider->value);
 }
 
 std::string FreeMode::TimeText(int time) {
@@ -147,10 +154,16 @@ void FreeMode::leftright() {
   SetActive(steeringActive, false);
 }
 
-void FreeMode::Reply() { scenes().LoadScene(scenes().ActiveScenePosition()); }
+void FreeMode::Reply() {
+  scenes().LoadScene(scenes().ActiveScenePosition());
+}
 
-void FreeMode::More() { host().links().Open(moreLink); }
+void FreeMode::More() {
+  host().links().Open(moreLink);
+}
 
-void FreeMode::Home() { scenes().LoadScene(1); }
+void FreeMode::Home() {
+  scenes().LoadScene(1);
+}
 
 }  // namespace bp

@@ -17,6 +17,7 @@ class FreeMode : public Behaviour {
  public:
   static void Describe(ScriptInfo& s);
   void Start() override;
+  void Update() override;  // the settings' volume slider acts at once and is kept
 
   // --- button handlers
   void Pause();            // overlay, then the pause panel, an interstitial and a frozen game
@@ -30,7 +31,7 @@ class FreeMode : public Behaviour {
   void Home();             // the scene at build position 1
 
   // --- delayed sequences
-  DelayedSequence TimerDisplay(int time);        // one tick of the countdown, showing time
+  DelayedSequence TimerDisplay(int time);         // one tick of the countdown, showing time
   DelayedSequence ShowPanel(std::string action);  // "P" pause or "F" fail panel, then the ad
 
   // "m:s" with whole minutes and seconds, no leading zeros: 65 reads 1:5.
@@ -44,10 +45,10 @@ class FreeMode : public Behaviour {
   Ref<SceneObject> loadingPanel;
   Ref<SceneObject> steeringActive;
   Ref<SceneObject> touchActive;
-  int totalSeconds = 0;                  // seconds left; the scene sets the start
+  int totalSeconds = 0;  // seconds left; the scene sets the start
   Ref<TextLabel> timer;
   Ref<Slider> soundSlider;
-  std::string moreLink;                  // the maker's developer page
+  std::string moreLink;  // the maker's developer page
 
  private:
   bool pausePending_ = false;  // a Pause() whose panel or freeze has not come yet

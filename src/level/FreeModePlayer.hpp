@@ -15,8 +15,8 @@ class FreeModePlayer : public Behaviour {
   static void Describe(ScriptInfo& s);
   void OnTriggerEnter(const Contact& contact) override;
 
-  Ref<FreeMode> game;     // whose totalSeconds the pick-ups raise
-  Ref<SceneObject> old;   // the pick-up taken last
+  Ref<FreeMode> game;    // whose totalSeconds the pick-ups raise
+  Ref<SceneObject> old;  // the pick-up taken last
 };
 
 }  // namespace bp

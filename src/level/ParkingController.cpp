@@ -21,7 +21,9 @@ void Show(const Ref<SceneObject>& o) {
 void Hide(const Ref<SceneObject>& o) {
   if (o) o->SetActive(false);
 }
-AdsManager& Ads() { return AdsManager::Instance(); }
+AdsManager& Ads() {
+  return AdsManager::Instance();
+}
 
 }  // namespace
 
@@ -203,9 +205,9 @@ void ParkingController::nextformodeMethod() {
 void ParkingController::pausebtn() {
   if (mode_.panelsBeforeFreeze) Show(pausepannel);
   Hide(allcontrollbtnspannel);
-  HideVehicle();
-  StartSequence(DelayP());
+  StartSequence(DelayP());  // the run, its countdown included, goes on until the freeze
   Show(adLoading);
+  HideVehicle();
 }
 
 void ParkingController::resumebtn() {
@@ -248,9 +250,13 @@ void ParkingController::leftright() {
   Hide(steerinimageglow);
 }
 
-void ParkingController::Setting() { Show(settingPannel); }
+void ParkingController::Setting() {
+  Show(settingPannel);
+}
 
-void ParkingController::crosssettingpannel() { Hide(settingPannel); }
+void ParkingController::crosssettingpannel() {
+  Hide(settingPannel);
+}
 
 // --- sequences
 

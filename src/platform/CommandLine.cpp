@@ -32,7 +32,8 @@ const Flag kFlags[] = {
     {"--autopilot", nullptr, "the demo: menus to a level, driven by the autopilot"},
     {"--validate-levels", nullptr, "drive every parking level with the autopilot and report"},
     {"--mode", "N", "with --validate-levels: only parking mode N (1-4)"},
-    {"--monkey", "SEED", "headless: press random buttons and drive at random"},
+    {"--monkey", "SEED", "headless: press random buttons and drive at random (--frames N)"},
+    {"--journal", "FILE", "with --monkey: append the keys of every commit to FILE"},
     {"--screenshot", "PATH", "window: write a PNG of the window (see --at)"},
     {"--at", "SECONDS", "game seconds before --screenshot (default 3)"},
     {"--exit-after", "SECONDS", "window: end the run after this much time"},
@@ -103,6 +104,7 @@ bool CommandLine::Parse(int argc, const char* const* argv, std::string& error) {
     else if (a == "--validate-levels") validateLevels = true;
     else if (a == "--mode") { if (!ToU64(v, u) || u < 1 || u > 4) return bad(); validateMode = int(u); }
     else if (a == "--monkey") { if (!ToU64(v, u)) return bad(); monkey = u; }
+    else if (a == "--journal") journal = v;
     else if (a == "--screenshot") screenshot = v;
     else if (a == "--at") { if (!ToDouble(v, d)) return bad(); screenshotAt = d; }
     else if (a == "--exit-after") { if (!ToDouble(v, d)) return bad(); exitAfter = d; }

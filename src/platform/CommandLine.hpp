@@ -25,6 +25,7 @@ struct CommandLine {
   bool validateLevels = false;
   std::optional<int> validateMode;
   std::optional<uint64_t> monkey;
+  std::optional<std::string> journal;    // monkey: append the values of every commit here
   std::optional<std::string> screenshot;
   double screenshotAt = 3;
   std::optional<double> exitAfter;

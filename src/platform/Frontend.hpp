@@ -33,7 +33,8 @@ struct FrontendSettings {
   std::string title = "Bus Parking";
   float uiScale = 1;              // text size multiplier for UI labels (0.75 .. 1.5)
   float steeringSensitivity = 1;  // keyboard/gamepad/wheel steer multiplier (0.2 .. 3)
-  int shadowMapSize = 2048;       // sun shadow map edge in texels; 0 turns shadows off
+  int shadowMapSize = -1;         // sun shadow map edge in texels; 0 no shadows; -1 picks:
+                                  // 2048, or none on software GL, where they halve the frame rate
   float renderScale = 1;          // 3D resolution / window resolution (0.5..1), for slow
                                   // machines; the UI is always drawn at full size
   DriveKeys keys;                 // unknown names are reported and skipped

@@ -459,6 +459,11 @@ bool SavedProgress::Commit() {
     dirty_.clear();
     return true;
   }
+  if (beforeCommit) {
+    std::vector<Entry> changed;
+    for (auto& key : dirty_) changed.push_back(values_.find(key)->second);
+    beforeCommit(changed);
+  }
   Connection& db = db_->conn;
   int rc = Connection::Run(db.begin);
   for (auto it = dirty_.begin(); rc == SQLITE_OK && it != dirty_.end(); ++it) {

@@ -151,6 +151,15 @@ void RegisterBuiltins() {
     r.host().ClickButton(buttons[0]->handle());
     return std::nullopt;
   };
+  // Presses it when it is there (a tutorial that only a first run shows), else goes on.
+  c["press-if"] = [pressArgs](ScenarioRunner& r, const Args& a, const std::string&) -> Result {
+    if (a.empty() || a.size() > 2) return "usage: press-if HANDLER [ARG]";
+    std::optional<std::string> arg;
+    pressArgs(a, 1, arg);
+    auto buttons = MatchingButtons(r.host(), a[0], arg, true);
+    if (buttons.size() == 1) r.host().ClickButton(buttons[0]->handle());
+    return std::nullopt;
+  };
   c["expect pressable"] = [pressArgs](ScenarioRunner& r, const Args& a, const std::string&) -> Result {
     bool want;
     if (a.size() < 2 || a.size() > 3 || !ParseBool(a.back(), want))
@@ -317,6 +326,7 @@ bool ScenarioRunner::Split(const std::string& text, std::vector<Line>& out,
     t = t.substr(b);
     while (!t.empty() && std::isspace((unsigned char)t.back())) t.pop_back();
     auto words = SplitWords(t);
+    if (words.empty()) continue;  // only blanks that are not spaces or tabs ("\r\r", "\v")
     Line line{number, t, "", {}, ""};
     // Two-word commands first ("expect int"), then one-word ones.
     std::string two = words.size() >= 2 ? words[0] + " " + words[1] : "";

@@ -66,7 +66,8 @@ void ChangeMaterials::Start() {
     complete &= CopyLooks(original_mat, traack_mat_night, traack_mat_night.size());
     complete &= CopyLooks(original_mat_rock, night_Mat_rock, original_mat_rock.size());
   }
-  if (!complete) log().Warning("ChangeMaterials: the track or rock material lists differ in length");
+  if (!complete)
+    log().Warning("ChangeMaterials: the track or rock material lists differ in length");
 
   Material* ringLook = isDay ? ring_day : ring_original;
   if (ring_night && ringLook) ring_night->shader = ringLook->shader;

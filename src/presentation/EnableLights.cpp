@@ -8,9 +8,13 @@ namespace bp {
 
 BP_REGISTER_SCRIPT(EnableLights);
 
-void EnableLights::Describe(ScriptInfo& s) { s.Runtime("myLight", &EnableLights::myLight); }
+void EnableLights::Describe(ScriptInfo& s) {
+  s.Runtime("myLight", &EnableLights::myLight);
+}
 
-void EnableLights::Start() { myLight = Ref<Light>(&host().objects(), object().handle()); }
+void EnableLights::Start() {
+  myLight = Ref<Light>(&host().objects(), object().handle());
+}
 
 void EnableLights::Update() {
   if (input().GetKeyUp(kToggleKey) && myLight) myLight->enabled = !myLight->enabled;

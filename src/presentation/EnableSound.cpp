@@ -9,9 +9,13 @@ namespace bp {
 
 BP_REGISTER_SCRIPT(EnableSound);
 
-void EnableSound::Describe(ScriptInfo& s) { s.Runtime("pSound", &EnableSound::pSound); }
+void EnableSound::Describe(ScriptInfo& s) {
+  s.Runtime("pSound", &EnableSound::pSound);
+}
 
-void EnableSound::Start() { pSound = Ref<SoundSource>(&host().objects(), object().handle()); }
+void EnableSound::Start() {
+  pSound = Ref<SoundSource>(&host().objects(), object().handle());
+}
 
 void EnableSound::Update() {
   if (input().GetKeyUp(kToggleKey) && pSound) pSound->enabled = !pSound->enabled;

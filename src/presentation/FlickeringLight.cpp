@@ -44,17 +44,32 @@ void FlickeringLight::Update() {
 
 float FlickeringLight::EvalWave() {
   constexpr float pi = 3.1415927f;
-  float x = (float(clock().time()) + phase) * frequency;
-  x = x - std::floor(x);
+  // In double: the elapsed time grows without bound and a float would lose the fraction.
+  double cycles = (clock().time() + double(phase)) * double(frequency);
+  float x = float(cycles - std::floor(cycles));
   float y;
   switch (waveform) {
-    case WaveForm::sin: y = std::sin(2 * x * pi); break;
-    case WaveForm::tri: y = x < 0.5f ? 4.0f * x - 1.0f : 3.0f - 4.0f * x; break;
-    case WaveForm::sqr: y = x < 0.5f ? 1.0f : -1.0f; break;
-    case WaveForm::saw: y = x; break;
-    case WaveForm::inv: y = 1.0f - x; break;
-    case WaveForm::noise: y = 1.0f - 2.0f * random().Value(); break;
-    default: y = 1.0f; break;
+    case WaveForm::sin:
+      y = std::sin(2 * x * pi);
+      break;
+    case WaveForm::tri:
+      y = x < 0.5f ? 4.0f * x - 1.0f : 3.0f - 4.0f * x;
+      break;
+    case WaveForm::sqr:
+      y = x < 0.5f ? 1.0f : -1.0f;
+      break;
+    case WaveForm::saw:
+      y = x;
+      break;
+    case WaveForm::inv:
+      y = 1.0f - x;
+      break;
+    case WaveForm::noise:
+      y = 1.0f - 2.0f * random().Value();
+      break;
+    default:
+      y = 1.0f;
+      break;
   }
   return y * amplitude + baseStart;
 }

@@ -20,12 +20,12 @@ class FlickeringLight : public Behaviour {
   float EvalWave();  // the wave's value now
 
   WaveForm waveform = WaveForm::sin;
-  float baseStart = 0;   // added to the wave
-  float amplitude = 1;   // times the wave
-  float phase = 0;       // seconds
+  float baseStart = 0;     // added to the wave
+  float amplitude = 1;     // times the wave
+  float phase = 0;         // seconds
   float frequency = 0.5f;  // cycles per second
-  Color originalColor;   // the light's colour at start
-  Ref<Light> light;      // its own object's light
+  Color originalColor;     // the light's colour at start
+  Ref<Light> light;        // its own object's light
 };
 
 // Scenes name the wave form: "sin", "tri", "sqr", "saw", "inv" or "noise".

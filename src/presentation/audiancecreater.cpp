@@ -6,7 +6,9 @@ namespace bp {
 
 BP_REGISTER_SCRIPT(audiancecreater);
 
-void audiancecreater::Describe(ScriptInfo& s) { s.Field("people", &audiancecreater::people); }
+void audiancecreater::Describe(ScriptInfo& s) {
+  s.Field("people", &audiancecreater::people);
+}
 
 void audiancecreater::OnTriggerEnter(const Contact& contact) {
   if (contact.tag != "Player") return;

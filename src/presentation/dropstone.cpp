@@ -6,7 +6,9 @@ namespace bp {
 
 BP_REGISTER_SCRIPT(dropstone);
 
-void dropstone::Describe(ScriptInfo& s) { s.Field("stone", &dropstone::stone); }
+void dropstone::Describe(ScriptInfo& s) {
+  s.Field("stone", &dropstone::stone);
+}
 
 void dropstone::OnTriggerEnter(const Contact& contact) {
   if (contact.tag == "Player" && stone) stone->SetKinematic(false);

@@ -8,7 +8,9 @@ namespace bp {
 
 BP_REGISTER_SCRIPT(indicatorscript);
 
-void indicatorscript::Describe(ScriptInfo& s) { s.Field("indicator", &indicatorscript::indicator); }
+void indicatorscript::Describe(ScriptInfo& s) {
+  s.Field("indicator", &indicatorscript::indicator);
+}
 
 void indicatorscript::Start() {
   clock().timeScale = 1;

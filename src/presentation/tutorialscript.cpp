@@ -24,7 +24,9 @@ void tutorialscript::Describe(ScriptInfo& s) {
   s.Handler("closetut", &tutorialscript::closetut);
 }
 
-void tutorialscript::Start() { StartSequence(Delayfirsthand()); }
+void tutorialscript::Start() {
+  StartSequence(Delayfirsthand());
+}
 
 void tutorialscript::ShowHand() {
   if (SceneObject* hand = Hand(allbutton, counter)) hand->SetActive(true);

@@ -26,7 +26,7 @@ class tutorialscript : public Behaviour {
 
   std::vector<Ref<SceneObject>> allbutton;  // the hands, in order; 0..3 are used
   Ref<SceneObject> lasthand;
-  int counter = 0;                          // the current hand
+  int counter = 0;  // the current hand
 
  private:
   void ShowHand();  // the hand at counter, and the game frozen

@@ -91,5 +91,19 @@ TEST_F(CheckpointChainTest, ReloadingTheSceneRegistersItsNewChain) {
   EXPECT_EQ(CheckpointsScript::instance->allcheckpoints.size(), 1u);
 }
 
+TEST_F(CheckpointChainTest, OnlyTheChainOfTheLevelBeingPlayedRegisters) {
+  Load("levelchains");
+  EXPECT_FALSE(CheckpointsScript::instance);  // both levels hidden
+  t.host->Find("Levels/Level1")->SetActive(true);
+  t.Frames(1);
+  ASSERT_TRUE(CheckpointsScript::instance);
+  EXPECT_EQ(CheckpointsScript::instance.object(), t.host->Find("Levels/Level1/Chain"));
+  EXPECT_TRUE(Shown("Levels/Level1/C0"));
+  DriveThrough("Levels/Level1/C0");
+  EXPECT_TRUE(Shown("Levels/Level1/C1"));
+  EXPECT_FALSE(Shown("Levels/Level0/C0"));
+  EXPECT_FALSE(Shown("Levels/Level0/C1"));
+}
+
 }  // namespace
 }  // namespace bp::test

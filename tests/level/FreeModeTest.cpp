@@ -192,6 +192,16 @@ TEST_F(FreeModeTest, SettingsFreezeAndUnfreezeTheClock) {
   EXPECT_EQ(Scale(), 1);
 }
 
+TEST_F(FreeModeTest, TheVolumeSliderActsAtOnceAndIsKept) {
+  t.Frames(2);
+  EXPECT_FLOAT_EQ(t.host->progress().GetFloat("soundvalue"), 0.7f);
+  fm->Setting();
+  t.host->SetWidgetValue(fm->soundSlider.handle(), 0.25f);
+  t.Frames(2);  // also while the settings hold the game frozen
+  EXPECT_FLOAT_EQ(t.host->audio().volume, 0.25f);
+  EXPECT_FLOAT_EQ(t.host->progress().GetFloat("soundvalue"), 0.25f);
+}
+
 TEST_F(FreeModeTest, ControlMarkersOnlySwitchTheMarkers) {
   fm->steering();
   EXPECT_TRUE(Active("Canvas/SettingsPanel/SteeringActive"));
@@ -222,6 +232,19 @@ TEST_F(FreeModeTest, HomeLoadsBuildPositionOneAndMoreOpensTheLink) {
   fm->Home();
   t.Frames(1);
   EXPECT_EQ(t.host->scenes().ActiveSceneName(), "Home");
+}
+
+TEST(FreeModeZero, NoTimeLeftGoesStraightToTimeUp) {
+  test::TestHost t{test::FixtureAssets("freedrive")};
+  ASSERT_TRUE(t.Boot("FreeModeZero"));
+  auto* fm = t.Script<FreeMode>("FreeMode");
+  EXPECT_EQ(fm->timer->text, "0:0");
+  EXPECT_TRUE(fm->adLoading->activeSelf());
+  EXPECT_TRUE(t.Logged("saved vehicle 0 is not in the player list of 0"));
+  t.Seconds(1.1f);
+  EXPECT_TRUE(fm->failPanel->activeSelf());
+  t.Seconds(0.5f);
+  EXPECT_EQ(t.host->clock().timeScale, 0);
 }
 
 }  // namespace

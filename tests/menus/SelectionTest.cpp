@@ -100,11 +100,12 @@ TEST(ModeControllerTest, ModeButtonsStoreTheirNumberAndOpenTheLevelList) {
                                           &Mode_Controller::Modebtn3, &Mode_Controller::Modebtn4};
   for (int mode = 1; mode <= 4; ++mode) {
     SCOPED_TRACE(mode);
+    void (Mode_Controller::*press)() = buttons[mode - 1];  // via a local: g++ 12 bounds checks misread a member call through the array
     TestHost t(GameAssets());
     ASSERT_TRUE(t.Boot("ModeScene"));
     InFrame(t, [&] {
       auto* chooser = t.Script<Mode_Controller>("ModeController");
-      (chooser->*buttons[mode - 1])();
+      (chooser->*press)();
       EXPECT_EQ(chooser->btnmusic->plays, 1u);
     });
     EXPECT_EQ(t.host->progress().GetInt("mode"), mode);

@@ -286,7 +286,8 @@ TEST(GaragePagerTest, ArrowsStepThePanelsAndSwitchThemselvesOffAtTheEnds) {
   uint32_t clicks = pager->btnclick->plays;
   for (size_t i = 0; i < std::size(steps); ++i) {
     SCOPED_TRACE("step " + std::to_string(i + 1));
-    (pager->*steps[i].press)();
+    void (selectionhandler::*press)() = steps[i].press;  // via a local: g++ 12 bounds checks misread a member call through the table
+    (pager->*press)();
     EXPECT_EQ(pager->btnclick->plays, clicks + i + 1);
     EXPECT_EQ(pager->counter, steps[i].panel);
     EXPECT_EQ(shown(), steps[i].panel);

@@ -19,7 +19,8 @@ class CameraTest : public ::testing::Test {
   // Which views show: an enabled camera for camerascript, an active object for camerascript1.
   std::vector<bool> CamerasOn() {
     std::vector<bool> on;
-    for (auto& v : t.Script<camerascript>("Switcher")->Allcameras) on.push_back(v->Get<Camera>()->enabled);
+    for (auto& v : t.Script<camerascript>("Switcher")->Allcameras)
+      on.push_back(v->Get<Camera>()->enabled);
     return on;
   }
   std::vector<bool> ViewsActive() {
@@ -36,7 +37,8 @@ using V = std::vector<bool>;
 TEST_F(CameraTest, EnableSwitcherCyclesThreeViewsFromView0) {
   auto* s = t.Script<camerascript>("Switcher");
   EXPECT_EQ(CamerasOn(), (V{true, false, false, false}));
-  const V expected[] = {{false, true, false, false}, {false, false, true, false}, {true, false, false, false}};
+  const V expected[] = {
+      {false, true, false, false}, {false, false, true, false}, {true, false, false, false}};
   for (const V& e : expected) {
     s->camerabtn();
     EXPECT_EQ(CamerasOn(), e);
@@ -59,7 +61,8 @@ TEST_F(CameraTest, ActivateSwitcherCyclesThreeViewsFromView0) {
   auto* s = t.Script<camerascript1>("Switcher1");
   EXPECT_TRUE(s->Allcameras[0]->Get<Camera>()->enabled);  // start enables the camera only
   EXPECT_EQ(ViewsActive(), (V{true, false, false, false}));
-  const V expected[] = {{false, true, false, false}, {false, false, true, false}, {true, false, false, false}};
+  const V expected[] = {
+      {false, true, false, false}, {false, false, true, false}, {true, false, false, false}};
   for (const V& e : expected) {
     s->camerabtn();
     EXPECT_EQ(ViewsActive(), e);
@@ -87,13 +90,13 @@ TEST_P(AngleInterpolation, TurnsTheShorterWay) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, AngleInterpolation,
-                         ::testing::Values(AngleCase{350, 10, 0.5f, 360},   // across north, forwards
-                                           AngleCase{10, 350, 0.5f, 0},     // across north, backwards
+                         ::testing::Values(AngleCase{350, 10, 0.5f, 360},  // across north, forwards
+                                           AngleCase{10, 350, 0.5f, 0},  // across north, backwards
                                            AngleCase{0, 90, 0.5f, 45},
                                            AngleCase{90, 0, 0.25f, 67.5f},
-                                           AngleCase{0, 270, 1, -90},       // -90 is the shorter way
-                                           AngleCase{20, 200, 2, 200},      // t clamps to 1
-                                           AngleCase{20, 200, -1, 20}));    // t clamps to 0
+                                           AngleCase{0, 270, 1, -90},     // -90 is the shorter way
+                                           AngleCase{20, 200, 2, 200},    // t clamps to 1
+                                           AngleCase{20, 200, -1, 20}));  // t clamps to 0
 
 TEST_F(CameraTest, FollowsTheChosenVehicleFromBehindAndAbove) {
   SceneObject* cam = t.host->Find("Chase");

@@ -55,11 +55,14 @@ TEST_P(DressingTest, DressesForTheTimeOfDayWhateverThePreviousRunLeft) {
   ExpectLook("Rock", day ? "RockDay" : "RockNight");
   EXPECT_EQ(M("Ring").shader, M(day ? "RingDay" : "RingNight").shader);
   EXPECT_EQ(M("Ring").color, (Color{0.9f, 0.1f, 0.9f, 0.5f}));  // the ring keeps its colour
-  for (const char* n : {"NightAssets", "Jeep1Light", "Jeep2Light", "Jeep3Light"}) EXPECT_EQ(Active(n), !day) << n;
+  for (const char* n : {"NightAssets", "Jeep1Light", "Jeep2Light", "Jeep3Light"})
+    EXPECT_EQ(Active(n), !day) << n;
 }
 
 INSTANTIATE_TEST_SUITE_P(DayAndNight, DressingTest, ::testing::Values(true, false),
-                         [](const ::testing::TestParamInfo<bool>& p) { return p.param ? "Day" : "Night"; });
+                         [](const ::testing::TestParamInfo<bool>& p) {
+                           return p.param ? "Day" : "Night";
+                         });
 
 struct WaveCase {
   FlickeringLight::WaveForm form;
@@ -80,13 +83,14 @@ TEST_P(Wave, ValueAtX) {
 }
 
 using W = FlickeringLight::WaveForm;
-INSTANTIATE_TEST_SUITE_P(
-    Forms, Wave,
-    ::testing::Values(WaveCase{W::sin, 0, 0}, WaveCase{W::sin, 0.25, 1}, WaveCase{W::sin, 0.75, -1},
-                      WaveCase{W::tri, 0, -1}, WaveCase{W::tri, 0.25, 0}, WaveCase{W::tri, 0.5, 1},
-                      WaveCase{W::tri, 0.75, 0}, WaveCase{W::sqr, 0.49, 1}, WaveCase{W::sqr, 0.5, -1},
-                      WaveCase{W::saw, 0.3, 0.3f}, WaveCase{W::saw, 1.3, 0.3f}, WaveCase{W::inv, 0.3, 0.7f},
-                      WaveCase{W::inv, 0, 1}, WaveCase{W(9), 0.3, 1}));
+INSTANTIATE_TEST_SUITE_P(Forms, Wave,
+                         ::testing::Values(WaveCase{W::sin, 0, 0}, WaveCase{W::sin, 0.25, 1},
+                                           WaveCase{W::sin, 0.75, -1}, WaveCase{W::tri, 0, -1},
+                                           WaveCase{W::tri, 0.25, 0}, WaveCase{W::tri, 0.5, 1},
+                                           WaveCase{W::tri, 0.75, 0}, WaveCase{W::sqr, 0.49, 1},
+                                           WaveCase{W::sqr, 0.5, -1}, WaveCase{W::saw, 0.3, 0.3f},
+                                           WaveCase{W::saw, 1.3, 0.3f}, WaveCase{W::inv, 0.3, 0.7f},
+                                           WaveCase{W::inv, 0, 1}, WaveCase{W(9), 0.3, 1}));
 
 TEST(FlickeringLight, AmplitudeBaseAndNoise) {
   test::TestHost t{test::FixtureAssets("freedrive")};
@@ -124,6 +128,13 @@ TEST(FlickeringLight, MultipliesAllFourChannelsOfTheStartColour) {
   t.Seconds(1);  // three quarters in: the negative of the colour
   EXPECT_LT(light->color.r, -0.7f);
   EXPECT_LT(light->color.a, -0.9f);
+}
+
+TEST(FlickeringLight, AnUnknownWaveFormFailsTheLoadClearly) {
+  test::TestHost t{test::FixtureAssets("freedrive")};
+  EXPECT_FALSE(t.Boot("BadWave"));
+  EXPECT_TRUE(
+      t.Logged("badwave.json: Lamp: FlickeringLight.waveform: unknown wave form \"square\""));
 }
 
 TEST(KeyToggles, KeyPSwitchesTheLightAndTheSound) {

@@ -9,7 +9,7 @@
 #include "level/FreeModePlayer.hpp"
 #include "presentation/CabCamera.hpp"
 #include "presentation/ChangeMaterials.hpp"
-#include "presentation/camerascript.hpp"
+#include "presentation/camerascript1.hpp"
 #include "presentation/smoothfollow.hpp"
 #include "presentation/tutorialscript.hpp"
 #include "support/TestHost.hpp"
@@ -24,36 +24,42 @@ class GamePrefabs : public ::testing::Test {
     ASSERT_TRUE(t.Boot("FreeMode"));
   }
   SceneObject* Find(const std::string& path) { return t.host->Find(path); }
-  bool CameraOn(const char* view) { return Find(std::string("CameraRig/") + view)->Get<Camera>()->enabled; }
+  // A view shows while its object is active (its camera stays enabled).
+  bool CameraOn(const char* view) {
+    SceneObject* o = Find(std::string("CameraRig/") + view);
+    return o->activeSelf() && o->Get<Camera>()->enabled;
+  }
   test::TestHost t{test::GameAssets()};
 };
 
-TEST_F(GamePrefabs, CameraButtonCyclesChaseCabAndTopViews) {
-  EXPECT_TRUE(CameraOn("ChaseView"));
-  EXPECT_FALSE(CameraOn("CabView"));
-  EXPECT_FALSE(CameraOn("TopView"));
-  const char* order[] = {"CabView", "TopView", "ChaseView"};
+TEST_F(GamePrefabs, CameraButtonCyclesChaseCabAndTopCameras) {
+  EXPECT_TRUE(CameraOn("ChaseCamera"));
+  EXPECT_FALSE(CameraOn("CabCamera"));
+  EXPECT_FALSE(CameraOn("TopCamera"));
+  const char* order[] = {"CabCamera", "TopCamera", "ChaseCamera"};
   for (const char* view : order) {
     t.host->ClickButton(Find("CameraRig/CameraButton")->handle());
     t.Frames(1);
-    for (const char* v : {"ChaseView", "CabView", "TopView"}) EXPECT_EQ(CameraOn(v), std::string(v) == view) << v;
+    for (const char* v : {"ChaseCamera", "CabCamera", "TopCamera"})
+      EXPECT_EQ(CameraOn(v), std::string(v) == view) << v;
   }
 }
 
 TEST_F(GamePrefabs, EveryViewFollowsTheChosenVehicle) {
+  for (const char* v : {"CabCamera", "TopCamera"}) Find(std::string("CameraRig/") + v)->SetActive(true);
   t.Seconds(4);
   SceneObject* bus = Find("Vehicles/SchoolBus");
   ASSERT_TRUE(bus->activeSelf());
   Vec3 at = bus->position();
-  Vec3 chase = Find("CameraRig/ChaseView")->position();
-  Vec3 top = Find("CameraRig/TopView")->position();
-  Vec3 cab = Find("CameraRig/CabView")->position();
+  Vec3 chase = Find("CameraRig/ChaseCamera")->position();
+  Vec3 top = Find("CameraRig/TopCamera")->position();
+  Vec3 cab = Find("CameraRig/CabCamera")->position();
   EXPECT_NEAR(Distance({chase.x, 0, chase.z}, {at.x, 0, at.z}), 14, 0.1);
   EXPECT_LT(chase.z, at.z);  // behind a vehicle facing +Z
   EXPECT_GT(top.y - at.y, 25);
   // The cab view sits at the school bus's windscreen, looking ahead.
   EXPECT_NEAR(cab.z - at.z, 4.05f, 0.05);
-  EXPECT_GT(Find("CameraRig/CabView")->rotation().Forward().z, 0.95f);
+  EXPECT_GT(Find("CameraRig/CabCamera")->rotation().Forward().z, 0.95f);
 }
 
 TEST_F(GamePrefabs, TutorialOverlayHandsAnswerTheirTaps) {
@@ -86,8 +92,8 @@ TEST_F(GamePrefabs, FreeModeSceneIsWiredTogether) {
   auto* fm = t.Script<FreeMode>("FreeMode");
   ASSERT_NE(fm, nullptr);
   EXPECT_GT(fm->totalSeconds, 0);
-  for (auto* ref : {&fm->settingsPanel, &fm->adLoading, &fm->failPanel, &fm->pausePanel, &fm->loadingPanel,
-                    &fm->steeringActive, &fm->touchActive})
+  for (auto* ref : {&fm->settingsPanel, &fm->adLoading, &fm->failPanel, &fm->pausePanel,
+                    &fm->loadingPanel, &fm->steeringActive, &fm->touchActive})
     EXPECT_TRUE(*ref);
   ASSERT_TRUE(fm->timer);
   ASSERT_TRUE(fm->soundSlider);
@@ -99,8 +105,8 @@ TEST_F(GamePrefabs, FreeModeSceneIsWiredTogether) {
     EXPECT_TRUE(rule->old);
   }
   // The views follow the same vehicles in the same order.
-  auto* chase = t.Script<smoothfollow>("CameraRig/ChaseView");
-  auto* cab = t.Script<CabCamera>("CameraRig/CabView");
+  auto* chase = t.Script<smoothfollow>("CameraRig/ChaseCamera");
+  auto* cab = t.Script<CabCamera>("CameraRig/CabCamera");
   ASSERT_EQ(chase->player.size(), fm->player.size());
   ASSERT_EQ(cab->player.size(), fm->player.size());
   ASSERT_EQ(cab->seats.size(), fm->player.size());

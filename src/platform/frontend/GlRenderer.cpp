@@ -14,6 +14,7 @@ namespace bp {
 namespace {
 
 constexpr int kMaxLights = 8;            // point and spot lights shaded per frame
+constexpr int kMaxLightsSoftware = 2;    // on software GL each costs ~4 ms of a 2-core frame
 constexpr float kShadowHalfExtent = 32;  // metres covered around the shadow focus
 constexpr float kShadowDepth = 240;
 
@@ -129,14 +130,15 @@ void main() {
   vec3 col = base * (vAmbient + vSun * Shadow());
 #endif
 #if NUM_LIGHTS > 0 && !defined(UNLIT)
-  vec3 ln = normalize(vNormal) * (gl_FrontFacing ? 1.0 : -1.0);
+  // Few operations per light: falloff on the squared distance, a linear cone edge.
+  vec3 ln = vNormal * (gl_FrontFacing ? 1.0 : -1.0);
   for (int i = 0; i < NUM_LIGHTS; ++i) {
     vec3 d = uLightPos[i].xyz - vWorld;
-    float dist = length(d);
-    vec3 ld = d / max(dist, 1e-4);
-    float att = clamp(1.0 - dist / uLightPos[i].w, 0.0, 1.0);
-    float cone = smoothstep(uLightDir[i].w, uLightColor[i].w, dot(-ld, uLightDir[i].xyz));
-    col += base * uLightColor[i].rgb * (max(dot(ln, ld), 0.0) * att * att * cone);
+    float d2 = dot(d, d);
+    vec3 ld = d * inversesqrt(max(d2, 1e-8));
+    float att = clamp(1.0 - d2 * uLightPos[i].w, 0.0, 1.0);
+    float cone = clamp((dot(uLightDir[i].xyz, -ld) - uLightDir[i].w) * uLightColor[i].w, 0.0, 1.0);
+    col += base * uLightColor[i].rgb * (max(dot(ln, ld), 0.0) * att * cone);
   }
 #endif
   fragColor = vec4(mix(col, uHorizon, vFog), vColor.a);
@@ -157,33 +159,34 @@ const char* const kShadowFragmentShader = R"(
 void main() {}
 )";
 
-// Sky: a screen-filling triangle at the far plane, drawn after the opaque scene so that only
-// uncovered pixels are shaded.
+// Sky: a screen-filling grid drawn first; the gradient is worked out at the grid's corners.
+constexpr int kSkyColumns = 8, kSkyRows = 16;
 const char* const kSkyVertexShader = R"(
-out vec2 vNdc;
-void main() {
-  vec2 p = vec2(float((gl_VertexID << 1) & 2), float(gl_VertexID & 2)) * 2.0 - 1.0;
-  vNdc = p;
-  gl_Position = vec4(p, 1.0, 1.0);
-}
-)";
-
-const char* const kSkyFragmentShader = R"(
-in vec2 vNdc;
-out vec4 fragColor;
 uniform mat3 uBasis;
 uniform vec3 uHorizon;
 uniform vec3 uZenith;
 uniform vec3 uSunDir;
 uniform vec3 uSunColor;
+out vec3 vColor;
+const int kColumns = 8, kRows = 16;
 void main() {
-  vec3 dir = normalize(uBasis * vec3(vNdc, 1.0));
+  int quad = gl_VertexID / 6, corner = gl_VertexID % 6;
+  int dx = (corner == 1 || corner == 2 || corner == 4) ? 1 : 0;
+  int dy = (corner == 2 || corner == 4 || corner == 5) ? 1 : 0;
+  vec2 p = vec2(float(quad % kColumns + dx) / float(kColumns), float(quad / kColumns + dy) / float(kRows)) * 2.0 - 1.0;
+  vec3 dir = normalize(uBasis * vec3(p, 1.0));
   float t = dir.y;
   vec3 col = t > 0.0 ? mix(uHorizon, uZenith, pow(t, 0.55)) : mix(uHorizon, uHorizon * 0.75, min(-t * 4.0, 1.0));
-  float s = max(dot(dir, -uSunDir), 0.0);
-  col += uSunColor * (smoothstep(0.9985, 0.9992, s) * 0.8 + pow(s, 120.0) * 0.25);
-  fragColor = vec4(col, 1.0);
+  col += uSunColor * pow(max(dot(dir, -uSunDir), 0.0), 12.0) * 0.3;
+  vColor = col;
+  gl_Position = vec4(p, 1.0, 1.0);
 }
+)";
+
+const char* const kSkyFragmentShader = R"(
+in vec3 vColor;
+out vec4 fragColor;
+void main() { fragColor = vec4(vColor, 1.0); }
 )";
 
 unsigned Compile(GLenum type, const std::string& source, Log& log) {
@@ -296,9 +299,10 @@ Vec3 Rgb(Color c) {
 }  // namespace
 
 bool GlRenderer::Init(Log& log, int shadowMapSize) {
-  for (int k = 0; k < 7; ++k) {
-    MeshData data = BuildUnitMesh(static_cast<MeshKind>(k));
-    Mesh& mesh = meshes_[k];
+  // Shadows are cast by coarser copies of the round meshes: silhouettes hardly show the difference.
+  for (int k = 0; k < 14; ++k) {
+    MeshData data = BuildUnitMesh(static_cast<MeshKind>(k % 7), k < 7 ? 16 : 8);
+    Mesh& mesh = k < 7 ? meshes_[k] : shadowMeshes_[k - 7];
     glGenVertexArrays(1, &mesh.vao);
     glGenBuffers(1, &mesh.vbo);
     glGenBuffers(1, &mesh.ibo);
@@ -344,7 +348,8 @@ bool GlRenderer::Init(Log& log, int shadowMapSize) {
   software_ = name.find("llvmpipe") != std::string::npos ||
               name.find("softpipe") != std::string::npos ||
               name.find("SwiftShader") != std::string::npos;
-  shadowSize_ = std::max(shadowMapSize, 0);
+  if (shadowMapSize < 0) shadowMapSize = software_ ? 0 : 2048;
+  shadowSize_ = shadowMapSize;
   if (software_) shadowSize_ = std::min(shadowSize_, 1024);
   int size = std::max(shadowSize_, 1);
   glGenTextures(1, &shadowTexture_);
@@ -414,6 +419,12 @@ void GlRenderer::Shutdown() {
     glDeleteBuffers(1, &m.ibo);
     m = {};
   }
+  for (Mesh& m : shadowMeshes_) {
+    glDeleteVertexArrays(1, &m.vao);
+    glDeleteBuffers(1, &m.vbo);
+    glDeleteBuffers(1, &m.ibo);
+    m = {};
+  }
   for (Program& p : programs_) {
     if (p.id) glDeleteProgram(p.id);
     p = {};
@@ -428,26 +439,66 @@ void GlRenderer::Shutdown() {
   skyVao_ = instanceBuffer_ = shadowFbo_ = shadowTexture_ = 0;
 }
 
-void GlRenderer::BuildBatches(const RenderView& view, Vec3 eye) {
+namespace {
+
+// Six planes (a, b, c, d) of a view-projection's clip volume, pointing inwards.
+GlRenderer::Frustum FrustumOf(const Mat4& m) {
+  GlRenderer::Frustum f;
+  for (int i = 0; i < 6; ++i) {
+    int axis = i / 2;
+    float sign = i % 2 ? -1.0f : 1.0f;
+    float p[4];
+    for (int c = 0; c < 4; ++c) p[c] = m.at(3, c) + sign * m.at(axis, c);
+    float len = std::sqrt(p[0] * p[0] + p[1] * p[1] + p[2] * p[2]);
+    for (int c = 0; c < 4; ++c) f[i * 4 + c] = len > 0 ? p[c] / len : 0;
+  }
+  return f;
+}
+
+bool Sees(const GlRenderer::Frustum& f, Vec3 c, float r) {
+  for (int i = 0; i < 6; ++i)
+    if (f[i * 4] * c.x + f[i * 4 + 1] * c.y + f[i * 4 + 2] * c.z + f[i * 4 + 3] < -r) return false;
+  return true;
+}
+
+// Centre and radius of a sphere round a unit mesh under this matrix.
+void Bounds(const Mat4& w, Vec3& c, float& r) {
+  c = {w.m[12], w.m[13], w.m[14]};
+  Vec3 c0{w.m[0], w.m[1], w.m[2]}, c1{w.m[4], w.m[5], w.m[6]}, c2{w.m[8], w.m[9], w.m[10]};
+  r = 0.5f * std::sqrt(Dot(c0, c0) + Dot(c1, c1) + Dot(c2, c2));
+}
+
+}  // namespace
+
+// Sorts the frame's items into instanced batches: what the camera sees by (shader, mesh,
+// reached by local lights), transparent items back to front, and the shadow casters that lie
+// in the sun's box by mesh.
+void GlRenderer::BuildBatches(const RenderView& view, Vec3 eye, const Frustum& camera,
+                              const Frustum* sunBox) {
   instances_.clear();
   opaque_.clear();
   transparent_.clear();
   casters_.clear();
   for (auto& b : buckets_) b.clear();
+  for (auto& b : casterBuckets_) b.clear();
   sortedTransparent_.clear();
-  std::array<int, 7> casterCount{};
 
   for (size_t i = 0; i < view.draws.size(); ++i) {
     const DrawItem& d = view.draws[i];
     int mesh = static_cast<int>(d.mesh), shader = static_cast<int>(d.shader);
     if (mesh < 0 || mesh > 6 || shader < 0 || shader > 5) continue;
-    if (d.shader == ShaderKind::Transparent) {
-      Vec3 c{d.world.m[12], d.world.m[13], d.world.m[14]};
+    Vec3 c;
+    float r;
+    Bounds(d.world, c, r);
+    bool transparent = d.shader == ShaderKind::Transparent;
+    if (sunBox && d.castsShadow && !transparent && d.mesh != MeshKind::Plane && Sees(*sunBox, c, r))
+      casterBuckets_[mesh].push_back(static_cast<int>(i));
+    if (!Sees(camera, c, r)) continue;
+    if (transparent)
       sortedTransparent_.push_back({Dot(c - eye, c - eye), static_cast<int>(i)});
-      continue;
-    }
-    buckets_[(shader * 7 + mesh) * 2 + (LitByLocals(d) ? 1 : 0)].push_back(static_cast<int>(i));
-    if (d.castsShadow && d.mesh != MeshKind::Plane) ++casterCount[mesh];
+    else
+      buckets_[(shader * 7 + mesh) * 2 + (LitByLocals(c, r) ? 1 : 0)].push_back(
+          static_cast<int>(i));
   }
   auto push = [&](const DrawItem& d) {
     Instance in;
@@ -464,7 +515,7 @@ void GlRenderer::BuildBatches(const RenderView& view, Vec3 eye) {
                        static_cast<int>(buckets_[key].size()), key % 2 == 1});
     for (int i : buckets_[key]) push(view.draws[i]);
   }
-  // Transparent items back to front; neighbours with the same mesh share a draw.
+  // Neighbours with the same mesh share a draw.
   std::sort(sortedTransparent_.begin(), sortedTransparent_.end(),
             [](const auto& a, const auto& b) { return a.first > b.first; });
   for (const auto& [dist, i] : sortedTransparent_) {
@@ -476,25 +527,16 @@ void GlRenderer::BuildBatches(const RenderView& view, Vec3 eye) {
       transparent_.push_back({2, mesh, static_cast<int>(instances_.size()), 1, true});
     push(d);
   }
-  // Shadow casters by mesh, whatever their shader.
   for (int mesh = 0; mesh < 7; ++mesh) {
-    if (!casterCount[mesh]) continue;
-    casters_.push_back({0, mesh, static_cast<int>(instances_.size()), casterCount[mesh], false});
-    for (int shader = 0; shader < 6; ++shader)
-      for (int lit = 0; lit < 2; ++lit)
-        for (int i : buckets_[(shader * 7 + mesh) * 2 + lit]) {
-          const DrawItem& d = view.draws[i];
-          if (d.castsShadow && d.mesh != MeshKind::Plane) push(d);
-        }
+    if (casterBuckets_[mesh].empty()) continue;
+    casters_.push_back({0, mesh, static_cast<int>(instances_.size()),
+                        static_cast<int>(casterBuckets_[mesh].size()), false});
+    for (int i : casterBuckets_[mesh]) push(view.draws[i]);
   }
 }
 
 // Whether any of the frame's point or spot lights can reach the item's bounding sphere.
-bool GlRenderer::LitByLocals(const DrawItem& d) const {
-  Vec3 c{d.world.m[12], d.world.m[13], d.world.m[14]};
-  Vec3 c0{d.world.m[0], d.world.m[1], d.world.m[2]}, c1{d.world.m[4], d.world.m[5], d.world.m[6]},
-      c2{d.world.m[8], d.world.m[9], d.world.m[10]};
-  float r = 0.5f * std::sqrt(Dot(c0, c0) + Dot(c1, c1) + Dot(c2, c2));
+bool GlRenderer::LitByLocals(Vec3 c, float r) const {
   for (const LightItem* l : locals_) {
     Vec3 to = c - l->position;
     float dist = Length(to);
@@ -519,10 +561,8 @@ void GlRenderer::BindInstances(const Mesh& mesh, int first) {
                         reinterpret_cast<void*>(base + offsetof(Instance, color)));
 }
 
-bool GlRenderer::ComputeShadowMatrix(const RenderView& view, const LightItem* sun, Vec3 eye,
-                                     Vec3 forward) {
-  if (!sun || !sun->shadows || shadowSize_ <= 0 || casters_.empty()) return false;
-  (void)view;
+bool GlRenderer::ComputeShadowMatrix(const LightItem* sun, Vec3 eye, Vec3 forward) {
+  if (!sun || !sun->shadows || shadowSize_ <= 0) return false;
   // Focus where the camera looks at the ground, not too far away.
   Vec3 focus = eye + forward * 20.0f;
   if (forward.y < -0.05f) {
@@ -573,7 +613,7 @@ void GlRenderer::SetFrameUniforms(const Program& program, const RenderView& view
 }
 
 void GlRenderer::DrawBatch(const Batch& b, bool shadowPass) {
-  const Mesh& mesh = meshes_[b.mesh];
+  const Mesh& mesh = shadowPass ? shadowMeshes_[b.mesh] : meshes_[b.mesh];
   bool twoSided =
       b.mesh == static_cast<int>(MeshKind::Plane) || b.mesh == static_cast<int>(MeshKind::Quad);
   if (!shadowPass) {
@@ -620,7 +660,7 @@ void GlRenderer::Draw(const RenderView& view, int width, int height, float secon
       locals.push_back({Distance(l.position, eye) - l.range, &l});
   std::sort(locals.begin(), locals.end(),
             [](const auto& a, const auto& b) { return a.first < b.first; });
-  size_t lightCount = std::min<size_t>(locals.size(), kMaxLights);
+  size_t lightCount = std::min<size_t>(locals.size(), software_ ? kMaxLightsSoftware : kMaxLights);
   locals_.clear();
   for (size_t i = 0; i < lightCount; ++i) locals_.push_back(locals[i].second);
   lightSlot_ = static_cast<int>(lightCount);
@@ -632,12 +672,15 @@ void GlRenderer::Draw(const RenderView& view, int width, int height, float secon
     bool spot = l.kind == LightItem::Kind::Spot;
     float half = std::clamp(l.spotAngle, 1.0f, 179.0f) * 0.5f * kDegToRad;
     Vec3 d = Normalize(l.direction);
+    // w: 1/range², cosine of the cone's edge, 1/(width of the soft edge in cosine).
+    float range = std::max(l.range, 0.01f);
+    float outer = spot ? std::cos(half) : -2.0f, inner = spot ? std::cos(half * 0.75f) : -1.0f;
     lightPos_.insert(lightPos_.end(),
-                     {l.position.x, l.position.y, l.position.z, std::max(l.range, 0.01f)});
-    lightDir_.insert(lightDir_.end(), {d.x, d.y, d.z, spot ? std::cos(half) : -2.0f});
+                     {l.position.x, l.position.y, l.position.z, 1 / (range * range)});
+    lightDir_.insert(lightDir_.end(), {d.x, d.y, d.z, outer});
     lightColor_.insert(lightColor_.end(),
                        {l.color.r * l.intensity, l.color.g * l.intensity, l.color.b * l.intensity,
-                        spot ? std::cos(half * 0.75f) : -1.9f});
+                        1 / std::max(inner - outer, 1e-3f)});
   }
   Vec3 sky = Rgb(view.sky);
   // A paler band at the horizon by day; a dark night sky stays dark.
@@ -645,7 +688,9 @@ void GlRenderer::Draw(const RenderView& view, int width, int height, float secon
   horizon_ = sky + (Vec3{1, 1, 1} - sky) * (0.35f * bright * bright);
   Vec3 zenith = sky * 0.72f;
 
-  BuildBatches(view, eye);
+  shadowsThisFrame_ = ComputeShadowMatrix(sun, eye, forward);
+  Frustum sunBox = FrustumOf(shadowViewProj_);
+  BuildBatches(view, eye, FrustumOf(viewProj), shadowsThisFrame_ ? &sunBox : nullptr);
   if (instances_.size() > instanceCapacity_) {
     instanceCapacity_ = std::max(instances_.size(), instanceCapacity_ * 2);
     glBindBuffer(GL_ARRAY_BUFFER, instanceBuffer_);
@@ -662,7 +707,6 @@ void GlRenderer::Draw(const RenderView& view, int width, int height, float secon
   glFrontFace(GL_CW);
   glCullFace(GL_BACK);
 
-  shadowsThisFrame_ = ComputeShadowMatrix(view, sun, eye, forward);
   if (shadowsThisFrame_) {
     glBindFramebuffer(GL_FRAMEBUFFER, shadowFbo_);
     glViewport(0, 0, shadowSize_, shadowSize_);
@@ -678,11 +722,30 @@ void GlRenderer::Draw(const RenderView& view, int width, int height, float secon
 
   glBindFramebuffer(GL_FRAMEBUFFER, boundFbo);
   glViewport(0, 0, width, height);
-  glClearColor(horizon_.x, horizon_.y, horizon_.z, 1);
-  glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+  glClear(GL_DEPTH_BUFFER_BIT);
   glActiveTexture(GL_TEXTURE1);
   glBindTexture(GL_TEXTURE_2D, shadowTexture_);
   glActiveTexture(GL_TEXTURE0);
+
+  // Sky first, without depth test: on software GL a depth test costs more than the sky.
+  glDisable(GL_CULL_FACE);
+  glDisable(GL_DEPTH_TEST);
+  glDepthMask(GL_FALSE);
+  glUseProgram(skyProgram_);
+  float tanY = cam.orthographic ? 0.6f : std::tan(cam.fovY * kDegToRad * 0.5f);
+  Vec3 bx = right * (tanY * aspect), by = up * tanY;
+  float basis[9] = {bx.x, bx.y, bx.z, by.x, by.y, by.z, forward.x, forward.y, forward.z};
+  glUniformMatrix3fv(skyInvLoc_, 1, GL_FALSE, basis);
+  glUniform3f(skyHorizonLoc_, horizon_.x, horizon_.y, horizon_.z);
+  glUniform3f(skyZenithLoc_, zenith.x, zenith.y, zenith.z);
+  Vec3 sunDir = sun ? Normalize(sun->direction) : Vec3{0, -1, 0};
+  Vec3 sunColor = sun ? Rgb(sun->color) * std::min(sun->intensity, 1.0f) : Vec3{};
+  glUniform3f(skySunLoc_, sunDir.x, sunDir.y, sunDir.z);
+  glUniform3f(skySunColorLoc_, sunColor.x, sunColor.y, sunColor.z);
+  glBindVertexArray(skyVao_);
+  glDrawArrays(GL_TRIANGLES, 0, kSkyColumns * kSkyRows * 6);
+  glEnable(GL_DEPTH_TEST);
+  glDepthMask(GL_TRUE);
 
   // One program per shader kind this frame, its uniforms set once.
   auto use = [&](int kind, bool lights) {
@@ -701,24 +764,8 @@ void GlRenderer::Draw(const RenderView& view, int width, int height, float secon
     if (usable) DrawBatch(b, false);
   }
 
-  // Sky behind everything drawn so far.
-  glDisable(GL_CULL_FACE);
-  glDepthMask(GL_FALSE);
-  glUseProgram(skyProgram_);
-  float tanY = cam.orthographic ? 0.6f : std::tan(cam.fovY * kDegToRad * 0.5f);
-  Vec3 bx = right * (tanY * aspect), by = up * tanY;
-  float basis[9] = {bx.x, bx.y, bx.z, by.x, by.y, by.z, forward.x, forward.y, forward.z};
-  glUniformMatrix3fv(skyInvLoc_, 1, GL_FALSE, basis);
-  glUniform3f(skyHorizonLoc_, horizon_.x, horizon_.y, horizon_.z);
-  glUniform3f(skyZenithLoc_, zenith.x, zenith.y, zenith.z);
-  Vec3 sunDir = sun ? Normalize(sun->direction) : Vec3{0, -1, 0};
-  Vec3 sunColor = sun ? Rgb(sun->color) * std::min(sun->intensity, 1.0f) : Vec3{};
-  glUniform3f(skySunLoc_, sunDir.x, sunDir.y, sunDir.z);
-  glUniform3f(skySunColorLoc_, sunColor.x, sunColor.y, sunColor.z);
-  glBindVertexArray(skyVao_);
-  glDrawArrays(GL_TRIANGLES, 0, 3);
-
   if (!transparent_.empty()) {
+    glDepthMask(GL_FALSE);
     glEnable(GL_BLEND);
     glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
     if (use(static_cast<int>(ShaderKind::Transparent), true)) DrawBatches(transparent_, false);

@@ -13,6 +13,8 @@ class Log;
 
 class GlRenderer {
  public:
+  using Frustum = std::array<float, 24>;  // six inward planes (a, b, c, d)
+
   bool Init(Log& log, int shadowMapSize);  // needs a current GL context; false on a shader error
   void Draw(const RenderView& view, int width, int height,
             float seconds);  // into the bound framebuffer
@@ -45,17 +47,17 @@ class GlRenderer {
   };
   static constexpr int kLightSlots = 9;  // 0 to 8 local lights, each count its own variant
 
-  void BuildBatches(const RenderView& view, Vec3 eye);
+  void BuildBatches(const RenderView& view, Vec3 eye, const Frustum& camera, const Frustum* sunBox);
   void DrawBatch(const Batch& batch, bool shadowPass);
   void DrawBatches(const std::vector<Batch>& batches, bool shadowPass);
   void BindInstances(const Mesh& mesh, int first);
-  bool LitByLocals(const DrawItem& d) const;
-  bool ComputeShadowMatrix(const RenderView& view, const LightItem* sun, Vec3 eye, Vec3 forward);
+  bool LitByLocals(Vec3 centre, float radius) const;
+  bool ComputeShadowMatrix(const LightItem* sun, Vec3 eye, Vec3 forward);
   const Program* Variant(int kind, int lightSlot, bool shadows);  // compiled on first use
   void SetFrameUniforms(const Program& program, const RenderView& view, const LightItem* sun,
                         const Mat4& viewProj, Vec3 eye, float seconds);
 
-  std::array<Mesh, 7> meshes_{};
+  std::array<Mesh, 7> meshes_{}, shadowMeshes_{};
   std::array<Program, 6 * kLightSlots * 2> programs_{};
   Log* log_ = nullptr;
   int lightSlot_ = 0;
@@ -70,8 +72,9 @@ class GlRenderer {
   Mat4 shadowViewProj_;
   std::vector<Instance> instances_;
   std::vector<Batch> opaque_, transparent_, casters_;
-  std::array<std::vector<int>, 84> buckets_;  // draw indices by (shader * 7 + mesh) * 2 + lit
-  std::vector<const LightItem*> locals_;      // point and spot lights shaded this frame
+  std::array<std::vector<int>, 84> buckets_;       // draw indices by (shader * 7 + mesh) * 2 + lit
+  std::array<std::vector<int>, 7> casterBuckets_;  // shadow casters by mesh
+  std::vector<const LightItem*> locals_;           // point and spot lights shaded this frame
   bool software_ = false;
   std::vector<std::pair<float, int>> sortedTransparent_;
   Vec3 horizon_;

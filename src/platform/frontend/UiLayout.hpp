@@ -18,7 +18,8 @@ struct Canvas {
   float scale = 1, offsetX = 0, offsetY = 0;
   static Canvas Fit(int pixelWidth, int pixelHeight) {
     Canvas c;
-    c.scale = std::min(pixelWidth / kCanvasWidth, pixelHeight / kCanvasHeight);
+    // A minimised window reports no pixels; keep the mapping invertible all the same.
+    c.scale = std::max(std::min(pixelWidth / kCanvasWidth, pixelHeight / kCanvasHeight), 1e-3f);
     c.offsetX = (pixelWidth - kCanvasWidth * c.scale) * 0.5f;
     c.offsetY = (pixelHeight - kCanvasHeight * c.scale) * 0.5f;
     return c;

@@ -1,15 +1,15 @@
 #include "platform/frontend/UnitMeshes.hpp"
 
+#include <algorithm>
 #include <cmath>
 
 namespace bp {
 namespace {
 
-constexpr int kSegments = 16;  // around round meshes
-constexpr int kRings = 8;      // pole to pole on spheres
-
 class MeshBuilder {
  public:
+  explicit MeshBuilder(int segments) : segments_(segments) {}
+  int Segments() const { return segments_; }
   uint16_t Vertex(Vec3 p, Vec3 n) {
     data_.vertices.push_back({p.x, p.y, p.z, n.x, n.y, n.z});
     return static_cast<uint16_t>(data_.vertices.size() - 1);
@@ -36,8 +36,8 @@ class MeshBuilder {
   // A flat disc facing `n` at height y (cylinder and cone caps).
   void Disc(float y, float radius, Vec3 n) {
     uint16_t centre = Vertex({0, y, 0}, n);
-    for (int i = 0; i <= kSegments; ++i) {
-      float a = 2 * kPi * i / kSegments;
+    for (int i = 0; i <= segments_; ++i) {
+      float a = 2 * kPi * i / segments_;
       uint16_t v = Vertex({radius * std::cos(a), y, radius * std::sin(a)}, n);
       if (i > 0) Triangle(centre, static_cast<uint16_t>(v - 1), v, n);
     }
@@ -46,16 +46,16 @@ class MeshBuilder {
   // Rings of a surface of revolution: profile points (radius, y) with their normals (nr, ny).
   void Revolve(const std::vector<Vec2>& profile, const std::vector<Vec2>& normals) {
     uint16_t base = static_cast<uint16_t>(data_.vertices.size());
-    int cols = kSegments + 1;
+    int cols = segments_ + 1;
     for (size_t r = 0; r < profile.size(); ++r)
       for (int i = 0; i < cols; ++i) {
-        float a = 2 * kPi * i / kSegments;
+        float a = 2 * kPi * i / segments_;
         float c = std::cos(a), s = std::sin(a);
         Vertex({profile[r].x * c, profile[r].y, profile[r].x * s},
                Normalize(Vec3{normals[r].x * c, normals[r].y, normals[r].x * s}));
       }
     for (size_t r = 0; r + 1 < profile.size(); ++r)
-      for (int i = 0; i < kSegments; ++i) {
+      for (int i = 0; i < segments_; ++i) {
         auto at = [&](size_t rr, int ii) { return static_cast<uint16_t>(base + rr * cols + ii); };
         uint16_t a = at(r, i), b = at(r, i + 1), c = at(r + 1, i + 1), d = at(r + 1, i);
         Vec3 out = Normal(a) + Normal(b) + Normal(c) + Normal(d);
@@ -66,11 +66,12 @@ class MeshBuilder {
   }
 
  private:
+  int segments_;
   MeshData data_;
 };
 
 MeshData Box() {
-  MeshBuilder b;
+  MeshBuilder b(4);
   const Vec3 normals[6] = {{1, 0, 0}, {-1, 0, 0}, {0, 1, 0}, {0, -1, 0}, {0, 0, 1}, {0, 0, -1}};
   for (Vec3 n : normals) {
     // Two axes spanning the face.
@@ -84,17 +85,18 @@ MeshData Box() {
   return b.Take();
 }
 
-MeshData Sphere(float radius, float yTop, float yBottom, bool capsule) {
+MeshData Sphere(int segments, float radius, float yTop, float yBottom, bool capsule) {
   // A capsule is a sphere split at its equator with the halves moved apart.
-  MeshBuilder b;
+  MeshBuilder b(segments);
+  const int rings = std::max(segments / 2, 2);
   std::vector<Vec2> profile, normals;
-  for (int r = 0; r <= kRings; ++r) {
-    float t = kPi * r / kRings;  // 0 at the top pole
+  for (int r = 0; r <= rings; ++r) {
+    float t = kPi * r / rings;  // 0 at the top pole
     float nr = std::sin(t), ny = std::cos(t);
     float centreY = ny >= 0 ? yTop : yBottom;
     profile.push_back({radius * nr, centreY + radius * ny});
     normals.push_back({nr, ny});
-    if (capsule && r == kRings / 2) {
+    if (capsule && r == rings / 2) {
       profile.push_back({radius, yBottom});
       normals.push_back({1, 0});
     }
@@ -103,16 +105,16 @@ MeshData Sphere(float radius, float yTop, float yBottom, bool capsule) {
   return b.Take();
 }
 
-MeshData Cylinder() {
-  MeshBuilder b;
+MeshData Cylinder(int segments) {
+  MeshBuilder b(segments);
   b.Revolve({{0.5f, 0.5f}, {0.5f, -0.5f}}, {{1, 0}, {1, 0}});
   b.Disc(0.5f, 0.5f, {0, 1, 0});
   b.Disc(-0.5f, 0.5f, {0, -1, 0});
   return b.Take();
 }
 
-MeshData Cone() {
-  MeshBuilder b;
+MeshData Cone(int segments) {
+  MeshBuilder b(segments);
   // Side normals tilt up by the slope: radius 0.5 over height 1.
   Vec2 n{1, 0.5f};
   b.Revolve({{1e-7f, 0.5f}, {0.5f, -0.5f}}, {n, n});
@@ -121,7 +123,7 @@ MeshData Cone() {
 }
 
 MeshData Flat(bool plane) {
-  MeshBuilder b;
+  MeshBuilder b(4);
   Vec3 n = plane ? Vec3{0, 1, 0} : Vec3{0, 0, -1};
   auto p = [&](float u, float v) { return plane ? Vec3{u, 0, v} : Vec3{u, v, 0}; };
   uint16_t a = b.Vertex(p(-0.5f, -0.5f), n), c = b.Vertex(p(0.5f, -0.5f), n);
@@ -132,20 +134,21 @@ MeshData Flat(bool plane) {
 
 }  // namespace
 
-MeshData BuildUnitMesh(MeshKind kind) {
+MeshData BuildUnitMesh(MeshKind kind, int segments) {
+  segments = std::max(segments, 4);
   switch (kind) {
     case MeshKind::Box:
       return Box();
     case MeshKind::Sphere:
-      return Sphere(0.5f, 0, 0, false);
+      return Sphere(segments, 0.5f, 0, 0, false);
     case MeshKind::Cylinder:
-      return Cylinder();
+      return Cylinder(segments);
     case MeshKind::Capsule:
-      return Sphere(0.25f, 0.25f, -0.25f, true);
+      return Sphere(segments, 0.25f, 0.25f, -0.25f, true);
     case MeshKind::Plane:
       return Flat(true);
     case MeshKind::Cone:
-      return Cone();
+      return Cone(segments);
     case MeshKind::Quad:
       return Flat(false);
   }

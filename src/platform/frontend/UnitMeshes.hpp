@@ -18,6 +18,7 @@ struct MeshData {
   std::vector<uint16_t> indices;  // triangles wound clockwise seen from outside
 };
 
-MeshData BuildUnitMesh(MeshKind kind);  // one unit mesh, smooth normals where the surface is round
+// One unit mesh, smooth normals where the surface is round; `segments` around round meshes.
+MeshData BuildUnitMesh(MeshKind kind, int segments = 16);
 
 }  // namespace bp

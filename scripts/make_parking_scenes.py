@@ -1,0 +1,627 @@
+#!/usr/bin/env python3
+"""Writes the four parking scenes and the level prefabs they use.
+
+    python3 scripts/make_parking_scenes.py        # from the repository root
+
+Outputs assets/scenes/{junglemode,snowmode,desertscene,mountainscene}.json and the prefabs
+cone, barrier, water_pool, finish_zone, finish_zone_reverse, parking_bay, parking_bay_reverse,
+checkpoint, building, tree, pine, cactus, rock and parked_car in assets/scenes/prefabs/. The JSON is the game's
+data; this script is only how it was laid out, so hand edits to the JSON are fine as long as
+this script is not run again over them.
+
+A level is a route (straights and arcs from the spawn point) that ends in a parking bay. The
+route is lined with cones, the bay with cones and a barrier at its deep end, and the level may
+add water, parked cars and barriers beside the route. The route's centre line becomes the
+level's autopilot path (Path/P0, P1, ...), and every few points a checkpoint of the chain.
+Everything a vehicle must not touch is tagged "Water".
+"""
+import json
+import math
+import os
+
+ROOT = os.path.normpath(os.path.join(os.path.dirname(os.path.abspath(__file__)), ".."))
+SCENES = os.path.join(ROOT, "assets", "scenes")
+PREFABS = os.path.join(SCENES, "prefabs")
+
+BAY_LENGTH = 21.0  # an 18 m articulated bus fits with room at both ends
+VEHICLES = [v["name"] for v in json.load(open(os.path.join(SCENES, "vehicles.json")))["vehicles"]]
+
+
+# --- JSON layout: one object a line, children indented below
+
+def rnd(v):
+    if isinstance(v, float):
+        r = round(v, 3)
+        return int(r) if r == int(r) else r
+    if isinstance(v, list):
+        return [rnd(x) for x in v]
+    if isinstance(v, dict):
+        return {k: rnd(x) for k, x in v.items()}
+    return v
+
+
+def compact(v):
+    return json.dumps(rnd(v), separators=(", ", ": "))
+
+
+def fmt_obj(o, ind=0):
+    pad = " " * ind
+    if not o.get("children"):
+        return pad + compact(o)
+    head = {k: v for k, v in o.items() if k != "children"}
+    s = compact(head)[:-1] + (", " if head else "") + '"children": ['
+    kids = ",\n".join(fmt_obj(c, ind + 2) for c in o["children"])
+    return f"{pad}{s}\n{kids}\n{pad}]}}"
+
+
+def write_prefab(name, obj):
+    with open(os.path.join(PREFABS, name + ".json"), "w") as f:
+        f.write(fmt_obj(obj) + "\n")
+
+
+def write_scene(fname, materials, environment, objects):
+    mats = ",\n".join(f'  "{k}": {compact(v)}' for k, v in materials.items())
+    body = ",\n".join(fmt_obj(o, 1) for o in objects)
+    with open(os.path.join(SCENES, fname), "w") as f:
+        f.write('{"materials": {\n' + mats + '\n},\n"environment": ' + compact(environment) +
+                ',\n"objects": [\n' + body + "\n]}\n")
+
+
+# --- small builders
+
+def rend(mesh, material=None, color=None):
+    r = {"type": "Renderer", "mesh": mesh}
+    if material:
+        r["material"] = material
+    if color:
+        r["color"] = color
+    return r
+
+
+def part(name, mesh, pos, scale, material=None, color=None, rot=None):
+    o = {"name": name, "position": pos, "scale": scale, "components": [rend(mesh, material, color)]}
+    if rot:
+        o["rotation"] = rot
+    return o
+
+
+def solid(size, center):
+    return {"type": "Collider", "shape": "Box", "size": size, "center": center}
+
+
+def trigger(size, center):
+    return {"type": "Collider", "shape": "Box", "size": size, "center": center, "trigger": True}
+
+
+# --- prefabs. Shared material names; every parking scene defines them in its own colours.
+
+def make_prefabs():
+    write_prefab("cone", {"name": "Cone", "tag": "Water", "components": [solid([0.5, 0.8, 0.5], [0, 0.4, 0])],
+                          "children": [
+        part("Base", "Box", [0, 0.03, 0], [0.55, 0.06, 0.55], color=[0.1, 0.1, 0.1, 1]),
+        part("Body", "Cone", [0, 0.4, 0], [0.42, 0.75, 0.42], "Cone"),
+        part("Band", "Cylinder", [0, 0.45, 0], [0.3, 0.1, 0.3], color=[0.95, 0.95, 0.95, 1])]})
+    write_prefab("barrier", {"name": "Barrier", "tag": "Water", "components": [solid([3, 1.1, 0.4], [0, 0.55, 0])],
+                             "children": [
+        part("Board", "Box", [0, 0.8, 0], [3, 0.35, 0.12], "Stripes"),
+        part("LegL", "Box", [-1.3, 0.35, 0], [0.12, 0.7, 0.4], color=[0.3, 0.3, 0.3, 1]),
+        part("LegR", "Box", [1.3, 0.35, 0], [0.12, 0.7, 0.4], color=[0.3, 0.3, 0.3, 1]),
+        part("Lamp", "Sphere", [1.3, 1.05, 0], [0.15, 0.15, 0.15], color=[1, 0.55, 0.05, 1])]})
+    # Touching water fails the run: a tall trigger over a flat pool, so the chassis finds it.
+    write_prefab("water_pool", {"name": "WaterPool", "tag": "Water", "scale": [6, 1, 6],
+                                "components": [trigger([1, 2, 1], [0, 1, 0])], "children": [
+        part("Surface", "Box", [0, 0.02, 0], [1, 0.04, 1], "Water"),
+        part("Rim", "Box", [0, 0.01, 0], [1.08, 0.02, 1.08], "Kerb")]})
+    # The finish zone: its forward axis is the way the vehicle faces when parked; a vehicle
+    # standing at its centre facing that way overlaps the trigger and touches none of the
+    # bay's cones. Child 0 shows once parked, child 1 (the painted bay) goes.
+    for name, deep in (("finish_zone", 1), ("finish_zone_reverse", -1)):
+        marker = {"name": "Marker", "children": [
+            part("LineL", "Box", [-1.9, 0.02, 0], [0.15, 0.02, BAY_LENGTH - 1], "Line"),
+            part("LineR", "Box", [1.9, 0.02, 0], [0.15, 0.02, BAY_LENGTH - 1], "Line"),
+            part("LineEnd", "Box", [0, 0.02, deep * (BAY_LENGTH / 2 - 0.6)], [3.95, 0.02, 0.15], "Line"),
+            part("Arrow", "Box", [0, 0.02, 0], [0.5, 0.02, 3.0], "Line"),
+            part("ArrowHead", "Box", [0, 0.02, 1.6], [1.2, 0.02, 1.2], "Line", rot=[0, 45, 0]),
+            part("Sign", "Box", [0, 3.2, deep * (BAY_LENGTH / 2 - 0.3)], [1.6, 0.8, 0.08], color=[0.1, 0.35, 0.9, 1]),
+            part("SignP", "Box", [0, 3.2, deep * (BAY_LENGTH / 2 - 0.34)], [0.5, 0.5, 0.02], color=[1, 1, 1, 1]),
+            part("Pole", "Cylinder", [0, 1.4, deep * (BAY_LENGTH / 2 - 0.3)], [0.1, 2.8, 0.1], color=[0.6, 0.6, 0.6, 1])]}
+        parked = {"name": "Parked", "active": False, "children": [
+            part("Glow", "Box", [0, 0.03, 0], [3.7, 0.02, BAY_LENGTH - 1], color=[0.2, 0.9, 0.3, 1]),
+            part("Flag", "Box", [0, 4.2, deep * (BAY_LENGTH / 2 - 0.3)], [1.6, 0.8, 0.08], color=[0.2, 0.9, 0.3, 1])]}
+        write_prefab(name, {"name": "FinishZone", "tag": "Complete",
+                            "components": [trigger([2.2, 4, 6], [0, 2, deep * 6])],
+                            "children": [parked, marker]})
+    # A parking bay: the finish zone between two rows of cones, a barrier across the deep end.
+    # A level sets the bay's width by moving the rows ("override": Left, Right).
+    for name, zone, deep in (("parking_bay", "finish_zone", 1), ("parking_bay_reverse", "finish_zone_reverse", -1)):
+        rows = []
+        for row, x in (("Left", -2.45), ("Right", 2.45)):
+            rows.append({"name": row, "position": [x, 0, 0], "children": [
+                {"prefab": "cone", "name": f"Cone{k}", "position": [0, 0, (k - 3) * BAY_LENGTH / 7]} for k in range(7)]})
+        write_prefab(name, {"name": "Bay", "children": [
+            {"prefab": zone, "name": "FinishZone"}] + rows + [
+            {"prefab": "barrier", "name": "End", "position": [0, 0, deep * (BAY_LENGTH / 2 + 0.4)]}]})
+    # A checkpoint of the chain: starts hidden, the chain shows one at a time.
+    write_prefab("checkpoint", {"name": "Checkpoint", "active": False, "components": [
+        trigger([7, 4, 1.5], [0, 2, 0]), {"type": "checkpoints", "coinsound": "./Coin"}], "children": [
+        {"name": "Coin", "components": [{"type": "SoundSource", "clip": "coin"}]},
+        part("PostL", "Cylinder", [-3.6, 2, 0], [0.25, 4, 0.25], "Checkpoint"),
+        part("PostR", "Cylinder", [3.6, 2, 0], [0.25, 4, 0.25], "Checkpoint"),
+        part("Top", "Box", [0, 4.1, 0], [7.5, 0.3, 0.3], "Checkpoint"),
+        part("Ring", "Sphere", [0, 5.2, 0], [0.9, 0.9, 0.25], "Checkpoint")]})
+    write_prefab("building", {"name": "Building", "components": [solid([8, 9, 8], [0, 4.5, 0])], "children": [
+        part("Walls", "Box", [0, 4.5, 0], [8, 9, 8], "Wall"),
+        part("Roof", "Box", [0, 9.2, 0], [8.4, 0.4, 8.4], "Roof"),
+        part("WindowsF", "Box", [0, 5, -4.01], [6.5, 5.5, 0.02], "Glass"),
+        part("WindowsB", "Box", [0, 5, 4.01], [6.5, 5.5, 0.02], "Glass"),
+        part("Door", "Box", [0, 1.2, -4.02], [1.6, 2.4, 0.02], color=[0.3, 0.2, 0.1, 1])]})
+    write_prefab("tree", {"name": "Tree", "components": [solid([0.8, 6, 0.8], [0, 3, 0])], "children": [
+        part("Trunk", "Cylinder", [0, 2, 0], [0.6, 4, 0.6], "Trunk"),
+        part("Crown", "Sphere", [0, 5.5, 0], [4.5, 3.8, 4.5], "Foliage"),
+        part("Crown2", "Sphere", [1.2, 4.6, 0.6], [2.8, 2.4, 2.8], "Foliage")]})
+    write_prefab("pine", {"name": "Pine", "components": [solid([0.8, 7, 0.8], [0, 3.5, 0])], "children": [
+        part("Trunk", "Cylinder", [0, 1, 0], [0.5, 2, 0.5], "Trunk"),
+        part("Lower", "Cone", [0, 3.2, 0], [4, 3.5, 4], "Foliage"),
+        part("Upper", "Cone", [0, 5.4, 0], [2.8, 3, 2.8], "Foliage"),
+        part("Cap", "Cone", [0, 6.6, 0], [1.4, 1.4, 1.4], "FoliageTip")]})
+    write_prefab("cactus", {"name": "Cactus", "components": [solid([0.8, 4, 0.8], [0, 2, 0])], "children": [
+        part("Stem", "Capsule", [0, 2, 0], [0.8, 4, 0.8], "Foliage"),
+        part("ArmL", "Capsule", [-0.8, 2.4, 0], [0.5, 1.4, 0.5], "Foliage"),
+        part("ArmLJoint", "Capsule", [-0.5, 1.8, 0], [0.45, 0.9, 0.45], "Foliage", rot=[0, 0, 90]),
+        part("ArmR", "Capsule", [0.75, 3.0, 0], [0.45, 1.2, 0.45], "Foliage")]})
+    write_prefab("rock", {"name": "Rock", "components": [solid([3, 2, 2.6], [0, 1, 0])], "children": [
+        part("Big", "Sphere", [0, 0.9, 0], [3, 2, 2.6], "Rock"),
+        part("Small", "Sphere", [1.3, 0.5, 0.9], [1.4, 1, 1.2], "Rock")]})
+    write_prefab("parked_car", {"name": "ParkedCar", "tag": "Water", "components": [solid([1.9, 1.6, 4.4], [0, 0.8, 0])],
+                                "children": [
+        part("Body", "Box", [0, 0.65, 0], [1.9, 0.8, 4.4], "CarPaint"),
+        part("Cabin", "Box", [0, 1.3, -0.2], [1.7, 0.6, 2.4], "Glass"),
+        part("WheelFL", "Cylinder", [-0.9, 0.35, 1.4], [0.7, 0.25, 0.7], color=[0.05, 0.05, 0.05, 1], rot=[0, 0, 90]),
+        part("WheelFR", "Cylinder", [0.9, 0.35, 1.4], [0.7, 0.25, 0.7], color=[0.05, 0.05, 0.05, 1], rot=[0, 0, 90]),
+        part("WheelRL", "Cylinder", [-0.9, 0.35, -1.4], [0.7, 0.25, 0.7], color=[0.05, 0.05, 0.05, 1], rot=[0, 0, 90]),
+        part("WheelRR", "Cylinder", [0.9, 0.35, -1.4], [0.7, 0.25, 0.7], color=[0.05, 0.05, 0.05, 1], rot=[0, 0, 90])]})
+
+
+# --- level geometry
+
+def heading_vec(yaw):
+    return math.sin(math.radians(yaw)), math.cos(math.radians(yaw))
+
+
+def trace(start, segments, step=1.0):
+    """Samples a route: start (x, z, yaw); segments ("S", length) or ("L"/"R", radius, degrees)."""
+    x, z, yaw = start
+    pts = [(x, z, yaw)]
+    for seg in segments:
+        if seg[0] == "S":
+            n = max(1, int(round(seg[1] / step)))
+            dx, dz = heading_vec(yaw)
+            for i in range(n):
+                x += dx * seg[1] / n
+                z += dz * seg[1] / n
+                pts.append((x, z, yaw))
+        else:
+            radius, deg = seg[1], seg[2]
+            sign = 1 if seg[0] == "R" else -1  # yaw grows turning right (towards +X)
+            n = max(2, int(round(radius * math.radians(deg) / step)))
+            for i in range(n):
+                yaw0 = yaw
+                yaw += sign * deg / n
+                mid = math.radians((yaw0 + yaw) / 2)
+                length = radius * math.radians(deg) / n
+                x += math.sin(mid) * length
+                z += math.cos(mid) * length
+                pts.append((x, z, yaw))
+    return pts
+
+
+class Level:
+    def __init__(self, index, slack, segments, width, reverse=None, obstacles=(), spawn=(0, -45, 0)):
+        """segments: the forward route from the spawn point. reverse: None to drive on into a bay
+        at the route's end; or "L"/"R" to stop after the route and reverse round a 90-degree
+        bend to that side into a bay. obstacles: (kind, where along the route 0..1, side -1|1)
+        with kind "pool", "car" or "barrier"; each is put just outside the route's cones."""
+        self.index, self.width = index, width
+        self.spawn = spawn
+        self.route = trace(spawn, segments)
+        self.reverse = reverse
+        self.obstacles = obstacles
+        self.corridor = width + 3.5
+        # The time limit: the time a careful driver needs (about 11 km/h forwards, 7 backwards,
+        # as the autopilot drives), times the level's slack, in whole 5 s.
+        forward = route_length(self.route) + (0 if reverse else BAY_LENGTH / 2)
+        backward = (3 + 14 * math.pi / 2 + BAY_LENGTH / 2 + 7) if reverse else 0
+        need = forward / 3.1 + backward / 1.9 + 2
+        self.time = int(math.ceil(need * slack / 5) * 5)
+
+
+def offset(p, d):
+    x, z, yaw = p
+    rx, rz = math.cos(math.radians(yaw)), -math.sin(math.radians(yaw))  # right of the heading
+    return x + rx * d, z + rz * d
+
+
+def min_dist(pt, pts):
+    return min(math.hypot(pt[0] - q[0], pt[1] - q[1]) for q in pts)
+
+
+def route_length(route):
+    return sum(math.hypot(route[i][0] - route[i - 1][0], route[i][1] - route[i - 1][1]) for i in range(1, len(route)))
+
+
+def level_objects(lv, mode):
+    children = []
+    route = lv.route
+    end = route[-1]
+    dx, dz = heading_vec(end[2])
+    if lv.reverse is None:
+        # The bay continues the route: its centre half a bay beyond the route's end.
+        forward = route + trace(end, [("S", BAY_LENGTH / 2)])[1:]
+        backward = []
+        bx, bz, byaw = forward[-1]
+        deep = 1
+    else:
+        # Stop past the bay, then back round the bend and straight into it.
+        forward = route
+        backward = trace((end[0], end[1], end[2] + 180),
+                         [("S", 3), (lv.reverse, 14, 90), ("S", BAY_LENGTH / 2 + 7)])[1:]
+        bx, bz, travel = backward[-1]
+        byaw = travel + 180  # parked facing out of the bay
+        deep = -1
+    driven = [(p[0], p[1]) for p in forward + backward]
+    bdx, bdz = heading_vec(byaw)
+    bay_line = [(bx + bdx * a, bz + bdz * a) for a in [i - BAY_LENGTH / 2 for i in range(int(BAY_LENGTH) + 1)]]
+    hw = lv.corridor / 2
+    # Cones along both sides of the route, clear of everything driven and of the bay.
+    cones, travelled = [], 0.0
+    for i, p in enumerate(route):
+        if i > 0:
+            travelled += math.hypot(p[0] - route[i - 1][0], p[1] - route[i - 1][1])
+        if travelled < 6 or i % 4:
+            continue
+        turn = route[min(i + 1, len(route) - 1)][2] - route[max(i - 1, 0)][2]
+        for side in (-1, 1):
+            # A long vehicle's front swings wide of a bend: more room on its outside.
+            outside = (turn > 0.5 and side < 0) or (turn < -0.5 and side > 0)
+            c = offset(p, side * (hw + (2.0 if outside else 0)))
+            if min_dist(c, driven) < hw - 0.3 or min_dist(c, bay_line) < lv.width / 2 + 1.5:
+                continue
+            if backward and min_dist(c, [(q[0], q[1]) for q in backward]) < hw + 4:
+                continue  # room for the front to swing out while reversing
+            cones.append(c)
+    children.append({"name": "Cones", "children": [
+        {"prefab": "cone", "name": f"Cone{k}", "position": [c[0], 0, c[1]]} for k, c in enumerate(cones)]})
+    obstacles = []
+    half = lv.width / 2 + 0.25
+    children.append({"prefab": "parking_bay" if deep == 1 else "parking_bay_reverse", "name": "Bay",
+                     "position": [bx, 0, bz], "rotation": [0, byaw % 360, 0],
+                     "override": {"Left": {"position": [-half, 0, 0]}, "Right": {"position": [half, 0, 0]}}})
+    for k in range(7):
+        along = (k - 3) * BAY_LENGTH / 7
+        for side in (-1, 1):
+            c = (bx + bdx * along + math.cos(math.radians(byaw)) * side * half,
+                 bz + bdz * along - math.sin(math.radians(byaw)) * side * half)
+            if min_dist(c, driven) < 1.8:
+                print(f"mode {mode} level {lv.index}: a cone of the bay is on the route")
+    # Obstacles beside the route.
+    total = route_length(route)
+    counts = {}
+    for kind, where, side in lv.obstacles:
+        travelled, p = 0.0, route[-1]
+        for i in range(1, len(route)):
+            travelled += math.hypot(route[i][0] - route[i - 1][0], route[i][1] - route[i - 1][1])
+            if travelled >= where * total:
+                p = route[i]
+                break
+        gap = {"pool": hw + 4.5, "car": hw + 2.0, "barrier": hw + 0.9}[kind]
+        x, z = offset(p, side * gap)
+        clear = {"pool": 4.0 + 2.2, "car": 2.4 + 2.2, "barrier": 1.6 + 2.2}[kind]
+        if min_dist((x, z), driven) < clear or min_dist((x, z), bay_line) < lv.width / 2 + clear:
+            print(f"mode {mode} level {lv.index}: {kind} at {where} side {side} is in the way; left out")
+            continue
+        n = counts.get(kind, 0)
+        counts[kind] = n + 1
+        if kind == "pool":
+            obstacles.append({"prefab": "water_pool", "name": f"Pool{n}", "position": [x, 0, z],
+                             "rotation": [0, p[2], 0], "scale": [6, 1, 7]})
+        elif kind == "car":
+            obstacles.append({"prefab": "parked_car", "name": f"Parked{n}", "position": [x, 0, z],
+                             "rotation": [0, p[2] + 90 * (n % 2), 0]})
+        else:
+            obstacles.append({"prefab": "barrier", "name": f"Barrier{n}", "position": [x, 0, z],
+                             "rotation": [0, p[2], 0]})
+    if obstacles:
+        children.append({"name": "Obstacles", "children": obstacles})
+    # The checkpoint chain: every 15 m or so along the route.
+    cps, travelled, last = [], 0.0, 0.0
+    for i in range(1, len(route)):
+        travelled += math.hypot(route[i][0] - route[i - 1][0], route[i][1] - route[i - 1][1])
+        if travelled - last >= 15 and travelled > 10 and total - travelled > 4:
+            cps.append(route[i])
+            last = travelled
+    names = [f"Levels/Level{lv.index}/Checkpoints/Checkpoint{k}" for k in range(len(cps[:6]))]
+    children.append({"name": "Checkpoints", "children": [
+        {"prefab": "checkpoint", "name": f"Checkpoint{k}", "position": [p[0], 0, p[1]], "rotation": [0, p[2] % 360, 0]}
+        for k, p in enumerate(cps[:6])]})
+    children.append({"name": "Chain", "components": [{"type": "CheckpointsScript", "allcheckpoints": names}]})
+    # The autopilot path: the route every 3 m; the reversing points tagged "Reverse".
+    pts = []
+    for i, p in enumerate(forward):
+        if (i % 3 == 0 and i > 0) or i == len(forward) - 1:
+            pts.append({"position": [p[0], 0, p[1]]})
+    if not backward:
+        pts[-1]["components"] = [{"type": "Waypoint", "speed": 6}]
+    for i, p in enumerate(backward):
+        if i % 3 == 2 or i == len(backward) - 1:
+            pts.append({"tag": "Reverse", "position": [p[0], 0, p[1]],
+                        "components": [{"type": "Waypoint", "speed": 6, "reverse": True}]})
+    children.append({"name": "Path", "children": [dict({"name": f"P{k}"}, **pt) for k, pt in enumerate(pts)]})
+    return {"name": f"Level{lv.index}", "active": False, "children": children}
+
+
+# --- the ten levels of each mode. Harder as they go: tighter bays, more obstacles, reversing.
+
+def levels_for(mode):
+    mirror = mode in (2, 4)  # snow and mountain turn the other way
+    R, L = ("L", "R") if mirror else ("R", "L")
+    tight = [0, 0.05, 0.1, 0.15][mode - 1]  # later modes are a little tighter throughout
+    quick = [1.0, 0.95, 0.9, 0.85][mode - 1]
+
+    def t(level):
+        return (3.2 - 0.18 * level) * quick  # less slack level by level, and mode by mode
+
+    def w(x):
+        return round(x - tight, 2)
+
+    s = 1 if not mirror else -1
+    return [
+        Level(0, t(0), [("S", 40)], w(6.0)),
+        Level(1, t(1), [("S", 20), (R, 30, 20), (L, 30, 20), ("S", 10)], w(5.6),
+              obstacles=[("car", 0.5, -s)]),
+        Level(2, t(2), [("S", 25), (R, 16, 90), ("S", 15)], w(5.2),
+              obstacles=[("pool", 0.45, -s), ("car", 0.8, s)]),
+        Level(3, t(3), [("S", 25), (L, 16, 90), ("S", 15)], w(5.0),
+              obstacles=[("pool", 0.5, s), ("car", 0.25, s), ("car", 0.3, -s)]),
+        Level(4, t(4), [("S", 15), (R, 18, 45), (L, 18, 45), ("S", 10), (L, 18, 45), (R, 18, 45), ("S", 5)], w(4.8),
+              obstacles=[("pool", 0.35, -s), ("car", 0.6, s), ("barrier", 0.75, -s)]),
+        Level(5, t(5), [("S", 45)], w(4.8), reverse=R,
+              obstacles=[("car", 0.3, -s), ("pool", 0.5, s)]),
+        Level(6, t(6), [("S", 20), (R, 16, 90), ("S", 35)], w(4.6), reverse=L,
+              obstacles=[("pool", 0.3, -s), ("car", 0.5, s), ("barrier", 0.15, s)]),
+        Level(7, t(7), [("S", 20), (L, 17, 90), ("S", 10), (R, 17, 90), ("S", 20)], w(4.5),
+              obstacles=[("pool", 0.2, s), ("pool", 0.65, -s), ("car", 0.4, s), ("car", 0.85, -s)]),
+        Level(8, t(8), [("S", 15), (R, 16, 90), ("S", 10), (L, 16, 90), ("S", 35)], w(4.4), reverse=R,
+              obstacles=[("pool", 0.15, -s), ("pool", 0.55, s), ("car", 0.35, s), ("barrier", 0.7, -s)]),
+        Level(9, t(9), [("S", 15), (L, 16, 90), ("S", 10), (R, 16, 180), ("S", 30)], w(4.2), reverse=R,
+              obstacles=[("pool", 0.2, s), ("pool", 0.6, s), ("car", 0.4, -s), ("car", 0.8, s),
+                         ("barrier", 0.1, -s)]),
+    ]
+
+
+# --- the scene: environment, vehicles, levels, panels
+
+THEMES = {
+    1: dict(scene="junglemode", file="junglemode.json", title="JUNGLE", controller="Controller_Script",
+            rules="playerscritp", props=["tree", "tree", "rock"], sky=[0.45, 0.7, 0.85], ambient=[0.35, 0.4, 0.3],
+            sun=[1, 0.95, 0.85], mats={"Ground": [0.2, 0.45, 0.15, 1], "Road": [0.28, 0.26, 0.24, 1],
+                                         "Foliage": [0.1, 0.45, 0.12, 1], "FoliageTip": [0.15, 0.55, 0.15, 1],
+                                         "Trunk": [0.4, 0.28, 0.15, 1], "Rock": [0.4, 0.42, 0.36, 1],
+                                         "Water": [0.15, 0.4, 0.35, 0.85], "Wall": [0.7, 0.6, 0.45, 1],
+                                         "Roof": [0.45, 0.25, 0.12, 1], "CarPaint": [0.8, 0.5, 0.1, 1]}),
+    2: dict(scene="SnowMode", file="snowmode.json", title="SNOW", controller="ModeTwo_Scripts",
+            rules="Playermode2script", props=["pine", "pine", "rock"], sky=[0.75, 0.82, 0.9], ambient=[0.55, 0.58, 0.65],
+            sun=[0.9, 0.93, 1], mats={"Ground": [0.92, 0.94, 0.97, 1], "Road": [0.55, 0.57, 0.6, 1],
+                                       "Foliage": [0.12, 0.3, 0.2, 1], "FoliageTip": [0.95, 0.97, 1, 1],
+                                       "Trunk": [0.3, 0.22, 0.15, 1], "Rock": [0.55, 0.58, 0.62, 1],
+                                       "Water": [0.6, 0.8, 0.95, 0.8], "Wall": [0.55, 0.3, 0.25, 1],
+                                       "Roof": [0.95, 0.95, 0.97, 1], "CarPaint": [0.2, 0.3, 0.7, 1]}),
+    3: dict(scene="DesertScene", file="desertscene.json", title="DESERT", controller="DesertMode_Script",
+            rules="DesertPlayer_Script", props=["cactus", "rock", "cactus"], sky=[0.55, 0.75, 0.95], ambient=[0.5, 0.45, 0.35],
+            sun=[1, 0.9, 0.7], mats={"Ground": [0.86, 0.72, 0.48, 1], "Road": [0.45, 0.38, 0.3, 1],
+                                      "Foliage": [0.3, 0.5, 0.2, 1], "FoliageTip": [0.9, 0.8, 0.3, 1],
+                                      "Trunk": [0.5, 0.35, 0.2, 1], "Rock": [0.7, 0.45, 0.3, 1],
+                                      "Water": [0.2, 0.55, 0.7, 0.85], "Wall": [0.85, 0.7, 0.5, 1],
+                                      "Roof": [0.75, 0.55, 0.35, 1], "CarPaint": [0.7, 0.15, 0.1, 1]}),
+    4: dict(scene="MountainScene", file="mountainscene.json", title="MOUNTAIN", controller="MountainMode_Script",
+            rules="MountainPlayer_Script", props=["pine", "rock", "rock"], sky=[0.5, 0.65, 0.85], ambient=[0.4, 0.42, 0.45],
+            sun=[1, 0.96, 0.9], mats={"Ground": [0.4, 0.45, 0.3, 1], "Road": [0.3, 0.3, 0.32, 1],
+                                       "Foliage": [0.1, 0.3, 0.15, 1], "FoliageTip": [0.15, 0.35, 0.2, 1],
+                                       "Trunk": [0.35, 0.25, 0.15, 1], "Rock": [0.45, 0.43, 0.42, 1],
+                                       "Water": [0.2, 0.4, 0.6, 0.85], "Wall": [0.5, 0.45, 0.4, 1],
+                                       "Roof": [0.3, 0.2, 0.15, 1], "CarPaint": [0.1, 0.5, 0.3, 1]}),
+}
+
+
+def materials(theme):
+    m = {k: {"shader": "Standard", "color": v} for k, v in theme["mats"].items()}
+    m["Water"]["shader"] = "Water"
+    m["Ground"]["shader"] = "Checker"
+    m.update({
+        "Sky": {"shader": "Skybox", "color": theme["sky"] + [1]},
+        "Cone": {"shader": "Standard", "color": [1, 0.45, 0.05, 1]},
+        "Stripes": {"shader": "Stripes", "color": [0.9, 0.1, 0.1, 1]},
+        "Line": {"shader": "Unlit", "color": [1, 0.85, 0.1, 1]},
+        "Kerb": {"shader": "Standard", "color": [0.6, 0.6, 0.6, 1]},
+        "Glass": {"shader": "Standard", "color": [0.2, 0.3, 0.4, 1]},
+        "Checkpoint": {"shader": "Transparent", "color": [0.2, 0.8, 1, 0.55]},
+        "Snow": {"shader": "Standard", "color": [0.95, 0.96, 1, 1]},
+        "Dune": {"shader": "Standard", "color": theme["mats"]["Ground"]},
+    })
+    return m
+
+
+def ring_of_props(theme, seed):
+    """Scenery outside the 120 m play area: it is never in a level's way."""
+    out = []
+    props = theme["props"]
+    k = 0
+    for ring, count in ((78, 36), (95, 44)):
+        for i in range(count):
+            a = 2 * math.pi * (i + 0.37 * (seed % 3)) / count
+            r = ring + 6 * math.sin(i * 1.7 + seed)
+            out.append({"prefab": props[(i + seed) % len(props)], "name": f"Prop{k}",
+                        "position": [r * math.cos(a), 0, r * math.sin(a)],
+                        "rotation": [0, (i * 47) % 360, 0], "scale": 1 + 0.25 * math.sin(i * 2.3)})
+            k += 1
+    for i in range(6):
+        a = 2 * math.pi * (i + 0.5) / 6
+        out.append({"prefab": "building", "name": f"House{i}", "position": [70 * math.cos(a), 0, 70 * math.sin(a)],
+                    "rotation": [0, -math.degrees(a) + 90, 0]})
+    return out
+
+
+def backdrop(mode):
+    """Far shapes that give each mode its horizon: hills, snowy peaks, dunes, mountains."""
+    out = []
+    for i in range(14):
+        a = 2 * math.pi * i / 14 + 0.2 * mode
+        r = 150 + 20 * math.sin(i * 1.3 + mode)
+        x, z = r * math.cos(a), r * math.sin(a)
+        h = 25 + 15 * abs(math.sin(i * 2.1 + mode))
+        if mode == 1:    # jungle: dark green hills
+            out.append(part(f"Hill{i}", "Sphere", [x, 0, z], [70, h * 1.5, 60], "Foliage"))
+        elif mode == 2:  # snow: white peaks
+            out.append(part(f"Peak{i}", "Cone", [x, h / 2, z], [60, h, 60], "Snow"))
+        elif mode == 3:  # desert: low dunes
+            out.append(part(f"Dune{i}", "Sphere", [x, -4, z], [90, h * 0.7, 50], "Dune", rot=[0, (i * 37) % 180, 0]))
+        else:            # mountain: rock with snowy tops
+            out.append(part(f"Mountain{i}", "Cone", [x, h * 0.9, z], [80, h * 1.8, 80], "Rock"))
+            out.append(part(f"Snowcap{i}", "Cone", [x, h * 1.6 + 2, z], [26, h * 0.45, 26], "Snow"))
+    return out
+
+
+def level_object_sets(mode):
+    """g1..g5: scenery only some levels show (mode one: all five, mode two: g1)."""
+    count = 5 if mode == 1 else (1 if mode == 2 else 0)
+    sets = []
+    spots = [(-60, 60), (60, 60), (-60, -60), (60, -60), (0, 66)]
+    for i in range(count):
+        x, z = spots[i]
+        sets.append({"name": f"G{i + 1}", "active": False, "children": [
+            {"prefab": "building", "name": "Tower", "position": [x, 0, z], "scale": [1, 1.8, 1]},
+            {"prefab": "parked_car", "name": "Car", "tag": "Untagged", "position": [x + 7, 0, z]}]})
+    return sets
+
+
+def ui_button(name, handler, label, anchor, size=(220, 64), color=(0.2, 0.45, 0.8, 1), active=True):
+    o = {"name": name, "rect": {"anchor": list(anchor), "size": list(size)},
+         "components": [{"type": "Button", "color": list(color), "onClick": {"target": "Controller", "handler": handler}}],
+         "children": [{"name": "Label", "rect": {"stretch": True},
+                       "components": [{"type": "Text", "text": label, "size": 26, "color": [1, 1, 1, 1]}]}]}
+    if not active:
+        o["active"] = False
+    return o
+
+
+def ui_panel(name, title, children, color=(0.05, 0.05, 0.1, 0.8)):
+    return {"name": name, "active": False, "rect": {"stretch": True},
+            "components": [{"type": "Panel", "color": list(color)}],
+            "children": [{"name": "Title", "rect": {"anchor": [0.5, 0.22], "size": [900, 90]},
+                          "components": [{"type": "Text", "text": title, "size": 60, "color": [1, 1, 1, 1]}]}] + children}
+
+
+GREEN, RED, GREY = (0.15, 0.65, 0.3, 1), (0.8, 0.2, 0.15, 1), (0.35, 0.38, 0.45, 1)
+
+
+def canvas(theme):
+    return {"name": "Canvas", "rect": {"stretch": True}, "children": [
+        {"name": "Controls", "rect": {"stretch": True}, "children": [
+            # The highlight of the chosen scheme sits behind its button.
+            {"name": "SteeringGlow", "rect": {"anchor": [0.06, 0.3], "size": [136, 70]},
+             "components": [{"type": "Image", "color": [1, 0.85, 0.1, 0.9]}]},
+            {"name": "LeftRightGlow", "active": False, "rect": {"anchor": [0.06, 0.4], "size": [136, 70]},
+             "components": [{"type": "Image", "color": [1, 0.85, 0.1, 0.9]}]},
+            ui_button("Pause", "pausebtn", "II", (0.96, 0.07), (80, 80), GREY),
+            ui_button("Settings", "Setting", "SET", (0.89, 0.07), (80, 80), GREY),
+            ui_button("Steering", "steering", "WHEEL", (0.06, 0.3), (120, 56), GREY),
+            ui_button("LeftRight", "leftright", "< >", (0.06, 0.4), (120, 56), GREY)]},
+        {"name": "TimeBox", "rect": {"anchor": [0.5, 0.06], "size": [220, 64]},
+         "components": [{"type": "Panel", "color": [0, 0, 0, 0.5]}], "children": [
+            {"name": "Time", "rect": {"stretch": True},
+             "components": [{"type": "Text", "text": "00:00", "size": 40, "color": [1, 1, 1, 1]}]}]},
+        {"name": "ModeTitle", "rect": {"anchor": [0.12, 0.06], "size": [260, 50]},
+         "components": [{"type": "Text", "text": theme["title"] + " PARKING", "size": 26, "color": [1, 1, 1, 0.9]}]},
+        ui_panel("PausePanel", "PAUSED", [
+            ui_button("Resume", "resumebtn", "RESUME", (0.5, 0.42), color=GREEN),
+            ui_button("Replay", "replay", "RESTART", (0.5, 0.54)),
+            ui_button("Levels", "levelsbtn", "LEVELS", (0.5, 0.66)),
+            ui_button("Home", "homebtn", "MAIN MENU", (0.5, 0.78), color=GREY)]),
+        ui_panel("FailPanel", "LEVEL FAILED", [
+            ui_button("Replay", "replay", "TRY AGAIN", (0.5, 0.45), color=GREEN),
+            ui_button("Levels", "levelsbtn", "LEVELS", (0.5, 0.58)),
+            ui_button("Home", "homebtn", "MAIN MENU", (0.5, 0.71), color=GREY)], color=(0.25, 0.02, 0.02, 0.8)),
+        ui_panel("CompletePanel", "LEVEL COMPLETE", [
+            {"name": "Reward", "rect": {"anchor": [0.5, 0.33], "size": [600, 60]},
+             "components": [{"type": "Text", "text": "+500 CASH", "size": 40, "color": [1, 0.85, 0.1, 1]}]},
+            ui_button("Next", "nextbtn", "NEXT LEVEL", (0.5, 0.46), color=GREEN),
+            ui_button("NextMode", "nextformodeMethod", "NEXT MODE", (0.5, 0.46), color=GREEN, active=False),
+            ui_button("Replay", "replay", "REPLAY", (0.5, 0.58)),
+            ui_button("Levels", "levelsbtn", "LEVELS", (0.5, 0.70)),
+            ui_button("Home", "homebtn", "MAIN MENU", (0.5, 0.82), color=GREY)], color=(0.02, 0.2, 0.05, 0.8)),
+        ui_panel("SettingsPanel", "SETTINGS", [
+            {"name": "VolumeLabel", "rect": {"anchor": [0.5, 0.4], "size": [400, 50]},
+             "components": [{"type": "Text", "text": "VOLUME", "size": 30, "color": [1, 1, 1, 1]}]},
+            {"name": "Volume", "rect": {"anchor": [0.5, 0.5], "size": [500, 40]},
+             "components": [{"type": "Slider", "value": 1, "min": 0, "max": 1}]},
+            ui_button("Close", "crosssettingpannel", "CLOSE", (0.5, 0.68), color=GREY)]),
+        ui_panel("AdLoading", "LOADING AD...", [], color=(0, 0, 0, 0.7)),
+        ui_panel("Loading", "LOADING...", [], color=(0, 0, 0, 0.9)),
+        {"prefab": "tutorial_overlay", "name": "TutorialOverlay"}]}
+
+
+def scene(mode):
+    theme = THEMES[mode]
+    levels = levels_for(mode)
+    vehicle_paths = [f"Vehicles/{n}" for n in VEHICLES]
+    ctl = {"type": theme["controller"],
+           "pausepannel": "Canvas/PausePanel", "compannel": "Canvas/CompletePanel", "failpannel": "Canvas/FailPanel",
+           "allcontrollbtnspannel": "Canvas/Controls", "cameraobject": "StandbyCamera",
+           "steerinimageglow": "Canvas/Controls/SteeringGlow", "leftrigfhtimageglow": "Canvas/Controls/LeftRightGlow",
+           "settingPannel": "Canvas/SettingsPanel", "nextbutton": "Canvas/CompletePanel/Next",
+           "nextformode": "Canvas/CompletePanel/NextMode", "allcameras": "CameraRig", "adLoading": "Canvas/AdLoading",
+           "loadingpannel": "Canvas/Loading",
+           "playerspawnpos": [f"Spawns/Spawn{lv.index}" for lv in levels],
+           "all_levles": [f"Levels/Level{lv.index}" for lv in levels],
+           "allcars": vehicle_paths, "tutorialcanavas": "Canvas/TutorialOverlay",
+           "soundslider": "Canvas/SettingsPanel/Volume", "TimeDisplay": "Canvas/TimeBox/Time",
+           "alltimes": [lv.time for lv in levels]}
+    sets = level_object_sets(mode)
+    for i, s in enumerate(sets):
+        ctl[f"g{i + 1}"] = f"LevelObjects/{s['name']}"
+    if mode == 1:
+        ctl["Canvaobject"] = "DrivingCanvas"
+    objs = [
+        {"name": "Controller", "components": [ctl]},
+        {"name": "Sun", "rotation": [50, 30, 0],
+         "components": [{"type": "Light", "kind": "Directional", "color": theme["sun"] + [1], "intensity": 1.1, "shadows": True}]},
+        {"name": "DrivingCanvas", "components": [{"type": "DrivingControls"}]},
+        {"name": "StandbyCamera", "active": False, "position": [0, 45, -70], "rotation": [35, 0, 0],
+         "components": [{"type": "Camera", "fov": 55}]},
+        {"prefab": "camera_rig", "name": "CameraRig"},  # follows "/Vehicles/<name>" by itself
+        {"name": "Ground", "position": [0, -0.05, 0], "components": [solid([400, 0.1, 400], [0, 0, 0])],
+         "children": [part("Surface", "Box", [0, 0, 0], [400, 0.1, 400], "Ground"),
+                      part("Apron", "Box", [0, 0.051, 0], [130, 0.01, 130], "Road")]},
+        {"name": "Scenery", "children": ring_of_props(theme, mode)},
+        {"name": "Backdrop", "children": backdrop(mode)},
+        {"name": "LevelObjects", "children": sets},
+        {"name": "Vehicles", "children": [
+            {"prefab": "vehicles/" + n.lower(), "name": n, "active": False,
+             "components": [{"type": theme["rules"], "fireworkssound": f"Vehicles/{n}/Fireworks",
+                             "clappingsound": f"Vehicles/{n}/Clapping"}],
+             "children": [{"name": "Fireworks", "components": [{"type": "SoundSource", "clip": "fireworks"}]},
+                          {"name": "Clapping", "components": [{"type": "SoundSource", "clip": "clapping"}]}]}
+            for n in VEHICLES]},
+        {"name": "Spawns", "children": [
+            {"name": f"Spawn{lv.index}", "position": [lv.spawn[0], 0, lv.spawn[1]], "rotation": [0, lv.spawn[2], 0]}
+            for lv in levels]},
+        {"name": "Levels", "children": [level_objects(lv, mode) for lv in levels]},
+        canvas(theme),
+    ]
+    env = {"skybox": "Sky", "sun": "Sun", "ambient": theme["ambient"]}
+    write_scene(theme["file"], materials(theme), env, objs)
+
+
+if __name__ == "__main__":
+    make_prefabs()
+    for mode in (1, 2, 3, 4):
+        scene(mode)
