@@ -8,7 +8,7 @@ PACKAGES=(
   libsdl2-dev libgl-dev libimgui-dev libbullet-dev
   nlohmann-json3-dev libsqlite3-dev fonts-dejavu-core
   xvfb xauth imagemagick
-  dpkg-dev file
+  dpkg-dev file groff-base bsdextrautils
 )
 missing=()
 for p in "${PACKAGES[@]}"; do
