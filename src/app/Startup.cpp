@@ -27,7 +27,8 @@ void OpenLogFile(const CommandLine& cl, Log& log) {
   if (!cl.logFile && !IsPlayerRun(cl)) return;
   std::string path = cl.logFile.value_or(Log::DefaultPath());
   std::error_code ec;
-  if (!cl.logFile) std::filesystem::create_directories(std::filesystem::path(path).parent_path(), ec);
+  if (!cl.logFile)
+    std::filesystem::create_directories(std::filesystem::path(path).parent_path(), ec);
   if (!log.OpenRotatingFile(path, kLogRotateBytes, kLogFilesKept))
     log.Warning("cannot open log file " + path);
 }

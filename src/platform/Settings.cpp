@@ -55,12 +55,12 @@ const FloatField kFloats[] = {
     {"renderScale", &FrontendSettings::renderScale, 0.5f, 1.0f},
 };
 // The order of the file a first run writes.
-const char* const kFileOrder[] = {"width",   "height",  "fullscreen",  "vsync",
-                                  "uiScale", "steeringSensitivity", "renderScale",
-                                  "shadowMapSize"};
+const char* const kFileOrder[] = {"width",       "height",       "fullscreen",
+                                  "vsync",       "uiScale",      "steeringSensitivity",
+                                  "renderScale", "shadowMapSize"};
 const KeysField kKeys[] = {
-    {"throttle", &DriveKeys::throttle},     {"reverse", &DriveKeys::reverse},
-    {"steerLeft", &DriveKeys::steerLeft},   {"steerRight", &DriveKeys::steerRight},
+    {"throttle", &DriveKeys::throttle},   {"reverse", &DriveKeys::reverse},
+    {"steerLeft", &DriveKeys::steerLeft}, {"steerRight", &DriveKeys::steerRight},
     {"brake", &DriveKeys::brake},
 };
 
@@ -88,11 +88,15 @@ void ParseKeys(const ordered_json& keys, DriveKeys& out, std::vector<std::string
     bool ok = list.is_array();
     std::vector<std::string> names;
     for (auto& k : list) {
-      if (!k.is_string() || k.get<std::string>().empty()) ok = false;
-      else names.push_back(k.get<std::string>());
+      if (!k.is_string() || k.get<std::string>().empty())
+        ok = false;
+      else
+        names.push_back(k.get<std::string>());
     }
-    if (!ok) problems.push_back("keys." + name + ": expected a key name or a list of key names");
-    else out.*(field->member) = names;
+    if (!ok)
+      problems.push_back("keys." + name + ": expected a key name or a list of key names");
+    else
+      out.*(field->member) = names;
   }
 }
 
@@ -149,8 +153,10 @@ SettingsRead ParseSettings(const std::string& text, FrontendSettings& out) {
     for (auto& f : kBools) {
       if (name != f.name) continue;
       known = true;
-      if (value.is_boolean()) in.*(f.member) = value.get<bool>();
-      else problems.push_back(name + ": expected true or false");
+      if (value.is_boolean())
+        in.*(f.member) = value.get<bool>();
+      else
+        problems.push_back(name + ": expected true or false");
     }
     if (name == "keys") {
       known = true;
@@ -229,8 +235,10 @@ bool LoadSettings(const std::string& path, FrontendSettings& out, Log& log) {
   }
   if (!exists) {
     std::string error;
-    if (WriteNew(path, SettingsJson(out), error)) log.Info("settings: wrote the defaults to " + path);
-    else log.Warning("settings: " + error + "; using the defaults");
+    if (WriteNew(path, SettingsJson(out), error))
+      log.Info("settings: wrote the defaults to " + path);
+    else
+      log.Warning("settings: " + error + "; using the defaults");
     return true;
   }
   std::ifstream f(path, std::ios::binary);
