@@ -91,7 +91,9 @@ class ParkingController : public Behaviour {
   static void DescribeMode(ScriptInfo& s, const ParkingMode& mode);
 
  private:
-  int CurrentLevel();  // the saved level, 0 when it names no level of the scene
+  Ref<SceneObject> ChosenVehicle();  // the saved vehicle; vehicle 0, with a warning, if none
+  int ChosenLevel();                 // the saved level; level 0, with a warning, if none
+  int CurrentLevel();                // the saved level, 0 when it names no level of the scene
   bool LevelInScene(int level) const;
   void HideVehicle();          // vehicle and camera rig away, standby camera on
   void CancelPendingFreeze();  // a press on a panel that is up before its freeze

@@ -125,7 +125,8 @@ TEST_P(ParkingScenesTest, AVehicleStandingInTheFinishZoneCompletesAndTouchesNoWa
 }
 
 TEST_P(ParkingScenesTest, TheAutopilotFollowsTheCheckpointChainIntoTheBay) {
-  for (int level = 0; level < 10; ++level) {
+  // A straight level, the first reversing one and the last (the validator drives them all).
+  for (int level : {0, 5, 9}) {
     SCOPED_TRACE("level " + std::to_string(level));
     auto t = Boot(level);
     SceneObject* chain = t->host->Find("Levels/Level" + std::to_string(level) + "/Chain");
