@@ -37,7 +37,8 @@ FrontendSettings LoadPlayerSettings(const CommandLine& cl, Log& log) {
   FrontendSettings fs;
   // Scenario runs in a window (screenshots) keep to the defaults, whatever the player chose.
   if (!cl.settingsFile && !IsPlayerRun(cl)) return fs;
-  LoadSettings(cl.settingsFile.value_or(DefaultSettingsPath()), fs, log);
+  // A file named on the command line is the player's own: it is read, never made.
+  LoadSettings(cl.settingsFile.value_or(DefaultSettingsPath()), fs, log, !cl.settingsFile);
   return fs;
 }
 

@@ -225,12 +225,16 @@ bool WriteNew(const std::string& path, const std::string& text, std::string& err
 
 }  // namespace
 
-bool LoadSettings(const std::string& path, FrontendSettings& out, Log& log) {
+bool LoadSettings(const std::string& path, FrontendSettings& out, Log& log, bool writeDefaults) {
   namespace fs = std::filesystem;
   std::error_code ec;
   bool exists = fs::exists(path, ec);
   if (ec) {
     log.Warning("settings: " + path + ": " + ec.message() + "; using the defaults");
+    return false;
+  }
+  if (!exists && !writeDefaults) {
+    log.Warning("settings: " + path + ": no such file; using the defaults");
     return false;
   }
   if (!exists) {

@@ -61,6 +61,14 @@ TEST_F(SettingsTest, FirstRunWritesTheDefaultsWhichReadBackTheSame) {
   EXPECT_EQ(ReadFile(path_), written);
 }
 
+TEST_F(SettingsTest, ANamedFileThatIsMissingIsNotMade) {
+  FrontendSettings s;
+  EXPECT_FALSE(LoadSettings(path_, s, log_, /*writeDefaults=*/false));
+  ASSERT_EQ(warnings_.size(), 1u);
+  EXPECT_NE(warnings_[0].find("no such file"), std::string::npos) << warnings_[0];
+  EXPECT_FALSE(fs::exists(path_));
+}
+
 TEST_F(SettingsTest, PlayerChoicesAreRead) {
   Write(R"({"width": 1920, "height": 1080, "fullscreen": true, "vsync": false, "uiScale": 1.25,
             "steeringSensitivity": 0.5, "shadowMapSize": 0, "renderScale": 0.75,
