@@ -539,7 +539,7 @@ def canvas(theme):
          "components": [{"type": "Panel", "color": [0, 0, 0, 0.5]}], "children": [
             {"name": "Time", "rect": {"stretch": True},
              "components": [{"type": "Text", "text": "00:00", "size": 40, "color": [1, 1, 1, 1]}]}]},
-        {"name": "ModeTitle", "rect": {"anchor": [0.12, 0.06], "size": [260, 50]},
+        {"name": "ModeTitle", "rect": {"anchor": [0.12, 0.13], "size": [260, 50]},
          "components": [{"type": "Text", "text": theme["title"] + " PARKING", "size": 26, "color": [1, 1, 1, 0.9]}]},
         ui_panel("PausePanel", "PAUSED", [
             ui_button("Resume", "resumebtn", "RESUME", (0.5, 0.42), color=GREEN),
@@ -602,6 +602,11 @@ def scene(mode):
          "children": [part("Surface", "Box", [0, 0, 0], [400, 0.1, 400], "Ground"),
                       part("Apron", "Box", [0, 0.051, 0], [130, 0.01, 130], "Road")]},
         {"name": "Scenery", "children": ring_of_props(theme, mode)},
+        # Spectators along the start straight, and a loose boulder behind the start.
+        {"name": "Ambient", "children": [
+            {"prefab": "audience_zone", "name": "StartCrowd", "position": [0, 0, -30]},
+            {"prefab": "audience_zone", "name": "GateCrowd", "position": [0, 0, -58], "rotation": [0, 180, 0]},
+            {"prefab": "falling_stone", "name": "FallingStone", "position": [24, 0, -62], "rotation": [0, 180, 0]}]},
         {"name": "Backdrop", "children": backdrop(mode)},
         {"name": "LevelObjects", "children": sets},
         {"name": "Vehicles", "children": [
@@ -609,7 +614,7 @@ def scene(mode):
              "components": [{"type": theme["rules"], "fireworkssound": f"Vehicles/{n}/Fireworks",
                              "clappingsound": f"Vehicles/{n}/Clapping"}],
              "children": [{"name": "Fireworks", "components": [{"type": "SoundSource", "clip": "fireworks"}]},
-                          {"name": "Clapping", "components": [{"type": "SoundSource", "clip": "clapping"}]}]}
+                          {"name": "Clapping", "components": [{"type": "SoundSource", "clip": "applause"}]}]}
             for n in VEHICLES]},
         {"name": "Spawns", "children": [
             {"name": f"Spawn{lv.index}", "position": [lv.spawn[0], 0, lv.spawn[1]], "rotation": [0, lv.spawn[2], 0]}
