@@ -20,9 +20,10 @@ class UiPainter {
   bool BuildFonts(Log& log, float canvasScale);  // (re)fills ImGui's font atlas for this scale
   bool FontsFit(float canvasScale) const;        // the atlas still suits this scale
   void SetTextScale(float scale) { textScale_ = scale; }  // UI label size multiplier
-  // wheelDegrees: the steering wheel as drawn; help: the key list is shown.
+  // wheelDegrees: the steering wheel as drawn; focus: the keyboard/gamepad focus to outline
+  // (null for none), on the reference canvas; help: the key list is shown.
   void Paint(ImDrawList* list, const RenderView& view, const UiInput& input, const Canvas& canvas,
-             int pixelWidth, int pixelHeight, float wheelDegrees, bool help);
+             int pixelWidth, int pixelHeight, float wheelDegrees, const Rect* focus, bool help);
 
  private:
   struct Sized {
@@ -36,6 +37,7 @@ class UiPainter {
   void Item(const UIItem& item, const UiInput& input);
   void Hud(const DrivingHud& hud, const UiInput& input, float wheelDegrees);
   void Ad(const AdItem& ad, int pixelWidth, int pixelHeight);
+  void FocusRing(Rect r);
   void Help();
 
   ImFont* regular_[3] = {};
