@@ -1,5 +1,7 @@
 #include "platform/Settings.hpp"
 
+#include "platform/XdgPaths.hpp"
+
 #include <pwd.h>
 #include <unistd.h>
 
@@ -103,19 +105,7 @@ void ParseKeys(const ordered_json& keys, DriveKeys& out, std::vector<std::string
 }  // namespace
 
 std::string DefaultSettingsPath() {
-  const char* xdg = std::getenv("XDG_CONFIG_HOME");
-  std::string dir;
-  if (xdg && xdg[0] == '/') {
-    dir = xdg;
-  } else {
-    const char* home = std::getenv("HOME");
-    if (!home || !*home) {
-      const passwd* pw = getpwuid(getuid());
-      home = pw ? pw->pw_dir : nullptr;
-    }
-    dir = std::string(home && *home ? home : ".") + "/.config";
-  }
-  return dir + "/busparking/settings.json";
+  return XdgFile("XDG_CONFIG_HOME", ".config", "settings.json");
 }
 
 SettingsRead ParseSettings(const std::string& text, FrontendSettings& out) {
