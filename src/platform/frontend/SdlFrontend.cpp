@@ -117,6 +117,7 @@ class SdlFrontend final : public Frontend {
   void Nav(int dir, FrameInput& input);  // a UiFocus::Dir; on a slider left/right step it
   void PadRepeat(FrameInput& input);     // held D-pad and stick flicks
   double Now() const;
+  bool Driving() const;
   bool SceneTarget(int w, int h, int& sw, int& sh);  // the reduced-size 3D framebuffer
 
   FrontendSettings settings_;
@@ -340,10 +341,17 @@ double SdlFrontend::Now() const {
          SDL_GetPerformanceFrequency();
 }
 
+// The on-screen driving controls are up and not under a panel (as under the pause menu,
+// where a press could not reach them either).
+bool SdlFrontend::Driving() const {
+  Rect gas = hud::kAccelerator;
+  return shown_.hud.visible && !TopItemAt(shown_.ui, gas.x + gas.w * 0.5f, gas.y + gas.h * 0.5f);
+}
+
 // Tab always moves the focus; arrows and Space only while no vehicle is driven, since
 // they drive it.
 void SdlFrontend::NavKey(const SDL_KeyboardEvent& key, FrameInput& input) {
-  bool driving = shown_.hud.visible;
+  bool driving = Driving();
   switch (key.keysym.scancode) {
     case SDL_SCANCODE_TAB:
       focus_.Cycle((key.keysym.mod & KMOD_SHIFT) != 0);
@@ -399,7 +407,7 @@ void SdlFrontend::PadRepeat(FrameInput& input) {
 
   // The left stick steers while driving; otherwise a flick moves the focus.
   int stick = -1;
-  if (!shown_.hud.visible)
+  if (!Driving())
     for (SDL_GameController* pad : pads_) {
       float x = Axis(pad, SDL_CONTROLLER_AXIS_LEFTX), y = Axis(pad, SDL_CONTROLLER_AXIS_LEFTY);
       bool across = std::fabs(x) > std::fabs(y);
