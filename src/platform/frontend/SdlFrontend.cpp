@@ -341,11 +341,15 @@ double SdlFrontend::Now() const {
          SDL_GetPerformanceFrequency();
 }
 
-// The on-screen driving controls are up and not under a panel (as under the pause menu,
-// where a press could not reach them either).
+// The on-screen driving controls are up and not all under a panel (as under the pause menu,
+// where a press could not reach them either). A tutorial hint over one pedal still drives.
 bool SdlFrontend::Driving() const {
-  Rect gas = hud::kAccelerator;
-  return shown_.hud.visible && !TopItemAt(shown_.ui, gas.x + gas.w * 0.5f, gas.y + gas.h * 0.5f);
+  if (!shown_.hud.visible) return false;
+  auto covered = [&](Rect r) {
+    return TopItemAt(shown_.ui, r.x + r.w * 0.5f, r.y + r.h * 0.5f) != nullptr;
+  };
+  Rect steer = shown_.hud.scheme == 2 ? Rect{hud::kWheelX - 1, hud::kWheelY - 1, 2, 2} : hud::kLeft;
+  return !(covered(hud::kAccelerator) && covered(hud::kBrake) && covered(steer));
 }
 
 // Tab always moves the focus; arrows and Space only while no vehicle is driven, since
