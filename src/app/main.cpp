@@ -8,9 +8,11 @@
 #include <memory>
 
 #include "ads/AdNetworks.hpp"
+#include "app/Startup.hpp"
 #include "level/LevelValidator.hpp"
 #include "platform/Autopilot.hpp"
 #include "platform/CommandLine.hpp"
+#include "platform/Monkey.hpp"
 #include "platform/RenderViewBuilder.hpp"
 #ifdef BUSPARKING_HAS_FRONTEND
 #include "platform/Frontend.hpp"
@@ -63,6 +65,30 @@ int RunHeadless(const CommandLine& cl, Host& host) {
   host.Shutdown();
   if (host.exitCode() != 0) return host.exitCode();
   return result;
+}
+
+// The monkey soak: random presses and driving from the splash screen on, with the ad networks
+// on every host it starts.
+int RunMonkey(const CommandLine& cl, const std::string& assets, Log& log) {
+  MonkeySettings ms;
+  ms.seed = *cl.monkey;
+  ms.frames = cl.frames.value_or(100000);
+  ms.assetsDir = assets;
+  ms.savePath = cl.savePath.value_or(":memory:");
+  ms.ads = !cl.noAds;
+  ms.journalPath = cl.journal;
+  if (cl.frameLimitMs) ms.frameLimitMs = *cl.frameLimitMs;
+  MonkeyHooks hooks;
+  hooks.attach = [](Host& host) { return std::shared_ptr<void>(std::make_shared<AdNetworks>(host)); };
+  hooks.closeCoveringAd = [](Host& host) {
+    AdNetworks* ads = AdNetworks::On(host);
+    if (!ads || !ads->TakesInput()) return false;
+    ads->PressClose();
+    return true;
+  };
+  log.SetEcho(false);  // a soak logs a lot; the monkey prints each distinct error line once
+  Monkey monkey(ms, hooks, log);
+  return monkey.Run();
 }
 
 int ValidateLevels(const CommandLine& cl, const std::string& assets) {
@@ -218,16 +244,17 @@ int main(int argc, char** argv) {
     return 0;
   }
   if (cl.version) {
-    std::printf("busparking %s\n", BUSPARKING_VERSION);
+    std::printf("%s\n", VersionText().c_str());
     return 0;
   }
   Log log;
-  if (cl.logFile && !log.OpenFile(*cl.logFile))
-    log.Warning("cannot open log file " + *cl.logFile);
+  OpenLogFile(cl, log);
   if (cl.printProgress) return PrintProgress(cl, log);
 
   std::string assets = cl.assetsDir.value_or(CommandLine::DefaultAssetsDir(argv[0]));
+  log.Info(VersionText() + ", assets " + assets);
   if (cl.validateLevels) return ValidateLevels(cl, assets);
+  if (cl.monkey) return RunMonkey(cl, assets, log);
 
   HostSettings settings;
   settings.assetsDir = assets;
@@ -245,7 +272,7 @@ int main(int argc, char** argv) {
   AdNetworks ads(host);  // the offline test networks; none with --no-ads
 #ifdef BUSPARKING_HAS_FRONTEND
   if (!cl.headless && !cl.frames && !cl.monkey) {
-    FrontendSettings fs;
+    FrontendSettings fs = LoadPlayerSettings(cl, log);
     if (auto frontend = CreateSdlFrontend(fs, log)) return RunWindow(cl, host, *frontend);
     log.Warning("no window could be opened; running the headless demo instead");
   }

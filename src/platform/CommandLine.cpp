@@ -25,18 +25,21 @@ const Flag kFlags[] = {
     {"--seed", "N", "seed of the game's random numbers (default 1)"},
     {"--frames", "N", "headless: run N frames and stop"},
     {"--scenario", "FILE", "headless: run a scenario script and report PASS or FAIL"},
-    {"--log", "FILE", "also append log lines to FILE"},
+    {"--log", "FILE", "log to FILE (default $XDG_STATE_HOME/busparking/busparking.log)"},
+    {"--settings", "FILE", "settings file (default $XDG_CONFIG_HOME/busparking/settings.json)"},
     {"--print-progress", nullptr, "print every saved key as KEY int|float VALUE and exit"},
     {"--no-ads", nullptr, "run with the ad networks switched off"},
     {"--autopilot", nullptr, "the demo: menus to a level, driven by the autopilot"},
     {"--validate-levels", nullptr, "drive every parking level with the autopilot and report"},
     {"--mode", "N", "with --validate-levels: only parking mode N (1-4)"},
-    {"--monkey", "SEED", "headless: press random buttons and drive at random"},
+    {"--monkey", "SEED", "headless: press random buttons and drive at random (--frames N)"},
+    {"--journal", "FILE", "with --monkey: append the keys of every commit to FILE"},
+    {"--frame-limit", "MS", "with --monkey: a longer frame is an error (default 100)"},
     {"--screenshot", "PATH", "window: write a PNG of the window (see --at)"},
     {"--at", "SECONDS", "game seconds before --screenshot (default 3)"},
     {"--exit-after", "SECONDS", "window: end the run after this much time"},
     {"--help", nullptr, "show this help"},
-    {"--version", nullptr, "print the version"},
+    {"--version", nullptr, "print the version and the build's commit"},
 };
 
 bool ToU64(const std::string& s, uint64_t& out) {
@@ -95,12 +98,15 @@ bool CommandLine::Parse(int argc, const char* const* argv, std::string& error) {
     else if (a == "--frames") { if (!ToU64(v, u)) return bad(); frames = (long long)u; }
     else if (a == "--scenario") scenario = v;
     else if (a == "--log") logFile = v;
+    else if (a == "--settings") settingsFile = v;
     else if (a == "--print-progress") printProgress = true;
     else if (a == "--no-ads") noAds = true;
     else if (a == "--autopilot") autopilot = true;
     else if (a == "--validate-levels") validateLevels = true;
     else if (a == "--mode") { if (!ToU64(v, u) || u < 1 || u > 4) return bad(); validateMode = int(u); }
     else if (a == "--monkey") { if (!ToU64(v, u)) return bad(); monkey = u; }
+    else if (a == "--journal") journal = v;
+    else if (a == "--frame-limit") { if (!ToDouble(v, d) || d <= 0) return bad(); frameLimitMs = d; }
     else if (a == "--screenshot") screenshot = v;
     else if (a == "--at") { if (!ToDouble(v, d)) return bad(); screenshotAt = d; }
     else if (a == "--exit-after") { if (!ToDouble(v, d)) return bad(); exitAfter = d; }

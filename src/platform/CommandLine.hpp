@@ -15,7 +15,8 @@ struct CommandLine {
   uint64_t seed = 1;
   std::optional<long long> frames;       // headless: run this many frames, then stop
   std::optional<std::string> scenario;   // headless: run this scenario script
-  std::optional<std::string> logFile;
+  std::optional<std::string> logFile;    // default: $XDG_STATE_HOME/busparking/busparking.log
+  std::optional<std::string> settingsFile;  // default: $XDG_CONFIG_HOME/busparking/settings.json
   bool printProgress = false;
   bool help = false;
   bool version = false;
@@ -24,6 +25,8 @@ struct CommandLine {
   bool validateLevels = false;
   std::optional<int> validateMode;
   std::optional<uint64_t> monkey;
+  std::optional<std::string> journal;    // monkey: append the values of every commit here
+  std::optional<double> frameLimitMs;    // monkey: the longest frame allowed
   std::optional<std::string> screenshot;
   double screenshotAt = 3;
   std::optional<double> exitAfter;

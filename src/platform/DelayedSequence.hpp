@@ -55,6 +55,7 @@ class DelayedSequence {
 
 // Suspends the sequence for this many scaled seconds.
 struct Wait {
+  explicit Wait(float s) : seconds(s) {}  // spelled out: clang 14 lacks aggregate init with ()
   float seconds;
   bool await_ready() const noexcept { return false; }
   void await_suspend(DelayedSequence::Handle h) const;

@@ -9,12 +9,22 @@
 
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "platform/RenderView.hpp"
 
 namespace bp {
 
 class Log;
+
+// Keys that drive, by their SDL names ("Up", "W", "Space", "Left Shift", "Keypad 8").
+struct DriveKeys {
+  std::vector<std::string> throttle{"Up", "W"};
+  std::vector<std::string> reverse{"Down", "S"};  // brakes, then reverses
+  std::vector<std::string> steerLeft{"Left", "A"};
+  std::vector<std::string> steerRight{"Right", "D"};
+  std::vector<std::string> brake{"Space"};
+};
 
 struct FrontendSettings {
   int width = 1280, height = 720;  // window size in screen coordinates
@@ -27,6 +37,7 @@ struct FrontendSettings {
                                   // 2048, or none on software GL, where they halve the frame rate
   float renderScale = 1;          // 3D resolution / window resolution (0.5..1), for slow
                                   // machines; the UI is always drawn at full size
+  DriveKeys keys;                 // unknown names are reported and skipped
 };
 
 class Frontend {

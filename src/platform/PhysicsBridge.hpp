@@ -10,7 +10,7 @@
 namespace bp {
 
 class Host;
-class Scene;
+struct Scene;
 class SceneObject;
 
 struct RaycastResult {

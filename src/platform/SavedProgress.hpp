@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <memory>
 #include <set>
@@ -45,6 +46,10 @@ class SavedProgress {
   std::vector<Entry> All() const; // every key, sorted
   const std::string& Path() const { return path_; }
   bool IsPersistent() const { return db_ != nullptr; }  // false: ":memory:" or a fallback
+
+  // Called with the changed keys just before a commit writes them to the file (the monkey's
+  // journal of committed values); never for a store kept in memory.
+  std::function<void(const std::vector<Entry>&)> beforeCommit;
 
   SavedProgress(const SavedProgress&) = delete;
   SavedProgress& operator=(const SavedProgress&) = delete;

@@ -326,6 +326,7 @@ bool ScenarioRunner::Split(const std::string& text, std::vector<Line>& out,
     t = t.substr(b);
     while (!t.empty() && std::isspace((unsigned char)t.back())) t.pop_back();
     auto words = SplitWords(t);
+    if (words.empty()) continue;  // only blanks that are not spaces or tabs ("\r\r", "\v")
     Line line{number, t, "", {}, ""};
     // Two-word commands first ("expect int"), then one-word ones.
     std::string two = words.size() >= 2 ? words[0] + " " + words[1] : "";

@@ -36,6 +36,13 @@ std::string TypeName(const json& v) {
   return "an object";
 }
 
+// The "name" of an object spec, or "" when it has none or it is not a string.
+std::string NameOf(const json& spec) {
+  if (!spec.is_object()) return "";
+  auto it = spec.find("name");
+  return it != spec.end() && it->is_string() ? it->get<std::string>() : "";
+}
+
 // Merges a component list into another: entries of a type already present update it.
 void MergeComponents(json& into, const json& extra) {
   if (!into.is_array()) into = json::array();
@@ -43,7 +50,7 @@ void MergeComponents(json& into, const json& extra) {
     bool merged = false;
     if (c.is_object() && c.contains("type")) {
       for (auto& existing : into)
-        if (existing.is_object() && existing.value("type", "") == c["type"]) {
+        if (existing.is_object() && existing.contains("type") && existing["type"] == c["type"]) {
           for (auto& [k, v] : c.items()) existing[k] = v;
           merged = true;
           break;
@@ -348,10 +355,10 @@ void Builder::Environment(const json& doc) {
 json Builder::ExpandPrefab(const json& spec, const std::string& file, std::string& prefabFile) {
   std::string name = spec["prefab"].is_string() ? spec["prefab"].get<std::string>() : "";
   if (name.empty() || name.find("..") != std::string::npos || name[0] == '/')
-    Throw(file, spec.value("name", ""), "prefab", "expected a prefab name under prefabs/");
+    Throw(file, NameOf(spec), "prefab", "expected a prefab name under prefabs/");
   prefabFile = assetsDir_ + "/scenes/prefabs/" + name + ".json";
   if (!std::ifstream(prefabFile))
-    Throw(file, spec.value("name", ""), "prefab", "no prefab \"" + name + "\" in prefabs/");
+    Throw(file, NameOf(spec), "prefab", "no prefab \"" + name + "\" in prefabs/");
   json p = SceneLoader::ReadJson(prefabFile);
   if (!p.is_object()) Throw(prefabFile, "", "", "a prefab file holds one object");
   for (auto& [k, v] : spec.items()) {
@@ -360,21 +367,25 @@ json Builder::ExpandPrefab(const json& spec, const std::string& file, std::strin
   }
   if (spec.contains("components")) MergeComponents(p["components"], spec["components"]);
   if (spec.contains("children")) {
+    if (!spec["children"].is_array()) Throw(file, NameOf(spec), "children", "expected an array");
     if (!p.contains("children")) p["children"] = json::array();
+    if (!p["children"].is_array()) Throw(prefabFile, "", "children", "expected an array");
     for (auto& c : spec["children"]) p["children"].push_back(c);
   }
   if (auto ov = spec.find("override"); ov != spec.end()) {
-    if (!ov->is_object()) Throw(file, spec.value("name", ""), "override", "expected an object");
+    if (!ov->is_object()) Throw(file, NameOf(spec), "override", "expected an object");
     for (auto& [path, change] : ov->items()) {
       json* node = &p;
       std::stringstream ss(path);
       std::string seg;
+      if (!change.is_object())
+        Throw(file, NameOf(spec), "override." + path, "expected an object");
       while (std::getline(ss, seg, '/')) {
         json* next = nullptr;
-        if (node->contains("children"))
+        if (node->contains("children") && (*node)["children"].is_array())
           for (auto& c : (*node)["children"])
-            if (c.value("name", "") == seg) next = &c;
-        if (!next) Throw(file, spec.value("name", ""), "override." + path, "no such child in the prefab");
+            if (NameOf(c) == seg) next = &c;
+        if (!next) Throw(file, NameOf(spec), "override." + path, "no such child in the prefab");
         node = next;
       }
       for (auto& [k, v] : change.items()) {
@@ -714,6 +725,10 @@ json SceneLoader::ReadJson(const std::string& path) {
     }
     throw SceneError{path + ": -: syntax error at line " + std::to_string(line) + ", column " +
                      std::to_string(col)};
+  } catch (const json::out_of_range&) {
+    throw SceneError{path + ": -: a number is too large"};
+  } catch (const json::exception&) {
+    throw SceneError{path + ": -: not a readable JSON file"};
   }
 }
 
@@ -737,6 +752,10 @@ void SceneLoader::LoadScene(Scene& scene, const std::string& file) {
     }
     b.Finish();
     b.Environment(doc);
+  } catch (const json::exception& e) {
+    // A value of a shape no check above expected: still one line naming the file.
+    host_.DiscardObjects(b.created);
+    throw SceneError{file + ": -: unexpected value (" + std::string(e.what()) + ")"};
   } catch (...) {
     host_.DiscardObjects(b.created);
     throw;
@@ -753,6 +772,9 @@ SceneObject& SceneLoader::Instantiate(Scene& scene, const std::string& prefab, S
     o.SetPosition(position);
     o.SetRotation(rotation);
     return o;
+  } catch (const json::exception& e) {
+    host_.DiscardObjects(b.created);
+    throw SceneError{PrefabPath(prefab) + ": -: unexpected value (" + std::string(e.what()) + ")"};
   } catch (...) {
     host_.DiscardObjects(b.created);
     throw;

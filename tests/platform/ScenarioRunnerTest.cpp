@@ -41,7 +41,9 @@ INSTANTIATE_TEST_SUITE_P(
              "FAIL line 1: expect active Recorder.other: ambiguous: 4 scripts Recorder, use Recorder#N"},
         Case{"scene Second\nexpect log \"scene Second\"\nexpect nolog \"scene Second\"\n",
              "FAIL line 3: expect nolog \"scene Second\": it was logged"},
-        Case{"wait 1\nexpect timescale 1\n", "PASS 2 lines"}));
+        Case{"wait 1\nexpect timescale 1\n", "PASS 2 lines"},
+        // Lines of other blanks only (found by fuzzing: they read past an empty word list).
+        Case{"\r\r\n\v\n \f \nexpect scene First\n", "PASS 1 lines"}));
 
 }  // namespace
 }  // namespace bp

@@ -72,6 +72,33 @@ int KeyFromScancode(SDL_Scancode sc) {
   }
 }
 
+// The scancodes of a list of key names from the settings; a name SDL does not know is reported.
+std::vector<SDL_Scancode> Scancodes(const std::vector<std::string>& names, const char* action,
+                                    Log& log) {
+  std::vector<SDL_Scancode> codes;
+  for (auto& n : names) {
+    SDL_Scancode sc = SDL_GetScancodeFromName(n.c_str());
+    if (sc == SDL_SCANCODE_UNKNOWN)
+      log.Warning(std::string("settings: keys.") + action + ": \"" + n + "\" is not a key name");
+    else
+      codes.push_back(sc);
+  }
+  return codes;
+}
+
+bool Held(const Uint8* state, const std::vector<SDL_Scancode>& codes) {
+  for (SDL_Scancode sc : codes)
+    if (state[sc]) return true;
+  return false;
+}
+
+// "Up / W" for the key help.
+std::string Label(const std::vector<SDL_Scancode>& codes) {
+  std::string s;
+  for (SDL_Scancode sc : codes) s += (s.empty() ? "" : " / ") + std::string(SDL_GetScancodeName(sc));
+  return s.empty() ? "-" : s;
+}
+
 float Axis(SDL_GameController* pad, SDL_GameControllerAxis axis) {
   return SDL_GameControllerGetAxis(pad, axis) / 32767.0f;
 }
@@ -142,6 +169,7 @@ class SdlFrontend final : public Frontend {
   float renderScale_ = 1;
   unsigned sceneFbo_ = 0, sceneColor_ = 0, sceneDepth_ = 0;
   int sceneW_ = 0, sceneH_ = 0;
+  std::vector<SDL_Scancode> throttleKeys_, reverseKeys_, leftKeys_, rightKeys_, brakeKeys_;
 };
 
 SdlFrontend::~SdlFrontend() {
@@ -210,6 +238,14 @@ bool SdlFrontend::Open() {
   SDL_GL_GetDrawableSize(window_, &w, &h);
   settings_.uiScale = std::clamp(settings_.uiScale, 0.75f, 1.5f);
   painter_.SetTextScale(settings_.uiScale);
+  throttleKeys_ = Scancodes(settings_.keys.throttle, "throttle", log_);
+  reverseKeys_ = Scancodes(settings_.keys.reverse, "reverse", log_);
+  leftKeys_ = Scancodes(settings_.keys.steerLeft, "steerLeft", log_);
+  rightKeys_ = Scancodes(settings_.keys.steerRight, "steerRight", log_);
+  brakeKeys_ = Scancodes(settings_.keys.brake, "brake", log_);
+  const std::string labels[4] = {Label(throttleKeys_), Label(reverseKeys_),
+                                 Label(leftKeys_) + ", " + Label(rightKeys_), Label(brakeKeys_)};
+  painter_.SetDriveKeyLabels(labels);
   painter_.BuildFonts(log_, Canvas::Fit(w, h).scale * settings_.uiScale);
   ImGui_ImplOpenGL3_Init("#version 330 core");
   imgui_ = true;
@@ -437,11 +473,11 @@ void SdlFrontend::PadRepeat(FrameInput& input) {
 void SdlFrontend::CombineDriving(FrameInput& input, float dt) {
   const Uint8* k = SDL_GetKeyboardState(nullptr);
   float throttle = 0, digital = 0, analog = 0, brake = 0;
-  if (k[SDL_SCANCODE_UP] || k[SDL_SCANCODE_W]) throttle += 1;
-  if (k[SDL_SCANCODE_DOWN] || k[SDL_SCANCODE_S]) throttle -= 1;
-  if (k[SDL_SCANCODE_LEFT] || k[SDL_SCANCODE_A]) digital -= 1;
-  if (k[SDL_SCANCODE_RIGHT] || k[SDL_SCANCODE_D]) digital += 1;
-  if (k[SDL_SCANCODE_SPACE]) brake = 1;
+  if (Held(k, throttleKeys_)) throttle += 1;
+  if (Held(k, reverseKeys_)) throttle -= 1;
+  if (Held(k, leftKeys_)) digital -= 1;
+  if (Held(k, rightKeys_)) digital += 1;
+  if (Held(k, brakeKeys_)) brake = 1;
   for (SDL_GameController* pad : pads_) {
     float x = Axis(pad, SDL_CONTROLLER_AXIS_LEFTX);
     if (std::fabs(x) > kStickDeadZone)

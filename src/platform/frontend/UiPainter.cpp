@@ -380,11 +380,11 @@ void UiPainter::FocusRing(Rect ref) {
 
 void UiPainter::Help() {
   float s = canvas_.scale;
-  static const char* const kLines[][2] = {
-      {"Up / W", "accelerate"},
-      {"Down / S", "brake, then reverse"},
-      {"Left, Right / A, D", "steer"},
-      {"Space", "brake; in menus, press the highlighted button"},
+  const char* const kLines[][2] = {
+      {driveKeys_[0].c_str(), "accelerate"},
+      {driveKeys_[1].c_str(), "brake, then reverse"},
+      {driveKeys_[2].c_str(), "steer"},
+      {driveKeys_[3].c_str(), "brake; in menus, press the highlighted button"},
       {"Tab / Shift+Tab", "highlight the next / previous button"},
       {"Arrows (menus)", "highlight the nearest button that way"},
       {"Return", "press the highlighted button"},

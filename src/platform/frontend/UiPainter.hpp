@@ -20,6 +20,10 @@ class UiPainter {
   bool BuildFonts(Log& log, float canvasScale);  // (re)fills ImGui's font atlas for this scale
   bool FontsFit(float canvasScale) const;        // the atlas still suits this scale
   void SetTextScale(float scale) { textScale_ = scale; }  // UI label size multiplier
+  // The key help's first lines: the keys bound to accelerate, reverse, steer and brake.
+  void SetDriveKeyLabels(const std::string (&labels)[4]) {
+    for (int i = 0; i < 4; ++i) driveKeys_[i] = labels[i];
+  }
   // wheelDegrees: the steering wheel as drawn; focus: the keyboard/gamepad focus to outline
   // (null for none), on the reference canvas; help: the key list is shown.
   void Paint(ImDrawList* list, const RenderView& view, const UiInput& input, const Canvas& canvas,
@@ -46,6 +50,7 @@ class UiPainter {
   float builtScale_ = 0;
   bool warnedFont_ = false;
   float textScale_ = 1;
+  std::string driveKeys_[4] = {"Up / W", "Down / S", "Left, Right / A, D", "Space"};
   // Valid during Paint.
   ImDrawList* dl_ = nullptr;
   Canvas canvas_;

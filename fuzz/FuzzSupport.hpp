@@ -1,0 +1,65 @@
+// Shared by the fuzz targets: a private scratch folder, a quiet log, and a failure that
+// libFuzzer reports with the input that caused it.
+#pragma once
+
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "platform/Log.hpp"
+
+namespace bp::fuzz {
+
+// A folder of this process's own under the temp folder, removed at exit.
+inline const std::filesystem::path& ScratchDir() {
+  static const std::filesystem::path dir = [] {
+    std::string tmpl = (std::filesystem::temp_directory_path() / "bpfuzz-XXXXXX").string();
+    if (!mkdtemp(tmpl.data())) {
+      std::perror("mkdtemp");
+      std::abort();
+    }
+    std::atexit([] {
+      std::error_code ec;
+      std::filesystem::remove_all(ScratchDir(), ec);
+    });
+    return std::filesystem::path(tmpl);
+  }();
+  return dir;
+}
+
+inline void WriteFile(const std::filesystem::path& path, const uint8_t* data, size_t size) {
+  std::ofstream out(path, std::ios::binary | std::ios::trunc);
+  out.write(reinterpret_cast<const char*>(data), std::streamsize(size));
+  if (!out) {
+    std::fprintf(stderr, "fuzz: cannot write %s\n", path.c_str());
+    std::abort();
+  }
+}
+
+// A log that prints nothing and keeps the error lines of one input.
+struct QuietLog {
+  Log log;
+  std::vector<std::string> errors;
+  QuietLog() {
+    log.SetEcho(false);
+    log.AddListener([this](LogLevel level, std::string_view text) {
+      if (level == LogLevel::Error) errors.emplace_back(text);
+    });
+  }
+  bool Logged(std::string_view part) const {
+    for (auto& e : errors)
+      if (e.find(part) != std::string::npos) return true;
+    return false;
+  }
+};
+
+[[noreturn]] inline void Fail(const std::string& what) {
+  std::fprintf(stderr, "fuzz: %s\n", what.c_str());
+  std::abort();
+}
+
+}  // namespace bp::fuzz
