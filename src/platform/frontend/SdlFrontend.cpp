@@ -144,6 +144,7 @@ class SdlFrontend final : public Frontend {
   void Nav(int dir, FrameInput& input);  // a UiFocus::Dir; on a slider left/right step it
   void PadRepeat(FrameInput& input);     // held D-pad and stick flicks
   double Now() const;
+  bool Driving() const;
   bool SceneTarget(int w, int h, int& sw, int& sh);  // the reduced-size 3D framebuffer
 
   FrontendSettings settings_;
@@ -376,10 +377,21 @@ double SdlFrontend::Now() const {
          SDL_GetPerformanceFrequency();
 }
 
+// The on-screen driving controls are up and not all under a panel (as under the pause menu,
+// where a press could not reach them either). A tutorial hint over one pedal still drives.
+bool SdlFrontend::Driving() const {
+  if (!shown_.hud.visible) return false;
+  auto covered = [&](Rect r) {
+    return TopItemAt(shown_.ui, r.x + r.w * 0.5f, r.y + r.h * 0.5f) != nullptr;
+  };
+  Rect steer = shown_.hud.scheme == 2 ? Rect{hud::kWheelX - 1, hud::kWheelY - 1, 2, 2} : hud::kLeft;
+  return !(covered(hud::kAccelerator) && covered(hud::kBrake) && covered(steer));
+}
+
 // Tab always moves the focus; arrows and Space only while no vehicle is driven, since
 // they drive it.
 void SdlFrontend::NavKey(const SDL_KeyboardEvent& key, FrameInput& input) {
-  bool driving = shown_.hud.visible;
+  bool driving = Driving();
   switch (key.keysym.scancode) {
     case SDL_SCANCODE_TAB:
       focus_.Cycle((key.keysym.mod & KMOD_SHIFT) != 0);
@@ -435,7 +447,7 @@ void SdlFrontend::PadRepeat(FrameInput& input) {
 
   // The left stick steers while driving; otherwise a flick moves the focus.
   int stick = -1;
-  if (!shown_.hud.visible)
+  if (!Driving())
     for (SDL_GameController* pad : pads_) {
       float x = Axis(pad, SDL_CONTROLLER_AXIS_LEFTX), y = Axis(pad, SDL_CONTROLLER_AXIS_LEFTY);
       bool across = std::fabs(x) > std::fabs(y);
