@@ -85,7 +85,8 @@ def materials():
 
 
 def roads():
-    """Road surfaces (no colliders: the ground carries the vehicle), lines and kerbs."""
+    """Road surfaces (no colliders: the ground carries the vehicle), lines and kerbs. Lines
+    and kerbs stop at the junctions."""
     out = []
     # Straight roads: (name, centre, length, along_x)
     segs = [
@@ -96,30 +97,49 @@ def roads():
         ("RingEast", (RING, 0), 2 * RING + ROAD_W, False),
         ("RingWest", (-RING, 0), 2 * RING + ROAD_W, False),
     ]
+    gap = ROAD_W / 2 + 0.5
     for name, (cx, cz), length, along_x in segs:
+        # Where the roads running the other way cross this one, along its own axis.
+        crossings = [c - (cx if along_x else cz) for c in (0.0, RING, -RING)]
+        crossings = sorted(c for c in crossings if abs(c) <= length / 2)
+
+        def place(d, off, size_along, size_across, height, y):
+            if along_x:
+                return (d, y, off), (size_along, height, size_across)
+            return (off, y, d), (size_across, height, size_along)
+
         sx, sz = (length, ROAD_W) if along_x else (ROAD_W, length)
-        children = [box("Surface", (0, 0.01, 0), (sx, 0.02, sz), "Asphalt", castShadows=False)]
+        children = [box("Surface", (0, 0.01, 0), (sx, 0.02, sz), "Asphalt")]
         # Dashed centre line, one dash every 10 m.
-        n = int(length // 10)
-        for i in range(n):
+        for i in range(int(length // 10)):
             d = -length / 2 + 5 + i * 10
-            if along_x:
-                children.append(box(f"Dash{i}", (d, 0.025, 0), (4, 0.01, 0.25), "RoadLine"))
-            else:
-                children.append(box(f"Dash{i}", (0, 0.025, d), (0.25, 0.01, 4), "RoadLine"))
-        # Kerbs on both sides, low enough to drive over.
-        for side, s in (("KerbL", -1), ("KerbR", 1)):
-            if along_x:
-                children.append(box(side, (0, 0.06, s * (ROAD_W / 2 + 0.25)), (length, 0.12, 0.5), "Kerb"))
-            else:
-                children.append(box(side, (s * (ROAD_W / 2 + 0.25), 0.06, 0), (0.5, 0.12, length), "Kerb"))
+            if any(abs(d - c) < gap + 2 for c in crossings):
+                continue
+            pos, scale = place(d, 0, 4, 0.25, 0.01, 0.025)
+            children.append(box(f"Dash{i}", pos, scale, "RoadLine"))
+        # Kerbs on both sides, low enough to drive over, in pieces between the junctions.
+        cuts = [-length / 2] + [x for c in crossings for x in (c - gap, c + gap)] + [length / 2]
+        pieces = [(cuts[k], cuts[k + 1]) for k in range(0, len(cuts) - 1, 2) if cuts[k + 1] - cuts[k] > 0.5]
+        for side, sgn in (("KerbL", -1), ("KerbR", 1)):
+            for k, (lo, hi) in enumerate(pieces):
+                pos, scale = place((lo + hi) / 2, sgn * (ROAD_W / 2 + 0.25), hi - lo, 0.5, 0.12, 0.06)
+                children.append(box(f"{side}{k}", pos, scale, "Kerb"))
         for c in children:
             for comp in c["components"]:
                 if comp["type"] == "Renderer":
-                    comp.setdefault("castShadows", False)
-            c.pop("castShadows", None)
+                    comp["castShadows"] = False
         out.append({"name": name, "position": [cx, 0, cz], "children": children})
     return {"name": "Roads", "children": out}
+
+
+def boundary():
+    """A low wall round the map, so nothing drives off the edge of the world."""
+    e = HALF + 12
+    walls = []
+    for name, pos, scale in (("North", (0, 0.75, e), (2 * e + 1, 1.5, 1)), ("South", (0, 0.75, -e), (2 * e + 1, 1.5, 1)),
+                             ("East", (e, 0.75, 0), (1, 1.5, 2 * e + 1)), ("West", (-e, 0.75, 0), (1, 1.5, 2 * e + 1))):
+        walls.append(box(name, pos, scale, "Kerb", collider=True))
+    return {"name": "Boundary", "children": walls}
 
 
 def station():
@@ -429,7 +449,7 @@ def scene():
         {"name": "Terrain", "position": [0, -0.5, 0], "scale": [2 * HALF + 40, 1, 2 * HALF + 40],
          "components": [{"type": "Renderer", "mesh": "Box", "material": "GrassDay", "castShadows": False},
                         {"type": "Collider", "shape": "Box"}]},
-        roads(), station(), buildings(), trees(), open_ground(), rocks(), lamps_poles,
+        roads(), boundary(), station(), buildings(), trees(), open_ground(), rocks(), lamps_poles,
         {"name": "Jeeps", "children": jeeps},
         night,
         pickups(),

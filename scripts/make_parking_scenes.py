@@ -444,7 +444,8 @@ def materials(theme):
         "Kerb": {"shader": "Standard", "color": [0.6, 0.6, 0.6, 1]},
         "Glass": {"shader": "Standard", "color": [0.2, 0.3, 0.4, 1]},
         "Checkpoint": {"shader": "Transparent", "color": [0.2, 0.8, 1, 0.55]},
-        "Panel": {"shader": "Unlit", "color": [0.1, 0.1, 0.15, 0.85]},
+        "Snow": {"shader": "Standard", "color": [0.95, 0.96, 1, 1]},
+        "Dune": {"shader": "Standard", "color": theme["mats"]["Ground"]},
     })
     return m
 
@@ -466,6 +467,26 @@ def ring_of_props(theme, seed):
         a = 2 * math.pi * (i + 0.5) / 6
         out.append({"prefab": "building", "name": f"House{i}", "position": [70 * math.cos(a), 0, 70 * math.sin(a)],
                     "rotation": [0, -math.degrees(a) + 90, 0]})
+    return out
+
+
+def backdrop(mode):
+    """Far shapes that give each mode its horizon: hills, snowy peaks, dunes, mountains."""
+    out = []
+    for i in range(14):
+        a = 2 * math.pi * i / 14 + 0.2 * mode
+        r = 150 + 20 * math.sin(i * 1.3 + mode)
+        x, z = r * math.cos(a), r * math.sin(a)
+        h = 25 + 15 * abs(math.sin(i * 2.1 + mode))
+        if mode == 1:    # jungle: dark green hills
+            out.append(part(f"Hill{i}", "Sphere", [x, 0, z], [70, h * 1.5, 60], "Foliage"))
+        elif mode == 2:  # snow: white peaks
+            out.append(part(f"Peak{i}", "Cone", [x, h / 2, z], [60, h, 60], "Snow"))
+        elif mode == 3:  # desert: low dunes
+            out.append(part(f"Dune{i}", "Sphere", [x, -4, z], [90, h * 0.7, 50], "Dune", rot=[0, (i * 37) % 180, 0]))
+        else:            # mountain: rock with snowy tops
+            out.append(part(f"Mountain{i}", "Cone", [x, h * 0.9, z], [80, h * 1.8, 80], "Rock"))
+            out.append(part(f"Snowcap{i}", "Cone", [x, h * 1.6 + 2, z], [26, h * 0.45, 26], "Snow"))
     return out
 
 
@@ -518,7 +539,7 @@ def canvas(theme):
          "components": [{"type": "Panel", "color": [0, 0, 0, 0.5]}], "children": [
             {"name": "Time", "rect": {"stretch": True},
              "components": [{"type": "Text", "text": "00:00", "size": 40, "color": [1, 1, 1, 1]}]}]},
-        {"name": "ModeTitle", "rect": {"anchor": [0.12, 0.06], "size": [260, 50]},
+        {"name": "ModeTitle", "rect": {"anchor": [0.12, 0.13], "size": [260, 50]},
          "components": [{"type": "Text", "text": theme["title"] + " PARKING", "size": 26, "color": [1, 1, 1, 0.9]}]},
         ui_panel("PausePanel", "PAUSED", [
             ui_button("Resume", "resumebtn", "RESUME", (0.5, 0.42), color=GREEN),
@@ -576,19 +597,24 @@ def scene(mode):
         {"name": "DrivingCanvas", "components": [{"type": "DrivingControls"}]},
         {"name": "StandbyCamera", "active": False, "position": [0, 45, -70], "rotation": [35, 0, 0],
          "components": [{"type": "Camera", "fov": 55}]},
-        {"prefab": "camera_rig", "name": "CameraRig",
-         "override": {"ChaseCamera": {"components": [{"type": "smoothfollow", "player": vehicle_paths}]}}},
+        {"prefab": "camera_rig", "name": "CameraRig"},  # follows "/Vehicles/<name>" by itself
         {"name": "Ground", "position": [0, -0.05, 0], "components": [solid([400, 0.1, 400], [0, 0, 0])],
          "children": [part("Surface", "Box", [0, 0, 0], [400, 0.1, 400], "Ground"),
                       part("Apron", "Box", [0, 0.051, 0], [130, 0.01, 130], "Road")]},
         {"name": "Scenery", "children": ring_of_props(theme, mode)},
+        # Spectators along the start straight, and a loose boulder behind the start.
+        {"name": "Ambient", "children": [
+            {"prefab": "audience_zone", "name": "StartCrowd", "position": [0, 0, -30]},
+            {"prefab": "audience_zone", "name": "GateCrowd", "position": [0, 0, -58], "rotation": [0, 180, 0]},
+            {"prefab": "falling_stone", "name": "FallingStone", "position": [24, 0, -62], "rotation": [0, 180, 0]}]},
+        {"name": "Backdrop", "children": backdrop(mode)},
         {"name": "LevelObjects", "children": sets},
         {"name": "Vehicles", "children": [
             {"prefab": "vehicles/" + n.lower(), "name": n, "active": False,
              "components": [{"type": theme["rules"], "fireworkssound": f"Vehicles/{n}/Fireworks",
                              "clappingsound": f"Vehicles/{n}/Clapping"}],
              "children": [{"name": "Fireworks", "components": [{"type": "SoundSource", "clip": "fireworks"}]},
-                          {"name": "Clapping", "components": [{"type": "SoundSource", "clip": "clapping"}]}]}
+                          {"name": "Clapping", "components": [{"type": "SoundSource", "clip": "applause"}]}]}
             for n in VEHICLES]},
         {"name": "Spawns", "children": [
             {"name": f"Spawn{lv.index}", "position": [lv.spawn[0], 0, lv.spawn[1]], "rotation": [0, lv.spawn[2], 0]}

@@ -9,6 +9,7 @@ PACKAGES=(
   nlohmann-json3-dev libsqlite3-dev fonts-dejavu-core
   xvfb xauth imagemagick
   clang libclang-rt-14-dev
+  dpkg-dev file groff-base bsdextrautils
 )
 missing=()
 for p in "${PACKAGES[@]}"; do

@@ -8,6 +8,7 @@
 #include <memory>
 
 #include "ads/AdNetworks.hpp"
+#include "app/Startup.hpp"
 #include "level/LevelValidator.hpp"
 #include "platform/Autopilot.hpp"
 #include "platform/CommandLine.hpp"
@@ -243,15 +244,15 @@ int main(int argc, char** argv) {
     return 0;
   }
   if (cl.version) {
-    std::printf("busparking %s\n", BUSPARKING_VERSION);
+    std::printf("%s\n", VersionText().c_str());
     return 0;
   }
   Log log;
-  if (cl.logFile && !log.OpenFile(*cl.logFile))
-    log.Warning("cannot open log file " + *cl.logFile);
+  OpenLogFile(cl, log);
   if (cl.printProgress) return PrintProgress(cl, log);
 
   std::string assets = cl.assetsDir.value_or(CommandLine::DefaultAssetsDir(argv[0]));
+  log.Info(VersionText() + ", assets " + assets);
   if (cl.validateLevels) return ValidateLevels(cl, assets);
   if (cl.monkey) return RunMonkey(cl, assets, log);
 
@@ -271,7 +272,7 @@ int main(int argc, char** argv) {
   AdNetworks ads(host);  // the offline test networks; none with --no-ads
 #ifdef BUSPARKING_HAS_FRONTEND
   if (!cl.headless && !cl.frames && !cl.monkey) {
-    FrontendSettings fs;
+    FrontendSettings fs = LoadPlayerSettings(cl, log);
     if (auto frontend = CreateSdlFrontend(fs, log)) return RunWindow(cl, host, *frontend);
     log.Warning("no window could be opened; running the headless demo instead");
   }

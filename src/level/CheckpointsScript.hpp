@@ -19,12 +19,12 @@ class CheckpointsScript : public Behaviour {
  public:
   std::vector<Ref<SceneObject>> allcheckpoints;  // in driving order
   static Ref<CheckpointsScript> instance;
-  int counter = 0;                               // index of the checkpoint shown
+  int counter = 0;  // index of the checkpoint shown
 
   static void Describe(ScriptInfo& s);
-  void Awake() override;   // registers the chain, unless one is registered already
-  void Start() override;   // registers a chain that was hidden at load; shows checkpoint `counter`
-  void activenewcheck();   // the shown checkpoint was passed: on to the next, or away
+  void Awake() override;  // registers the chain, unless one is registered already
+  void Start() override;  // registers a chain that was hidden at load; shows checkpoint `counter`
+  void activenewcheck();  // the shown checkpoint was passed: on to the next, or away
 
   ~CheckpointsScript() override;
 

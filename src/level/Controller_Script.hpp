@@ -1,5 +1,5 @@
-// The level play controller of mode one, scene "junglemode": the driving-controls scheme, g1..g5 by level.
-// Its differences from the other modes are its row of the mode table (ParkingMode.cpp).
+// The level play controller of mode one, scene "junglemode": the driving-controls scheme, g1..g5 by
+// level. Its differences from the other modes are its row of the mode table (ParkingMode.cpp).
 #pragma once
 
 #include "level/ParkingController.hpp"

@@ -1,5 +1,7 @@
 #include "level/LevelValidator.hpp"
 
+#include "level/ParkingMode.hpp"
+
 #include <cstdio>
 
 #include "platform/Autopilot.hpp"
@@ -13,17 +15,15 @@ namespace bp {
 namespace {
 
 struct ModeInfo {
-  const char* scene;
-  const char* currentKey;
-  const char* openKey;
-  const char* controller;
+  const ParkingMode& mode;
+  const char* controller;  // the class whose time limits and time-out the run reads
 };
 
 const ModeInfo kModes[] = {
-    {"junglemode", "CurrentLevel", "ModeOnelevelOpen", "Controller_Script"},
-    {"SnowMode", "CurrentLevel2", "ModeTwolevelOpen", "ModeTwo_Scripts"},
-    {"DesertScene", "CurrentLevel3", "ModeThreelevelOpen", "DesertMode_Script"},
-    {"MountainScene", "CurrentLevel4", "ModeFourlevelOpen", "MountainMode_Script"},
+    {kJungleMode, "Controller_Script"},
+    {kSnowMode, "ModeTwo_Scripts"},
+    {kDesertMode, "DesertMode_Script"},
+    {kMountainMode, "MountainMode_Script"},
 };
 
 constexpr int kLevelsPerMode = 10;
@@ -56,11 +56,11 @@ LevelReport LevelValidator::Run(int mode, int level) const {
   Host host(settings, log);
   // A fresh store with this level chosen and unlocked; the tutorial already seen.
   SavedProgress& p = host.progress();
-  p.SetInt(m.currentKey, level);
-  p.SetInt(m.openKey, level);
+  p.SetInt(m.mode.currentLevelKey, level);
+  p.SetInt(m.mode.unlockedLevelKey, level);
   p.SetInt("tut", 1);
   p.SetFloat("soundvalue", 1);
-  if (!host.Boot(m.scene)) {
+  if (!host.Boot(m.mode.scene)) {
     r.result = "error: the scene did not load";
     return r;
   }

@@ -1,5 +1,5 @@
-// The level play controller of mode four, scene "MountainScene": pause and fail panels before the freeze.
-// Its differences from the other modes are its row of the mode table (ParkingMode.cpp).
+// The level play controller of mode four, scene "MountainScene": pause and fail panels before the
+// freeze. Its differences from the other modes are its row of the mode table (ParkingMode.cpp).
 #pragma once
 
 #include "level/ParkingController.hpp"

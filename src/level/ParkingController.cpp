@@ -21,7 +21,9 @@ void Show(const Ref<SceneObject>& o) {
 void Hide(const Ref<SceneObject>& o) {
   if (o) o->SetActive(false);
 }
-AdsManager& Ads() { return AdsManager::Instance(); }
+AdsManager& Ads() {
+  return AdsManager::Instance();
+}
 
 }  // namespace
 
@@ -89,25 +91,11 @@ void ParkingController::Start() {
       controls->SwitchScheme(progress().GetInt("ControllType"));
   }
 
-  int vehicle = progress().GetInt("vehicle");
-  if (vehicle < 0 || vehicle >= int(allcars.size())) {
-    log().Warning(std::string(mode_.scene) + ": saved \"vehicle\" " + std::to_string(vehicle) +
-                  " is not one of the scene's " + std::to_string(allcars.size()) +
-                  " vehicles; starting vehicle 0");
-    vehicle = 0;
-  }
-  if (vehicle < int(allcars.size())) playercar = allcars[vehicle];
+  playercar = ChosenVehicle();
   Show(playercar);
 
-  int saved = progress().GetInt(mode_.currentLevelKey);
-  if (!LevelInScene(saved)) {
-    log().Warning(std::string(mode_.scene) + ": saved \"" + mode_.currentLevelKey + "\" " +
-                  std::to_string(saved) + " is not one of the scene's levels; starting level 0");
-  }
-  const int L = CurrentLevel();
+  const int L = ChosenLevel();
   const bool levelThere = LevelInScene(L);
-  if (!levelThere) log().Error(std::string(mode_.scene) + ": the scene has no level 0");
-
   if (levelThere && playercar && playerspawnpos[L]) {
     playercar->SetPosition(playerspawnpos[L]->position());
     playercar->SetRotation(playerspawnpos[L]->rotation());
@@ -203,9 +191,9 @@ void ParkingController::nextformodeMethod() {
 void ParkingController::pausebtn() {
   if (mode_.panelsBeforeFreeze) Show(pausepannel);
   Hide(allcontrollbtnspannel);
-  HideVehicle();
-  StartSequence(DelayP());
+  StartSequence(DelayP());  // the run, its countdown included, goes on until the freeze
   Show(adLoading);
+  HideVehicle();
 }
 
 void ParkingController::resumebtn() {
@@ -248,9 +236,13 @@ void ParkingController::leftright() {
   Hide(steerinimageglow);
 }
 
-void ParkingController::Setting() { Show(settingPannel); }
+void ParkingController::Setting() {
+  Show(settingPannel);
+}
 
-void ParkingController::crosssettingpannel() { Hide(settingPannel); }
+void ParkingController::crosssettingpannel() {
+  Hide(settingPannel);
+}
 
 // --- sequences
 
@@ -335,6 +327,27 @@ std::string ParkingController::FormatTimeLeft(int seconds) {
 }
 
 // --- helpers
+
+Ref<SceneObject> ParkingController::ChosenVehicle() {
+  int vehicle = progress().GetInt("vehicle");
+  if (vehicle < 0 || vehicle >= int(allcars.size())) {
+    log().Warning(std::string(mode_.scene) + ": saved \"vehicle\" " + std::to_string(vehicle) +
+                  " is not one of the scene's " + std::to_string(allcars.size()) +
+                  " vehicles; starting vehicle 0");
+    vehicle = 0;
+  }
+  return vehicle < int(allcars.size()) ? allcars[vehicle] : Ref<SceneObject>{};
+}
+
+int ParkingController::ChosenLevel() {
+  int saved = progress().GetInt(mode_.currentLevelKey);
+  if (!LevelInScene(saved)) {
+    log().Warning(std::string(mode_.scene) + ": saved \"" + mode_.currentLevelKey + "\" " +
+                  std::to_string(saved) + " is not one of the scene's levels; starting level 0");
+    if (!LevelInScene(0)) log().Error(std::string(mode_.scene) + ": the scene has no level 0");
+  }
+  return CurrentLevel();
+}
 
 bool ParkingController::LevelInScene(int level) const {
   return level >= 0 && level < int(playerspawnpos.size()) && level < int(all_levles.size()) &&

@@ -45,11 +45,11 @@ class ParkingController : public Behaviour {
   std::vector<Ref<SceneObject>> allcars;
   Ref<SceneObject> Canvaobject;  // carries the driving controls (mode one only)
   Ref<SceneObject> tutorialcanavas;
-  Ref<SceneObject> playercar;    // this run's vehicle, taken from allcars at start
+  Ref<SceneObject> playercar;  // this run's vehicle, taken from allcars at start
   Ref<Slider> soundslider;
   Ref<TextLabel> TimeDisplay;
   std::vector<int> alltimes;
-  bool TimeOver = false;         // set by the countdown when the time limit ran out
+  bool TimeOver = false;  // set by the countdown when the time limit ran out
 
   void Awake() override;
   void Start() override;
@@ -91,14 +91,16 @@ class ParkingController : public Behaviour {
   static void DescribeMode(ScriptInfo& s, const ParkingMode& mode);
 
  private:
-  int CurrentLevel();          // the saved level, 0 when it names no level of the scene
+  Ref<SceneObject> ChosenVehicle();  // the saved vehicle; vehicle 0, with a warning, if none
+  int ChosenLevel();                 // the saved level; level 0, with a warning, if none
+  int CurrentLevel();                // the saved level, 0 when it names no level of the scene
   bool LevelInScene(int level) const;
   void HideVehicle();          // vehicle and camera rig away, standby camera on
   void CancelPendingFreeze();  // a press on a panel that is up before its freeze
 
   const ParkingMode& mode_;
-  bool leaving_ = false;       // nextbtn or homebtn has started its way out
-  int freezeTicket_ = 0;       // bumped to call off the freeze of a running DelayP or DelayF
+  bool leaving_ = false;  // nextbtn or homebtn has started its way out
+  int freezeTicket_ = 0;  // bumped to call off the freeze of a running DelayP or DelayF
 };
 
 }  // namespace bp

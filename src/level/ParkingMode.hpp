@@ -20,9 +20,9 @@ struct ParkingMode {
   bool appliesControlScheme;     // switch the driving controls to "ControllType" at start
   int levelObjectFields;         // how many of g1..g5 the scene can set
   std::array<uint8_t, 10> levelObjects;  // per level: which of g1..g5 the start activates
-  bool failBannerWithPanel;      // fail sequence shows the bottom-left banner with the panel,
-                                 // not with the interstitial
-  bool panelsBeforeFreeze;       // pause and fail panels show at once, the freeze 1.5 s later
+  bool failBannerWithPanel;  // fail sequence shows the bottom-left banner with the panel,
+                             // not with the interstitial
+  bool panelsBeforeFreeze;   // pause and fail panels show at once, the freeze 1.5 s later
 };
 
 extern const ParkingMode kJungleMode;    // mode one, Controller_Script

@@ -7,7 +7,9 @@ namespace bp {
 
 BP_REGISTER_SCRIPT(checkpoints);
 
-void checkpoints::Describe(ScriptInfo& s) { s.Field("coinsound", &checkpoints::coinsound); }
+void checkpoints::Describe(ScriptInfo& s) {
+  s.Field("coinsound", &checkpoints::coinsound);
+}
 
 void checkpoints::OnTriggerEnter(const Contact& contact) {
   if (contact.tag != "Player") return;

@@ -25,7 +25,8 @@ const Flag kFlags[] = {
     {"--seed", "N", "seed of the game's random numbers (default 1)"},
     {"--frames", "N", "headless: run N frames and stop"},
     {"--scenario", "FILE", "headless: run a scenario script and report PASS or FAIL"},
-    {"--log", "FILE", "also append log lines to FILE"},
+    {"--log", "FILE", "log to FILE (default $XDG_STATE_HOME/busparking/busparking.log)"},
+    {"--settings", "FILE", "settings file (default $XDG_CONFIG_HOME/busparking/settings.json)"},
     {"--print-progress", nullptr, "print every saved key as KEY int|float VALUE and exit"},
     {"--no-ads", nullptr, "run with the ad networks switched off"},
     {"--autopilot", nullptr, "the demo: menus to a level, driven by the autopilot"},
@@ -38,7 +39,7 @@ const Flag kFlags[] = {
     {"--at", "SECONDS", "game seconds before --screenshot (default 3)"},
     {"--exit-after", "SECONDS", "window: end the run after this much time"},
     {"--help", nullptr, "show this help"},
-    {"--version", nullptr, "print the version"},
+    {"--version", nullptr, "print the version and the build's commit"},
 };
 
 bool ToU64(const std::string& s, uint64_t& out) {
@@ -97,6 +98,7 @@ bool CommandLine::Parse(int argc, const char* const* argv, std::string& error) {
     else if (a == "--frames") { if (!ToU64(v, u)) return bad(); frames = (long long)u; }
     else if (a == "--scenario") scenario = v;
     else if (a == "--log") logFile = v;
+    else if (a == "--settings") settingsFile = v;
     else if (a == "--print-progress") printProgress = true;
     else if (a == "--no-ads") noAds = true;
     else if (a == "--autopilot") autopilot = true;

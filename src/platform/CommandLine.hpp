@@ -15,7 +15,8 @@ struct CommandLine {
   uint64_t seed = 1;
   std::optional<long long> frames;       // headless: run this many frames, then stop
   std::optional<std::string> scenario;   // headless: run this scenario script
-  std::optional<std::string> logFile;
+  std::optional<std::string> logFile;    // default: $XDG_STATE_HOME/busparking/busparking.log
+  std::optional<std::string> settingsFile;  // default: $XDG_CONFIG_HOME/busparking/settings.json
   bool printProgress = false;
   bool help = false;
   bool version = false;

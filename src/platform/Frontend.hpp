@@ -9,12 +9,22 @@
 
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "platform/RenderView.hpp"
 
 namespace bp {
 
 class Log;
+
+// Keys that drive, by their SDL names ("Up", "W", "Space", "Left Shift", "Keypad 8").
+struct DriveKeys {
+  std::vector<std::string> throttle{"Up", "W"};
+  std::vector<std::string> reverse{"Down", "S"};  // brakes, then reverses
+  std::vector<std::string> steerLeft{"Left", "A"};
+  std::vector<std::string> steerRight{"Right", "D"};
+  std::vector<std::string> brake{"Space"};
+};
 
 struct FrontendSettings {
   int width = 1280, height = 720;  // window size in screen coordinates
@@ -23,9 +33,11 @@ struct FrontendSettings {
   std::string title = "Bus Parking";
   float uiScale = 1;              // text size multiplier for UI labels (0.75 .. 1.5)
   float steeringSensitivity = 1;  // keyboard/gamepad/wheel steer multiplier (0.2 .. 3)
-  int shadowMapSize = 2048;       // sun shadow map edge in texels; 0 turns shadows off
+  int shadowMapSize = -1;         // sun shadow map edge in texels; 0 no shadows; -1 picks:
+                                  // 2048, or none on software GL, where they halve the frame rate
   float renderScale = 1;          // 3D resolution / window resolution (0.5..1), for slow
                                   // machines; the UI is always drawn at full size
+  DriveKeys keys;                 // unknown names are reported and skipped
 };
 
 class Frontend {

@@ -1,5 +1,6 @@
 // The host's log: info, warning and error lines to stderr, an optional file, and any
-// number of listeners (tests and scenarios capture lines through one).
+// number of listeners (tests and scenarios capture lines through one). The file may be
+// rotated: past a size it becomes FILE.1 (FILE.1 becomes FILE.2 ...), keeping a few.
 #pragma once
 
 #include <cstdio>
@@ -23,14 +24,24 @@ class Log {
 
   void SetEcho(bool toStderr) { echo_ = toStderr; }  // print lines to stderr (default on)
   bool OpenFile(const std::string& path);            // also append lines to this file
+  // As OpenFile, and rotate the file whenever it reaches maxBytes, keeping `keep` old ones.
+  bool OpenRotatingFile(const std::string& path, long maxBytes, int keep);
   int AddListener(Listener listener);                // returns an id for RemoveListener
   void RemoveListener(int id);
 
   static const char* LevelName(LogLevel level);
+  // $XDG_STATE_HOME/busparking/busparking.log, else ~/.local/state/busparking/busparking.log.
+  static std::string DefaultPath();
 
  private:
   bool echo_ = true;
   std::FILE* file_ = nullptr;
+  std::string path_;
+  long maxBytes_ = 0;  // 0: the file grows without rotation
+  int keep_ = 0;
+  long size_ = 0;      // bytes in the open file
+  bool Reopen();
+  void Rotate();
   std::vector<std::pair<int, Listener>> listeners_;
   int nextListener_ = 1;
 

@@ -18,6 +18,8 @@
 // grows by one 1 KB page per frame that changed something.
 #include "platform/SavedProgress.hpp"
 
+#include "platform/XdgPaths.hpp"
+
 #include <pwd.h>
 #include <sqlite3.h>
 #include <unistd.h>
@@ -343,19 +345,7 @@ SavedProgress::SavedProgress(std::string path, Log& log) : path_(std::move(path)
 SavedProgress::~SavedProgress() { Commit(); }
 
 std::string SavedProgress::DefaultPath() {
-  const char* xdg = std::getenv("XDG_DATA_HOME");
-  std::string dir;
-  if (xdg && xdg[0] == '/') {
-    dir = xdg;
-  } else {
-    const char* home = std::getenv("HOME");
-    if (!home || !*home) {
-      const passwd* pw = getpwuid(getuid());
-      home = pw ? pw->pw_dir : nullptr;
-    }
-    dir = std::string(home && *home ? home : ".") + "/.local/share";
-  }
-  return dir + "/busparking/progress.db";
+  return XdgFile("XDG_DATA_HOME", ".local/share", "progress.db");
 }
 
 std::unique_ptr<SavedProgress> SavedProgress::Open(const std::string& path, Log& log) {

@@ -44,8 +44,9 @@ void FlickeringLight::Update() {
 
 float FlickeringLight::EvalWave() {
   constexpr float pi = 3.1415927f;
-  float x = (float(clock().time()) + phase) * frequency;
-  x = x - std::floor(x);
+  // In double: the elapsed time grows without bound and a float would lose the fraction.
+  double cycles = (clock().time() + double(phase)) * double(frequency);
+  float x = float(cycles - std::floor(cycles));
   float y;
   switch (waveform) {
     case WaveForm::sin:

@@ -6,7 +6,9 @@ namespace bp::test {
 namespace {
 
 // The other party of a contact, as the physics would hand it over.
-Contact With(SceneObject& other) { return Contact{other, other.tag()}; }
+Contact With(SceneObject& other) {
+  return Contact{other, other.tag()};
+}
 
 // Which of the eight flags are raised, as "mode:fc" pairs ("junglemode:f-").
 std::string RaisedFlags() {

@@ -20,7 +20,9 @@ struct ModeCase {
   std::string currentKey, unlockedKey;
 };
 
-inline void PrintTo(const ModeCase& c, std::ostream* os) { *os << c.scene; }
+inline void PrintTo(const ModeCase& c, std::ostream* os) {
+  *os << c.scene;
+}
 
 inline const ModeCase kModes[] = {
     {"junglemode", &kJungleMode, "CurrentLevel", "ModeOnelevelOpen"},

@@ -35,7 +35,8 @@ TEST_P(ParkingAdsTest, StartHidesThreeBannersAndLeavesTheTopLeftOne) {
   EXPECT_EQ(Banners(*ads), (Calls{"hide BottomLeft", "hide BottomRight", "hide TopRight"}));
 }
 
-TEST_P(ParkingAdsTest, FailureShowsTheBottomLeftBannerWithTheInterstitialInModeOneElseWithThePanel) {
+TEST_P(ParkingAdsTest,
+       FailureShowsTheBottomLeftBannerWithTheInterstitialInModeOneElseWithThePanel) {
   Play(4);
   ads->Take();
   Raise(failfalg());
@@ -55,7 +56,8 @@ TEST_P(ParkingAdsTest, NextLevelShowsAllFourBannersBeforeTheReload) {
   Press("Canvas/CompletePanel/Next");
   EXPECT_EQ(Banners(*ads), (Calls{"show BottomLeft", "hide BottomLeft"}));  // DelayC, then nextbtn
   t.Seconds(1.55f);
-  EXPECT_EQ(Banners(*ads), (Calls{"show BottomLeft", "show BottomRight", "show TopLeft", "show TopRight"}));
+  EXPECT_EQ(Banners(*ads),
+            (Calls{"show BottomLeft", "show BottomRight", "show TopLeft", "show TopRight"}));
   t.Seconds(2);
   // The reloaded scene hides three of them again.
   EXPECT_EQ(Banners(*ads), (Calls{"hide BottomLeft", "hide BottomRight", "hide TopRight"}));

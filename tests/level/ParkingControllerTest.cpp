@@ -1,8 +1,8 @@
 #include <gtest/gtest.h>
 
+#include "LevelFixture.hpp"
 #include "level/Controller_Script.hpp"
 #include "level/ModeTwo_Scripts.hpp"
-#include "LevelFixture.hpp"
 #include "platform/VehicleComponents.hpp"
 
 namespace bp::test {
@@ -86,7 +86,7 @@ TEST_P(LevelTest, FailureWinsOverCompletionInTheSameFrameAndStoresNothing) {
   t.Frames(1);
   EXPECT_FALSE(C()->flagtrueonce);
   EXPECT_FALSE(failfalg());
-  EXPECT_TRUE(comflag());  // left for the next run of this mode
+  EXPECT_TRUE(comflag());                   // left for the next run of this mode
   EXPECT_TRUE(Active("Canvas/AdLoading"));  // FailMethod ran in the same frame
   EXPECT_FALSE(Active("Vehicles/V0"));
   t.Seconds(6);
@@ -128,8 +128,8 @@ struct UnlockCase {
 };
 
 TEST_P(LevelTest, CompletionUnlocksOnlyFromTheHighestLevelAndAlwaysPays) {
-  for (UnlockCase c : {UnlockCase{6, 7, 7}, UnlockCase{5, 5, 6}, UnlockCase{0, 0, 1},
-                       UnlockCase{9, 9, 9}}) {
+  for (UnlockCase c :
+       {UnlockCase{6, 7, 7}, UnlockCase{5, 5, 6}, UnlockCase{0, 0, 1}, UnlockCase{9, 9, 9}}) {
     TestHost fresh{FixtureAssets("level")};
     SavedProgress& s = fresh.host->progress();
     s.SetInt(M().currentKey, c.level);
@@ -170,10 +170,10 @@ TEST_P(LevelTest, CompletePanelFollowsFourAndAHalfSecondsAfterTheFlagAndTheClock
   Play(4);
   Raise(comflag());
   t.Seconds(2.9f);
-  EXPECT_TRUE(Active("Vehicles/V0"));       // still driving for 3 s
+  EXPECT_TRUE(Active("Vehicles/V0"));  // still driving for 3 s
   EXPECT_TRUE(Active("Canvas/Controls"));
   t.Seconds(0.2f);
-  EXPECT_FALSE(Active("Vehicles/V0"));      // CompleteMethod
+  EXPECT_FALSE(Active("Vehicles/V0"));  // CompleteMethod
   EXPECT_FALSE(Active("CameraRig"));
   EXPECT_TRUE(Active("StandbyCamera"));
   EXPECT_TRUE(Active("Canvas/AdLoading"));
@@ -292,7 +292,8 @@ struct LeaveCase {
 };
 
 TEST_P(LevelTest, ReplayLevelsAndNextModeLeaveAtOnce) {
-  for (LeaveCase c : {LeaveCase{"Canvas/FailPanel/Replay", ""}, LeaveCase{"Canvas/FailPanel/Levels", "levelselection"}}) {
+  for (LeaveCase c : {LeaveCase{"Canvas/FailPanel/Replay", ""},
+                      LeaveCase{"Canvas/FailPanel/Levels", "levelselection"}}) {
     TestHost fresh{FixtureAssets("level")};
     fresh.host->progress().SetInt(M().currentKey, 4);
     ASSERT_TRUE(fresh.Boot(M().scene));
@@ -302,7 +303,7 @@ TEST_P(LevelTest, ReplayLevelsAndNextModeLeaveAtOnce) {
     fresh.Frames(1);
     EXPECT_EQ(fresh.host->scenes().ActiveSceneName(), c.scene.empty() ? M().scene : c.scene);
     if (c.scene.empty()) {
-      EXPECT_EQ(fresh.host->clock().timeScale, 1);  // the reloaded scene's start
+      EXPECT_EQ(fresh.host->clock().timeScale, 1);                   // the reloaded scene's start
       EXPECT_TRUE(fresh.host->Find("Levels/Level4")->activeSelf());  // the same level again
     }
   }
@@ -334,10 +335,9 @@ TEST_P(LevelTest, SchemeButtonsMoveOnlyTheHighlightAndSettingsDoNotPause) {
 // --- countdown
 
 TEST(LevelTimeLabel, MinutesAndSeconds) {
-  const std::pair<int, const char*> cases[] = {{119, "01:59"}, {64, "01:04"}, {60, "01:00"},
-                                               {59, "00:59"},  {9, "00:09"},  {0, "00:00"},
-                                               {599, "09:59"}, {600, "10:00"}, {3599, "59:59"},
-                                               {6000, "100:00"}};
+  const std::pair<int, const char*> cases[] = {
+      {119, "01:59"}, {64, "01:04"},  {60, "01:00"},  {59, "00:59"},   {9, "00:09"},
+      {0, "00:00"},   {599, "09:59"}, {600, "10:00"}, {3599, "59:59"}, {6000, "100:00"}};
   for (auto [r, text] : cases) EXPECT_EQ(ParkingController::FormatTimeLeft(r), text) << r;
 }
 

@@ -90,10 +90,14 @@ TEST_P(SafeguardsTest, ValidIndicesStartWithoutAWarning) {
   for (auto& l : t.lines) EXPECT_EQ(l.rfind("warning", 0), std::string::npos) << l;
 }
 
+INSTANTIATE_TEST_SUITE_P(Modes, SafeguardsTest, ::testing::ValuesIn(kModes), ModeName);
+
 // --- mode four: the panel is up 1.5 s before its freeze
 
-TEST_P(SafeguardsTest, ResumeBeforeTheFreezeCancelsIt) {
-  if (!M().mode->panelsBeforeFreeze) GTEST_SKIP() << "the pause panel comes with the freeze";
+using EarlyPanelTest = LevelTest;
+
+TEST_P(EarlyPanelTest, ResumeBeforeTheFreezeCancelsIt) {
+  ASSERT_TRUE(M().mode->panelsBeforeFreeze);
   Play(0);
   Press("Canvas/Controls/Pause");
   t.Seconds(0.5f);
@@ -110,8 +114,7 @@ TEST_P(SafeguardsTest, ResumeBeforeTheFreezeCancelsIt) {
   EXPECT_TRUE(Active("Canvas/PausePanel"));
 }
 
-TEST_P(SafeguardsTest, LeavingBeforeTheFreezeIsNotLeftStandingStill) {
-  if (!M().mode->panelsBeforeFreeze) GTEST_SKIP() << "the fail panel comes with the freeze";
+TEST_P(EarlyPanelTest, LeavingBeforeTheFreezeIsNotLeftStandingStill) {
   Play(4);
   Raise(failfalg());
   ASSERT_TRUE(Active("Canvas/FailPanel"));
@@ -129,7 +132,7 @@ TEST_P(SafeguardsTest, LeavingBeforeTheFreezeIsNotLeftStandingStill) {
   EXPECT_EQ(SceneName(), "MainMenu");
 }
 
-INSTANTIATE_TEST_SUITE_P(Modes, SafeguardsTest, ::testing::ValuesIn(kModes), ModeName);
+INSTANTIATE_TEST_SUITE_P(ModeFour, EarlyPanelTest, ::testing::Values(kModes[3]), ModeName);
 
 }  // namespace
 }  // namespace bp::test

@@ -125,7 +125,8 @@ TEST_P(ParkingScenesTest, AVehicleStandingInTheFinishZoneCompletesAndTouchesNoWa
 }
 
 TEST_P(ParkingScenesTest, TheAutopilotFollowsTheCheckpointChainIntoTheBay) {
-  for (int level = 0; level < 10; ++level) {
+  // A straight level, the first reversing one and the last (the validator drives them all).
+  for (int level : {0, 5, 9}) {
     SCOPED_TRACE("level " + std::to_string(level));
     auto t = Boot(level);
     SceneObject* chain = t->host->Find("Levels/Level" + std::to_string(level) + "/Chain");
@@ -136,8 +137,8 @@ TEST_P(ParkingScenesTest, TheAutopilotFollowsTheCheckpointChainIntoTheBay) {
     ASSERT_GE(checkpoints, 2u);
     Autopilot pilot(*t->host);
     ASSERT_TRUE(pilot.FindPath());
-    for (int frame = 0; frame < 120 * 60 && !t->Logged("Comp.............") &&
-                        !t->Logged("Fail.............");
+    for (int frame = 0;
+         frame < 120 * 60 && !t->Logged("Comp.............") && !t->Logged("Fail.............");
          ++frame) {
       FrameInput in;
       pilot.Drive(in);
@@ -147,7 +148,9 @@ TEST_P(ParkingScenesTest, TheAutopilotFollowsTheCheckpointChainIntoTheBay) {
     EXPECT_FALSE(t->Logged("Fail............./////////////////////////////////////////"));
     t->Frames(1);
     EXPECT_FALSE(CheckpointsScript::instance);  // every checkpoint passed, the chain gone
-    EXPECT_EQ(t->host->Find("Levels/Level" + std::to_string(level) + "/Checkpoints")->children().size(), 0u);
+    EXPECT_EQ(
+        t->host->Find("Levels/Level" + std::to_string(level) + "/Checkpoints")->children().size(),
+        0u);
   }
 }
 

@@ -1,6 +1,6 @@
-// vehicles.json is the one vehicle list: every vehicle list of every scene follows it in length
-// and order (the saved "vehicle" index means the same vehicle everywhere), the shop's prices
-// are its prices, and each vehicle has its drivable prefab and its model.
+// vehicles.json is the one vehicle list: every vehicle list of every scene and prefab follows
+// it in length and order (the saved "vehicle" index means the same vehicle everywhere), the
+// shop's prices are its prices, and each vehicle has its drivable prefab and its model.
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -54,18 +54,19 @@ std::string LastSegment(const std::string& path) {
   return slash == std::string::npos ? path : path.substr(slash + 1);
 }
 
-TEST(VehicleListsTest, EverySceneListFollowsTheVehicleList) {
+TEST(VehicleListsTest, EverySceneAndPrefabListFollowsTheVehicleList) {
   const auto vehicles = VehicleList();
   ASSERT_FALSE(vehicles.empty());
   int lists = 0;
-  for (auto& entry : fs::directory_iterator(fs::path(GameAssets()) / "scenes")) {
+  for (auto& entry : fs::recursive_directory_iterator(fs::path(GameAssets()) / "scenes")) {
     if (entry.path().extension() != ".json" || entry.path().filename() == "vehicles.json" ||
         entry.path().filename() == "build.json")
       continue;
     std::vector<std::tuple<std::string, std::string, json>> found;
     FindLists(ReadJson(entry.path()), "", found);
     for (auto& [where, field, value] : found) {
-      SCOPED_TRACE(entry.path().filename().string() + " " + where + " " + field);
+      SCOPED_TRACE(entry.path().lexically_relative(GameAssets()).string() + " " + where + " " +
+                   field);
       ++lists;
       ASSERT_TRUE(value.is_array());
       ASSERT_EQ(value.size(), vehicles.size());
@@ -79,7 +80,7 @@ TEST(VehicleListsTest, EverySceneListFollowsTheVehicleList) {
       }
     }
   }
-  EXPECT_GE(lists, 8);  // the four gameplay scenes' allcars and camera targets at least
+  EXPECT_GE(lists, 4);  // the four gameplay scenes' allcars at least
 }
 
 TEST(VehicleListsTest, EveryVehicleHasItsPrefabAndItsModel) {

@@ -108,6 +108,18 @@ TEST_F(PhysicsBridgeTest, FollowCameraTrailsThePlayersVehicleAndHoldsWhileFrozen
   EXPECT_GT(Dot(cam.rotation().Forward(), Bus().position() - cam.position()), 0);
 }
 
+TEST_F(PhysicsBridgeTest, WheelObjectsSteerAndSpinWithTheVehicle) {
+  SceneObject& front = *t.host->Find("Bus/Model/Wheel0");
+  SceneObject& rear = *t.host->Find("Bus/Model/Wheel2");
+  Quat rearBefore = rear.rotation();
+  Drive(0.6f, 1, 0, 1.5f);
+  float busYaw = Bus().rotation().Yaw();
+  EXPECT_GT(front.rotation().Yaw() - busYaw, 10);            // steered right
+  EXPECT_NEAR(rear.rotation().Yaw() - busYaw, 0, 1);         // rear wheels only spin
+  EXPECT_FALSE(rear.rotation() == rearBefore);
+  EXPECT_LT(Distance(front.position(), Bus().position()), 8);  // where the physics has it
+}
+
 TEST_F(PhysicsBridgeTest, SameInputGivesBitIdenticalRuns) {
   auto run = [] {
     TestHost h(FixtureAssets("physics"));

@@ -45,6 +45,15 @@ TEST_F(ZonesTest, OnlyThePlayerTagSetsThemOff) {
   EXPECT_FALSE(Kinematic());
 }
 
+TEST_F(ZonesTest, TheReleasedStoneFallsOntoTheGround) {
+  SceneObject* stone = t.host->Find("Stone");
+  t.Seconds(1);
+  EXPECT_FLOAT_EQ(stone->position().y, 8);  // hangs while kinematic
+  Enter<dropstone>("StoneZone", "Bus");
+  t.Seconds(3);
+  EXPECT_NEAR(stone->position().y, 0.5f, 0.1f);  // resting on the ground
+}
+
 TEST_F(ZonesTest, ASecondEntryRepeatsHarmlessly) {
   Enter<dropstone>("StoneZone", "Bus");
   Enter<dropstone>("StoneZone", "Bus");

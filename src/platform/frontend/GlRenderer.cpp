@@ -14,6 +14,7 @@ namespace bp {
 namespace {
 
 constexpr int kMaxLights = 8;            // point and spot lights shaded per frame
+constexpr int kMaxLightsSoftware = 2;    // on software GL each costs ~4 ms of a 2-core frame
 constexpr float kShadowHalfExtent = 32;  // metres covered around the shadow focus
 constexpr float kShadowDepth = 240;
 
@@ -347,7 +348,8 @@ bool GlRenderer::Init(Log& log, int shadowMapSize) {
   software_ = name.find("llvmpipe") != std::string::npos ||
               name.find("softpipe") != std::string::npos ||
               name.find("SwiftShader") != std::string::npos;
-  shadowSize_ = std::max(shadowMapSize, 0);
+  if (shadowMapSize < 0) shadowMapSize = software_ ? 0 : 2048;
+  shadowSize_ = shadowMapSize;
   if (software_) shadowSize_ = std::min(shadowSize_, 1024);
   int size = std::max(shadowSize_, 1);
   glGenTextures(1, &shadowTexture_);
@@ -658,7 +660,7 @@ void GlRenderer::Draw(const RenderView& view, int width, int height, float secon
       locals.push_back({Distance(l.position, eye) - l.range, &l});
   std::sort(locals.begin(), locals.end(),
             [](const auto& a, const auto& b) { return a.first < b.first; });
-  size_t lightCount = std::min<size_t>(locals.size(), kMaxLights);
+  size_t lightCount = std::min<size_t>(locals.size(), software_ ? kMaxLightsSoftware : kMaxLights);
   locals_.clear();
   for (size_t i = 0; i < lightCount; ++i) locals_.push_back(locals[i].second);
   lightSlot_ = static_cast<int>(lightCount);

@@ -359,23 +359,46 @@ void UiPainter::Ad(const AdItem& ad, int pixelWidth, int pixelHeight) {
   }
 }
 
+// A bright outline with a soft pulsing glow, drawn just outside the control so it reads on
+// any button colour; a dark under-stroke keeps it visible on yellow and white buttons.
+void UiPainter::FocusRing(Rect ref) {
+  float s = canvas_.scale;
+  Rect r = ToPixels(ref);
+  float pad = 5 * s;
+  ImVec2 a = V(r.x - pad, r.y - pad), b = V(r.x + r.w + pad, r.y + r.h + pad);
+  float round = std::min(14 * s, (b.y - a.y) * 0.35f);
+  float pulse = 0.5f + 0.5f * std::sin(static_cast<float>(ImGui::GetTime()) * 5);
+  for (int i = 3; i >= 1; --i) {
+    float g = i * 3 * s;
+    dl_->AddRect(V(a.x - g, a.y - g), V(b.x + g, b.y + g),
+                 Rgba(255, 220, 40, static_cast<int>((60 + 60 * pulse) / i)), round + g, 0,
+                 3 * s);
+  }
+  dl_->AddRect(a, b, Rgba(15, 15, 20, 210), round, 0, 7 * s);
+  dl_->AddRect(a, b, Rgba(255, 214, 0), round, 0, 4 * s);
+}
+
 void UiPainter::Help() {
   float s = canvas_.scale;
-  static const char* const kLines[][2] = {
-      {"Up / W", "accelerate"},
-      {"Down / S", "brake, then reverse"},
-      {"Left, Right / A, D", "steer"},
-      {"Space", "brake"},
-      {"Esc", "back"},
-      {"Return", "confirm"},
+  const char* const kLines[][2] = {
+      {driveKeys_[0].c_str(), "accelerate"},
+      {driveKeys_[1].c_str(), "brake, then reverse"},
+      {driveKeys_[2].c_str(), "steer"},
+      {driveKeys_[3].c_str(), "brake; in menus, press the highlighted button"},
+      {"Tab / Shift+Tab", "highlight the next / previous button"},
+      {"Arrows (menus)", "highlight the nearest button that way"},
+      {"Return", "press the highlighted button"},
+      {"Left, Right", "change a highlighted slider (menus)"},
+      {"Esc", "back; closes a full-screen ad"},
       {"P", "lights"},
       {"F11", "fullscreen"},
       {"H", "show or hide this help"},
       {"Mouse / touch", "wheel, pedals, buttons"},
-      {"Gamepad", "stick steers, RT gas, LT brake, A confirm, B back"},
+      {"Gamepad", "stick steers, RT gas, LT / X brake, Back help"},
+      {"Gamepad menus", "D-pad / stick highlight, A press, B / Start back"},
   };
   int n = static_cast<int>(std::size(kLines));
-  Rect box = ToPixels({340, 110, 600, 70.0f + n * 34.0f});
+  Rect box = ToPixels({300, 60, 680, 70.0f + n * 34.0f});
   dl_->AddRectFilled(V(box.x, box.y), V(box.x + box.w, box.y + box.h), Rgba(12, 14, 20, 225),
                      16 * s);
   dl_->AddRect(V(box.x, box.y), V(box.x + box.w, box.y + box.h), Rgba(255, 204, 0, 200), 16 * s, 0,
@@ -391,7 +414,7 @@ void UiPainter::Help() {
 
 void UiPainter::Paint(ImDrawList* list, const RenderView& view, const UiInput& input,
                       const Canvas& canvas, int pixelWidth, int pixelHeight, float wheelDegrees,
-                      bool help) {
+                      const Rect* focus, bool help) {
   dl_ = list;
   canvas_ = canvas;
   if (view.hud.visible) Hud(view.hud, input, wheelDegrees);
@@ -400,6 +423,7 @@ void UiPainter::Paint(ImDrawList* list, const RenderView& view, const UiInput& i
     if (ad.kind == AdItem::Kind::Banner) Ad(ad, pixelWidth, pixelHeight);
   for (const AdItem& ad : view.ads)
     if (ad.kind != AdItem::Kind::Banner) Ad(ad, pixelWidth, pixelHeight);
+  if (focus) FocusRing(*focus);
   if (help) Help();
   dl_ = nullptr;
 }

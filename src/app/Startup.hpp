@@ -1,0 +1,26 @@
+// What the program sets up before the host starts: its version line, the log file and the
+// player's settings.
+#pragma once
+
+#include <string>
+
+#include "platform/CommandLine.hpp"
+#include "platform/Frontend.hpp"
+
+namespace bp {
+
+class Log;
+
+// "busparking 0.1.0 (commit 1a2b3c4d5e6f)"; "commit unknown" when not built from a git checkout.
+std::string VersionText();
+
+// A run the player started, as opposed to a tool run (tests, the validator, the monkey).
+bool IsPlayerRun(const CommandLine& cl);
+
+// --log FILE, or for a player run the default log; rotated at 1 MiB, three old files kept.
+void OpenLogFile(const CommandLine& cl, Log& log);
+
+// The window settings from --settings FILE or the player's settings file.
+FrontendSettings LoadPlayerSettings(const CommandLine& cl, Log& log);
+
+}  // namespace bp
