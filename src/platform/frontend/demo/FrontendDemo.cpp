@@ -297,11 +297,12 @@ void AddUi(RenderView& v, const DemoState& s, const Options& o, float t) {
   if (o.dialog) {
     // A question over everything: its backdrop covers the whole canvas.
     v.ui.push_back(Ui(K::Panel, 30, {0, 0, 1280, 720}, {0, 0, 0, 0.6f}));
-    v.ui.push_back(Ui(K::Panel, 33, {400, 250, 480, 200}, {0.1f, 0.12f, 0.2f, 0.95f},
-                      "Quit the level?", 28));
+    v.ui.push_back(
+        Ui(K::Panel, 33, {400, 250, 480, 200}, {0.1f, 0.12f, 0.2f, 0.95f}, "Quit the level?", 28));
     v.ui.push_back(
         Ui(K::Button, kYesButton, {440, 360, 180, 60}, {0.2f, 0.65f, 0.3f, 1}, "YES", 24));
-    v.ui.push_back(Ui(K::Button, kNoButton, {660, 360, 180, 60}, {0.85f, 0.25f, 0.25f, 1}, "NO", 24));
+    v.ui.push_back(
+        Ui(K::Button, kNoButton, {660, 360, 180, 60}, {0.85f, 0.25f, 0.25f, 1}, "NO", 24));
   }
 
   v.hud.visible = !o.menu;
@@ -600,7 +601,8 @@ int SelfTest(Frontend& fe, Log& log, Options o) {
   o.dialog = false;
   frame(in);
   key(SDL_SCANCODE_DOWN);
-  check(pressed() == kPauseButton, "when the focused button goes, the next key starts at the first");
+  check(pressed() == kPauseButton,
+        "when the focused button goes, the next key starts at the first");
 
   // Esc: the game's back key, unless a full-screen ad is up, which it closes.
   key(SDL_SCANCODE_ESCAPE);
