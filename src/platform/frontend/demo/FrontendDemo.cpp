@@ -520,7 +520,7 @@ int SelfTest(Frontend& fe, Log& log, Options o) {
     frame(in);
     return in.ui.size() == 1 ? in.ui[0].handle : 0;
   };
-  // Whether the focus ring is drawn around a reference rectangle: the yellow outline just
+  // Whether the focus ring is drawn around a reference rectangle: the white outline just
   // outside its top edge, read back from the frame as the screenshot draws it.
   std::string shotPath = "frontend_selftest_focus.png";
   auto ringAround = [&](Rect r) {
@@ -530,7 +530,7 @@ int SelfTest(Frontend& fe, Log& log, Options o) {
     glReadPixels(static_cast<int>(p.x), h - 1 - static_cast<int>(p.y) - 4, 1, 9, GL_RGB,
                  GL_UNSIGNED_BYTE, px);
     for (int i = 0; i < 9; ++i)
-      if (px[3 * i] > 200 && px[3 * i + 1] > 150 && px[3 * i + 2] < 90) return true;
+      if (px[3 * i] > 235 && px[3 * i + 1] > 235 && px[3 * i + 2] > 235) return true;
     return false;
   };
   const Rect retryRect{1010, 266, 110, 52};
