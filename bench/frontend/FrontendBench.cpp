@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdlib>
+#include <ctime>
 #include <vector>
 
 #include "ads/AdNetworks.hpp"
@@ -18,6 +19,14 @@ namespace bp {
 namespace {
 
 using Clock = std::chrono::steady_clock;
+
+// CPU time of every thread of the process (the rasteriser's too): on a loaded machine this
+// says more about the work a frame takes than the wall clock does.
+double ProcessCpuMs() {
+  timespec t{};
+  clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
+  return t.tv_sec * 1e3 + t.tv_nsec * 1e-6;
+}
 
 void UseOffscreenWithoutDisplay() {
   if (!std::getenv("DISPLAY")) setenv("SDL_VIDEODRIVER", "offscreen", 0);
@@ -46,9 +55,10 @@ void FrameOfScene(benchmark::State& state, const char* scene) {
   host.Boot(scene);
   RenderViewBuilder builder;
   RenderView view;
-  std::vector<double> ms;
+  std::vector<double> ms, cpu;
   for (auto _ : state) {
     auto t0 = Clock::now();
+    double c0 = ProcessCpuMs();
     FrameInput in;
     frontend->Poll(in);
     in.throttle = 0.5f;
@@ -56,8 +66,11 @@ void FrameOfScene(benchmark::State& state, const char* scene) {
     builder.Build(host, view);
     frontend->Present(view);
     ms.push_back(std::chrono::duration<double, std::milli>(Clock::now() - t0).count());
+    cpu.push_back(ProcessCpuMs() - c0);
   }
   std::sort(ms.begin(), ms.end());
+  std::sort(cpu.begin(), cpu.end());
+  state.counters["cpu_median_ms"] = cpu[cpu.size() / 2];
   state.counters["median_ms"] = ms[ms.size() / 2];
   state.counters["p95_ms"] = ms[std::min(ms.size() - 1, ms.size() * 95 / 100)];
   state.counters["draws"] = double(view.draws.size());
