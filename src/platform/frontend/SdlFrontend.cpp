@@ -389,9 +389,12 @@ bool SdlFrontend::Driving() const {
 }
 
 // Tab always moves the focus; arrows and Space only while no vehicle is driven, since
-// they drive it.
+// they drive it. A key the settings made a driving key only drives while driving.
 void SdlFrontend::NavKey(const SDL_KeyboardEvent& key, FrameInput& input) {
   bool driving = Driving();
+  if (driving)
+    for (auto* keys : {&throttleKeys_, &reverseKeys_, &leftKeys_, &rightKeys_, &brakeKeys_})
+      if (std::find(keys->begin(), keys->end(), key.keysym.scancode) != keys->end()) return;
   switch (key.keysym.scancode) {
     case SDL_SCANCODE_TAB:
       focus_.Cycle((key.keysym.mod & KMOD_SHIFT) != 0);

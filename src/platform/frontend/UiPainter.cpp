@@ -359,8 +359,9 @@ void UiPainter::Ad(const AdItem& ad, int pixelWidth, int pixelHeight) {
   }
 }
 
-// A bright outline with a soft pulsing glow, drawn just outside the control so it reads on
-// any button colour; a dark under-stroke keeps it visible on yellow and white buttons.
+// A white outline with a soft pulsing cyan glow, drawn just outside the control. White and
+// cyan keep it apart from the yellow the menus use to mark a chosen option; a dark
+// under-stroke keeps it visible on white and yellow buttons.
 void UiPainter::FocusRing(Rect ref) {
   float s = canvas_.scale;
   Rect r = ToPixels(ref);
@@ -371,11 +372,10 @@ void UiPainter::FocusRing(Rect ref) {
   for (int i = 3; i >= 1; --i) {
     float g = i * 3 * s;
     dl_->AddRect(V(a.x - g, a.y - g), V(b.x + g, b.y + g),
-                 Rgba(255, 220, 40, static_cast<int>((60 + 60 * pulse) / i)), round + g, 0,
-                 3 * s);
+                 Rgba(70, 200, 255, static_cast<int>((90 + 80 * pulse) / i)), round + g, 0, 3 * s);
   }
-  dl_->AddRect(a, b, Rgba(15, 15, 20, 210), round, 0, 7 * s);
-  dl_->AddRect(a, b, Rgba(255, 214, 0), round, 0, 4 * s);
+  dl_->AddRect(a, b, Rgba(10, 12, 18, 220), round, 0, 8 * s);
+  dl_->AddRect(a, b, Rgba(255, 255, 255), round, 0, 4 * s);
 }
 
 void UiPainter::Help() {
@@ -384,10 +384,10 @@ void UiPainter::Help() {
       {driveKeys_[0].c_str(), "accelerate"},
       {driveKeys_[1].c_str(), "brake, then reverse"},
       {driveKeys_[2].c_str(), "steer"},
-      {driveKeys_[3].c_str(), "brake; in menus, press the highlighted button"},
+      {driveKeys_[3].c_str(), "brake"},
       {"Tab / Shift+Tab", "highlight the next / previous button"},
       {"Arrows (menus)", "highlight the nearest button that way"},
-      {"Return", "press the highlighted button"},
+      {"Return, Space", "press the highlighted button (Space in menus)"},
       {"Left, Right", "change a highlighted slider (menus)"},
       {"Esc", "back; closes a full-screen ad"},
       {"P", "lights"},
