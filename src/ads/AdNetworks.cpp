@@ -66,14 +66,4 @@ bool AdNetworks::PressClose() {
   return second_ && second_->PressClose();
 }
 
-void FrameBehindAds(Host& host, float dt, const FrameInput& input) {
-  AdNetworks* ads = AdNetworks::On(host);
-  if (!ads || !ads->TakesInput()) return host.Frame(dt, input);
-  float scale = host.clock().timeScale;
-  host.clock().timeScale = 0;
-  host.Frame(dt, input);
-  // A scene that started behind the ad keeps the scale it set itself.
-  if (host.clock().timeScale == 0) host.clock().timeScale = scale;
-}
-
 }  // namespace bp

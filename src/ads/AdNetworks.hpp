@@ -12,7 +12,6 @@
 namespace bp {
 
 class Host;
-struct FrameInput;
 
 class AdNetworks {
  public:
@@ -37,10 +36,5 @@ class AdNetworks {
   std::unique_ptr<TestSecondNetwork> second_;
   std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
 };
-
-// One frame of a game a player sits at. While a full-screen ad covers the game, game time
-// stands still behind it, as an app's does behind an ad on a phone: the level countdown,
-// the vehicle and every timed sequence wait for the ad to close; only the ads run on.
-void FrameBehindAds(Host& host, float dt, const FrameInput& input);
 
 }  // namespace bp

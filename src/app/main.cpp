@@ -222,7 +222,7 @@ int RunWindow(const CommandLine& cl, Host& host, Frontend& frontend) {
     auto now = std::chrono::steady_clock::now();
     float dt = std::chrono::duration<float>(now - last).count();
     last = now;
-    FrameBehindAds(host, std::clamp(dt, 0.0f, 0.1f), in);
+    host.Frame(std::clamp(dt, 0.0f, 0.1f), in);
     if (!present()) break;
   }
   host.Shutdown();

@@ -102,28 +102,6 @@ TEST_F(AdCommands, CloseAdAfterTheCloseControlAppears) {
   EXPECT_TRUE(Run("expect interstitials 1").ok);
 }
 
-TEST_F(AdCommands, GameTimeStandsStillBehindAFullScreenAd) {
-  ASSERT_TRUE(host->Boot());
-  Seconds(1.5);
-  auto frames = [&](double s) {
-    for (int i = int(s * 60 + 0.5); i > 0; --i) FrameBehindAds(*host, 1.0f / 60, {});
-  };
-  AdsManager::Instance().ShowAdmobInterstitial();
-  ASSERT_TRUE(networks->TakesInput());
-  double before = host->clock().time();
-  frames(3.5);  // the ad's own clock runs: its close control appears
-  EXPECT_DOUBLE_EQ(host->clock().time(), before);
-  EXPECT_EQ(host->clock().timeScale, 1);  // the game's own scale is given back
-  ASSERT_TRUE(networks->PressClose());
-  frames(1);
-  EXPECT_NEAR(host->clock().time(), before + 1, 1e-3);
-
-  host->clock().timeScale = 0;  // a game that froze itself stays frozen after the ad
-  AdsManager::Instance().ShowAdmobInterstitial();
-  frames(0.5);
-  EXPECT_EQ(host->clock().timeScale, 0);
-}
-
 TEST_F(AdCommands, WithAdsOffSettingsAreAcceptedAndNoBannerExists) {
   networks.reset();
   HostSettings s;
