@@ -44,9 +44,7 @@ Monkey::Monkey(MonkeySettings settings, MonkeyHooks hooks, Log& log)
     : settings_(std::move(settings)),
       hooks_(std::move(hooks)),
       log_(log),
-      // Random's state is linear in its seed: seed n+1 would replay seed n one draw later.
-      // Seeding with a hash of the seed keeps neighbouring seeds apart.
-      rng_(Random(settings_.seed).NextU64()) {
+      rng_(settings_.seed) {
   listener_ = log_.AddListener([this](LogLevel level, std::string_view text) {
     if (level != LogLevel::Error) return;
     lastError_ = std::string(text);
