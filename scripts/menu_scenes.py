@@ -186,9 +186,10 @@ def ads_startup():
 
 def splash():
     canvas = {"name": "Canvas", "rect": rect(stretch=True), "children": title("BUS PARKING 3D", "Drive. Park. Earn.") + [
-        panel("LoadingCard", rect((0.5, 1.0), (760, 120), (0, -60), pivot=(0.5, 1)), children=[
-            text("Text", "Loading...", rect((0.5, 0.0), (700, 40), (0, 10), pivot=(0.5, 0)), size=28),
-            {"name": "ProgressBar", "rect": rect((0.5, 1.0), (680, 28), (0, -20), pivot=(0.5, 1)),
+        # Between the bottom banners, which the splash screen shows.
+        panel("LoadingCard", rect((0.5, 1.0), (600, 120), (0, -60), pivot=(0.5, 1)), children=[
+            text("Text", "Loading...", rect((0.5, 0.0), (560, 40), (0, 10), pivot=(0.5, 0)), size=28),
+            {"name": "ProgressBar", "rect": rect((0.5, 1.0), (540, 28), (0, -20), pivot=(0.5, 1)),
              "components": [{"type": "Slider", "value": 0, "min": 0, "max": 1, "interactable": False},
                             {"type": "SplashProgress", "bar": "Canvas/LoadingCard/ProgressBar",
                              "duration": 7}]}])]}

@@ -194,8 +194,9 @@ void UiPainter::Item(const UIItem& item, const UiInput& input) {
       float cy = r.y + r.h * 0.5f, th = std::max(r.h * 0.28f, 3.0f);
       float x0 = r.x + knob, x1 = r.x + r.w - knob, kx = x0 + (x1 - x0) * t;
       float alpha = item.interactable ? 1 : 0.5f;
+      // The empty track is light, so it still shows on the dark settings cards.
       dl_->AddRectFilled(V(x0 - th * 0.5f, cy - th * 0.5f), V(x1 + th * 0.5f, cy + th * 0.5f),
-                         Rgba(20, 24, 32, static_cast<int>(150 * alpha)), th);
+                         Rgba(200, 208, 222, static_cast<int>(90 * alpha)), th);
       dl_->AddRectFilled(V(x0 - th * 0.5f, cy - th * 0.5f), V(kx, cy + th * 0.5f),
                          Col(item.color, alpha), th);
       dl_->AddCircleFilled(V(kx, cy + 2 * s), knob * 0.85f, Rgba(0, 0, 0, 60), 24);
