@@ -19,6 +19,7 @@ class GlRenderer {
   void Draw(const RenderView& view, int width, int height,
             float seconds);  // into the bound framebuffer
   void Shutdown();           // frees the GL objects while the context is alive
+  bool Software() const { return software_; }  // Mesa's or another CPU rasteriser
 
  private:
   struct Mesh {
