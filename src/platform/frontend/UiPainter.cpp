@@ -171,8 +171,16 @@ void UiPainter::Item(const UIItem& item, const UiInput& input) {
         a.y += 3 * s;
         b.y += 3 * s;
       }
-      dl_->AddRectFilled(V(a.x, a.y + drop), V(b.x, b.y + drop),
-                         Rgba(0, 0, 0, static_cast<int>(70 * alpha * base.a)), round);
+      // The drop shadow; under an opaque button only its lower edge shows, so only that is
+      // filled (software GL pays for every covered pixel).
+      float shadowTop = a.y + drop;
+      ImDrawFlags corners = ImDrawFlags_RoundCornersAll;
+      if (base.a * alpha >= 1 && b.y - round > shadowTop) {
+        shadowTop = b.y - round;
+        corners = ImDrawFlags_RoundCornersBottom;
+      }
+      dl_->AddRectFilled(V(a.x, shadowTop), V(b.x, b.y + drop),
+                         Rgba(0, 0, 0, static_cast<int>(70 * alpha * base.a)), round, corners);
       dl_->AddRectFilled(a, b, Col(base, alpha), round);
       // A soft highlight on the upper half.
       dl_->AddRectFilled(a, V(b.x, a.y + r.h * 0.5f),
