@@ -17,13 +17,16 @@ constexpr int kMaxLights = 8;            // point and spot lights shaded per fra
 constexpr int kMaxLightsSoftware = 2;    // on software GL each costs ~4 ms of a 2-core frame
 constexpr float kShadowHalfExtent = 32;  // metres covered around the shadow focus
 constexpr float kShadowDepth = 240;
+constexpr float kLargeRadius = 12;       // bounds beyond this are drawn after the small items
 
 // Shader modes, one compiled program each: no per-fragment branching on the material.
 const char* const kModeNames[6] = {"LIT", "UNLIT", "TRANSPARENT", "WATER", "STRIPES", "CHECKER"};
 
 // Lighting that is constant over a flat face (ambient, sun diffuse) and the fog are worked out
 // per vertex; per fragment there is only the shadow lookup, the patterns and the few local
-// lights. Software GL shades a 720p frame several times faster that way.
+// lights. Software GL shades a 720p frame several times faster that way. Without shadows the
+// sun joins the ambient term, and plain materials with no local light (VERTEX_COLOR) get
+// their final colour per vertex: software GL pays for every value interpolated per fragment.
 const char* const kVertexShader = R"(
 layout(location = 0) in vec3 aPos;
 layout(location = 1) in vec3 aNormal;
@@ -38,6 +41,7 @@ uniform vec3 uSunDir;
 uniform vec3 uSunColor;
 uniform vec3 uAmbient;
 uniform vec3 uCamPos;
+uniform vec3 uHorizon;
 uniform float uFog;
 out vec3 vWorld;
 out vec3 vNormal;
@@ -60,7 +64,18 @@ void main() {
   vShadow = (uShadowMat * vec4(world.xyz + n * 0.06, 1.0)).xyz;
   vAmbient = uAmbient * (0.8 + 0.2 * n.y);
   vSun = uSunColor * max(dot(n, -uSunDir), 0.0);
+#if !SHADOWS
+  vAmbient += vSun;
+#endif
   vFog = 1.0 - exp(-uFog * length(uCamPos - world.xyz));
+#if VERTEX_COLOR
+#if defined(UNLIT)
+  vec3 col = aColor.rgb;
+#else
+  vec3 col = aColor.rgb * vAmbient;
+#endif
+  vColor = vec4(mix(col, uHorizon, vFog), aColor.a);
+#endif
   gl_Position = uViewProj * world;
 }
 )";
@@ -100,6 +115,9 @@ vec3 Alternate(vec3 base) {
 }
 
 void main() {
+#if VERTEX_COLOR
+  fragColor = vColor;
+#else
   vec3 base = vColor.rgb;
 #if defined(STRIPES)
   // Diagonal bands a metre apart, smoothed over a pixel so they do not shimmer.
@@ -124,10 +142,16 @@ void main() {
   vec3 v = normalize(uCamPos - vWorld);
   float sh = Shadow();
   float spec = pow(max(dot(n, normalize(v - uSunDir)), 0.0), 90.0) * 0.9;
+#if SHADOWS
   vec3 col = base * (vAmbient + vSun * sh) + uSunColor * (spec * sh);
-  col = mix(col, uHorizon, pow(1.0 - abs(dot(v, n)), 4.0) * 0.5);
 #else
+  vec3 col = base * vAmbient + uSunColor * spec;
+#endif
+  col = mix(col, uHorizon, pow(1.0 - abs(dot(v, n)), 4.0) * 0.5);
+#elif SHADOWS
   vec3 col = base * (vAmbient + vSun * Shadow());
+#else
+  vec3 col = base * vAmbient;
 #endif
 #if NUM_LIGHTS > 0 && !defined(UNLIT)
   // Few operations per light: falloff on the squared distance, a linear cone edge.
@@ -142,6 +166,7 @@ void main() {
   }
 #endif
   fragColor = vec4(mix(col, uHorizon, vFog), vColor.a);
+#endif
 }
 )";
 
@@ -388,6 +413,11 @@ const GlRenderer::Program* GlRenderer::Variant(int kind, int lightSlot, bool sha
   std::string defines = std::string("#define ") + kModeNames[kind] + " 1\n#define NUM_LIGHTS " +
                         std::to_string(lightSlot) + "\n#define SHADOWS " + (shadows ? "1" : "0") +
                         "\n";
+  bool plain = kind == static_cast<int>(ShaderKind::Lit) ||
+               kind == static_cast<int>(ShaderKind::Unlit) ||
+               kind == static_cast<int>(ShaderKind::Transparent);
+  defines += std::string("#define VERTEX_COLOR ") +
+             (plain && !shadows && lightSlot == 0 ? "1" : "0") + "\n";
   v.id = Link(kVertexShader, kFragmentShader, defines, *log_);
   if (!v.id) {
     v.failed = true;
@@ -494,11 +524,17 @@ void GlRenderer::BuildBatches(const RenderView& view, Vec3 eye, const Frustum& c
     if (sunBox && d.castsShadow && !transparent && d.mesh != MeshKind::Plane && Sees(*sunBox, c, r))
       casterBuckets_[mesh].push_back(static_cast<int>(i));
     if (!Sees(camera, c, r)) continue;
-    if (transparent)
-      sortedTransparent_.push_back({Dot(c - eye, c - eye), static_cast<int>(i)});
-    else
-      buckets_[(shader * 7 + mesh) * 2 + (LitByLocals(c, r) ? 1 : 0)].push_back(
-          static_cast<int>(i));
+    float dist = Length(c - eye);
+    if (transparent) {
+      sortedTransparent_.push_back({dist, static_cast<int>(i)});
+    } else {
+      // Near to far by the far side of the bounds, and the large pieces (ground, roads,
+      // buildings) after everything small: the depth test then rejects hidden fragments
+      // before they are shaded.
+      int big = r > kLargeRadius ? 1 : 0;
+      buckets_[((big * 6 + shader) * 7 + mesh) * 2 + (LitByLocals(c, r) ? 1 : 0)].push_back(
+          {dist + r, static_cast<int>(i)});
+    }
   }
   auto push = [&](const DrawItem& d) {
     Instance in;
@@ -509,11 +545,14 @@ void GlRenderer::BuildBatches(const RenderView& view, Vec3 eye, const Frustum& c
     in.color[3] = d.color.a;
     instances_.push_back(in);
   };
-  for (int key = 0; key < 84; ++key) {
-    if (buckets_[key].empty()) continue;
-    opaque_.push_back({key / 14, key / 2 % 7, static_cast<int>(instances_.size()),
-                       static_cast<int>(buckets_[key].size()), key % 2 == 1});
-    for (int i : buckets_[key]) push(view.draws[i]);
+  for (int key = 0; key < kBuckets; ++key) {
+    auto& bucket = buckets_[key];
+    if (bucket.empty()) continue;
+    std::sort(bucket.begin(), bucket.end(),
+              [](const auto& a, const auto& b) { return a.first < b.first; });
+    opaque_.push_back({key / 14 % 6, key / 2 % 7, static_cast<int>(instances_.size()),
+                       static_cast<int>(bucket.size()), key % 2 == 1});
+    for (const auto& entry : bucket) push(view.draws[entry.second]);
   }
   // Neighbours with the same mesh share a draw.
   std::sort(sortedTransparent_.begin(), sortedTransparent_.end(),
@@ -632,6 +671,7 @@ void GlRenderer::DrawBatches(const std::vector<Batch>& batches, bool shadowPass)
 
 void GlRenderer::Draw(const RenderView& view, int width, int height, float seconds) {
   if (width <= 0 || height <= 0) return;
+
   int boundFbo = 0;
   glGetIntegerv(GL_DRAW_FRAMEBUFFER_BINDING, &boundFbo);
 
@@ -743,7 +783,28 @@ void GlRenderer::Draw(const RenderView& view, int width, int height, float secon
   glUniform3f(skySunLoc_, sunDir.x, sunDir.y, sunDir.z);
   glUniform3f(skySunColorLoc_, sunColor.x, sunColor.y, sunColor.z);
   glBindVertexArray(skyVao_);
-  glDrawArrays(GL_TRIANGLES, 0, kSkyColumns * kSkyRows * 6);
+  // Rows of the grid well below the horizon and away from the sun's glow are all one colour,
+  // mostly hidden by the ground: a clear fills them for a fraction of the sky's cost.
+  auto plainCorner = [&](int column, int row) {
+    Vec3 d = Normalize(bx * (2.0f * column / kSkyColumns - 1) + by * (2.0f * row / kSkyRows - 1) +
+                       forward);
+    return d.y <= -0.25f && (Length(sunColor) <= 0 || Dot(d, -sunDir) <= 0.6f);
+  };
+  bool plainRow[kSkyRows + 1];
+  for (int row = 0; row <= kSkyRows; ++row) {
+    plainRow[row] = true;
+    for (int column = 0; column <= kSkyColumns && plainRow[row]; ++column)
+      plainRow[row] = plainCorner(column, row);
+  }
+  int from = 0;
+  while (from < kSkyRows && plainRow[from] && plainRow[from + 1]) ++from;
+  if (from > 0) {
+    Vec3 below = horizon_ * 0.75f;
+    glClearColor(below.x, below.y, below.z, 1);
+    glClear(GL_COLOR_BUFFER_BIT);
+  }
+  if (from < kSkyRows)
+    glDrawArrays(GL_TRIANGLES, from * kSkyColumns * 6, (kSkyRows - from) * kSkyColumns * 6);
   glEnable(GL_DEPTH_TEST);
   glDepthMask(GL_TRUE);
 

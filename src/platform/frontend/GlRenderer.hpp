@@ -19,6 +19,7 @@ class GlRenderer {
   void Draw(const RenderView& view, int width, int height,
             float seconds);  // into the bound framebuffer
   void Shutdown();           // frees the GL objects while the context is alive
+  bool Software() const { return software_; }  // Mesa's or another CPU rasteriser
 
  private:
   struct Mesh {
@@ -72,7 +73,9 @@ class GlRenderer {
   Mat4 shadowViewProj_;
   std::vector<Instance> instances_;
   std::vector<Batch> opaque_, transparent_, casters_;
-  std::array<std::vector<int>, 84> buckets_;       // draw indices by (shader * 7 + mesh) * 2 + lit
+  // (distance key, draw index) by ((large * 6 + shader) * 7 + mesh) * 2 + lit
+  static constexpr int kBuckets = 2 * 6 * 7 * 2;
+  std::array<std::vector<std::pair<float, int>>, kBuckets> buckets_;
   std::array<std::vector<int>, 7> casterBuckets_;  // shadow casters by mesh
   std::vector<const LightItem*> locals_;           // point and spot lights shaded this frame
   bool software_ = false;

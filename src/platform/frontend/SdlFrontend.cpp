@@ -169,6 +169,7 @@ class SdlFrontend final : public Frontend {
   float renderScale_ = 1;
   unsigned sceneFbo_ = 0, sceneColor_ = 0, sceneDepth_ = 0;
   int sceneW_ = 0, sceneH_ = 0;
+  ImTextureID nearestFonts_ = nullptr;  // the font atlas already set to point sampling
   std::vector<SDL_Scancode> throttleKeys_, reverseKeys_, leftKeys_, rightKeys_, brakeKeys_;
 };
 
@@ -389,9 +390,12 @@ bool SdlFrontend::Driving() const {
 }
 
 // Tab always moves the focus; arrows and Space only while no vehicle is driven, since
-// they drive it.
+// they drive it. A key the settings made a driving key only drives while driving.
 void SdlFrontend::NavKey(const SDL_KeyboardEvent& key, FrameInput& input) {
   bool driving = Driving();
+  if (driving)
+    for (auto* keys : {&throttleKeys_, &reverseKeys_, &leftKeys_, &rightKeys_, &brakeKeys_})
+      if (std::find(keys->begin(), keys->end(), key.keysym.scancode) != keys->end()) return;
   switch (key.keysym.scancode) {
     case SDL_SCANCODE_TAB:
       focus_.Cycle((key.keysym.mod & KMOD_SHIFT) != 0);
@@ -573,12 +577,20 @@ void SdlFrontend::Render(const RenderView& view) {
     ImGui_ImplOpenGL3_DestroyFontsTexture();
     painter_.BuildFonts(log_, canvas.scale * settings_.uiScale);
     ImGui_ImplOpenGL3_CreateFontsTexture();
+    nearestFonts_ = nullptr;
   }
   ImGuiIO& io = ImGui::GetIO();
   io.DisplaySize = ImVec2(static_cast<float>(w), static_cast<float>(h));
   io.DisplayFramebufferScale = ImVec2(1, 1);
   io.DeltaTime = 1.0f / 60;
   ImGui_ImplOpenGL3_NewFrame();
+  if (renderer_.Software() && io.Fonts->TexID != nearestFonts_) {
+    // The atlas is drawn at its own size; a point lookup costs software GL far less.
+    glBindTexture(GL_TEXTURE_2D, static_cast<GLuint>(reinterpret_cast<intptr_t>(io.Fonts->TexID)));
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
+    nearestFonts_ = io.Fonts->TexID;
+  }
   ImGui::NewFrame();
   float wheel =
       view.hud.visible && std::fabs(steerShown_) < 0.01f ? view.hud.wheelAngle : steerShown_;

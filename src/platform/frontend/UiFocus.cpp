@@ -63,7 +63,7 @@ void UiFocus::SetShown(const RenderView& view) {
   // closer in height than half the smaller one share a row.
   std::sort(order_.begin(), order_.end(), [&](size_t a, size_t b) {
     return CentreY(ui_[a]) != CentreY(ui_[b]) ? CentreY(ui_[a]) < CentreY(ui_[b])
-                                               : CentreX(ui_[a]) < CentreX(ui_[b]);
+                                              : CentreX(ui_[a]) < CentreX(ui_[b]);
   });
   for (size_t row = 0; row < order_.size();) {
     const UIItem& first = ui_[order_[row]];
@@ -126,10 +126,10 @@ void UiFocus::Move(Dir dir) {
     if (b.handle == a.handle) continue;
     float ahead = sign * (across ? CentreX(b) - CentreX(a) : CentreY(b) - CentreY(a));
     if (ahead <= 1) continue;
-    float gap = across ? SpanGap(a.x, a.x + a.w, b.x, b.x + b.w)
-                       : SpanGap(a.y, a.y + a.h, b.y, b.y + b.h);
-    float side = across ? SpanGap(a.y, a.y + a.h, b.y, b.y + b.h)
-                        : SpanGap(a.x, a.x + a.w, b.x, b.x + b.w);
+    float gap =
+        across ? SpanGap(a.x, a.x + a.w, b.x, b.x + b.w) : SpanGap(a.y, a.y + a.h, b.y, b.y + b.h);
+    float side =
+        across ? SpanGap(a.y, a.y + a.h, b.y, b.y + b.h) : SpanGap(a.x, a.x + a.w, b.x, b.x + b.w);
     float off = std::fabs(across ? CentreY(b) - CentreY(a) : CentreX(b) - CentreX(a));
     bool level = side == 0;
     float score = level ? gap + 0.1f * off : 13 * gap * gap + off * off;
@@ -142,8 +142,7 @@ void UiFocus::Move(Dir dir) {
   if (best) focused_ = best->handle;
 }
 
-void UiFocus::Queue(FrameInput& out, FrameInput::UIEvent::Kind kind, uint64_t handle,
-                    float value) {
+void UiFocus::Queue(FrameInput& out, FrameInput::UIEvent::Kind kind, uint64_t handle, float value) {
   out.ui.push_back({kind, handle, value});
   if (kind == FrameInput::UIEvent::Kind::Click) return;
   for (auto& [h, v] : pending_)

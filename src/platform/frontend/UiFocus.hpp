@@ -24,16 +24,16 @@ class UiFocus {
 
   // Each call reveals the focus. When it was hidden or its control has gone, the call only
   // puts it on the current control (or the first one) so the player sees where it is.
-  void Cycle(bool backwards);                 // next / previous control in reading order
-  void Move(Dir dir);                         // nearest control in that direction
-  void Press(FrameInput& out);                // click the button, flip the toggle, close an ad
-  bool Step(int steps, FrameInput& out);      // a focused slider moves by tenths; false if none
-  bool Back(FrameInput& out);                 // closes a closable full-screen ad; false if none up
-  void Hide() { visible_ = false; }           // the mouse or a finger was used
+  void Cycle(bool backwards);             // next / previous control in reading order
+  void Move(Dir dir);                     // nearest control in that direction
+  void Press(FrameInput& out);            // click the button, flip the toggle, close an ad
+  bool Step(int steps, FrameInput& out);  // a focused slider moves by tenths; false if none
+  bool Back(FrameInput& out);             // closes a closable full-screen ad; false if none up
+  void Hide() { visible_ = false; }       // the mouse or a finger was used
 
-  uint64_t Focused() const;                   // handle of the focused control, 0 if none
+  uint64_t Focused() const;  // handle of the focused control, 0 if none
   bool Visible() const { return visible_; }
-  bool Ring(Rect& r) const;                   // the rectangle to outline this frame, if any
+  bool Ring(Rect& r) const;  // the rectangle to outline this frame, if any
   bool FullScreenAd() const { return fullScreenAd_; }
   bool SliderFocused() const;
   const std::vector<size_t>& Focusable() const { return order_; }  // ui indices, reading order

@@ -171,8 +171,16 @@ void UiPainter::Item(const UIItem& item, const UiInput& input) {
         a.y += 3 * s;
         b.y += 3 * s;
       }
-      dl_->AddRectFilled(V(a.x, a.y + drop), V(b.x, b.y + drop),
-                         Rgba(0, 0, 0, static_cast<int>(70 * alpha * base.a)), round);
+      // The drop shadow; under an opaque button only its lower edge shows, so only that is
+      // filled (software GL pays for every covered pixel).
+      float shadowTop = a.y + drop;
+      ImDrawFlags corners = ImDrawFlags_RoundCornersAll;
+      if (base.a * alpha >= 1 && b.y - round > shadowTop) {
+        shadowTop = b.y - round;
+        corners = ImDrawFlags_RoundCornersBottom;
+      }
+      dl_->AddRectFilled(V(a.x, shadowTop), V(b.x, b.y + drop),
+                         Rgba(0, 0, 0, static_cast<int>(70 * alpha * base.a)), round, corners);
       dl_->AddRectFilled(a, b, Col(base, alpha), round);
       // A soft highlight on the upper half.
       dl_->AddRectFilled(a, V(b.x, a.y + r.h * 0.5f),
@@ -194,8 +202,9 @@ void UiPainter::Item(const UIItem& item, const UiInput& input) {
       float cy = r.y + r.h * 0.5f, th = std::max(r.h * 0.28f, 3.0f);
       float x0 = r.x + knob, x1 = r.x + r.w - knob, kx = x0 + (x1 - x0) * t;
       float alpha = item.interactable ? 1 : 0.5f;
+      // The empty track is light, so it still shows on the dark settings cards.
       dl_->AddRectFilled(V(x0 - th * 0.5f, cy - th * 0.5f), V(x1 + th * 0.5f, cy + th * 0.5f),
-                         Rgba(20, 24, 32, static_cast<int>(150 * alpha)), th);
+                         Rgba(200, 208, 222, static_cast<int>(90 * alpha)), th);
       dl_->AddRectFilled(V(x0 - th * 0.5f, cy - th * 0.5f), V(kx, cy + th * 0.5f),
                          Col(item.color, alpha), th);
       dl_->AddCircleFilled(V(kx, cy + 2 * s), knob * 0.85f, Rgba(0, 0, 0, 60), 24);
@@ -359,8 +368,9 @@ void UiPainter::Ad(const AdItem& ad, int pixelWidth, int pixelHeight) {
   }
 }
 
-// A bright outline with a soft pulsing glow, drawn just outside the control so it reads on
-// any button colour; a dark under-stroke keeps it visible on yellow and white buttons.
+// A white outline with a soft pulsing cyan glow, drawn just outside the control. White and
+// cyan keep it apart from the yellow the menus use to mark a chosen option; a dark
+// under-stroke keeps it visible on white and yellow buttons.
 void UiPainter::FocusRing(Rect ref) {
   float s = canvas_.scale;
   Rect r = ToPixels(ref);
@@ -371,11 +381,10 @@ void UiPainter::FocusRing(Rect ref) {
   for (int i = 3; i >= 1; --i) {
     float g = i * 3 * s;
     dl_->AddRect(V(a.x - g, a.y - g), V(b.x + g, b.y + g),
-                 Rgba(255, 220, 40, static_cast<int>((60 + 60 * pulse) / i)), round + g, 0,
-                 3 * s);
+                 Rgba(70, 200, 255, static_cast<int>((90 + 80 * pulse) / i)), round + g, 0, 3 * s);
   }
-  dl_->AddRect(a, b, Rgba(15, 15, 20, 210), round, 0, 7 * s);
-  dl_->AddRect(a, b, Rgba(255, 214, 0), round, 0, 4 * s);
+  dl_->AddRect(a, b, Rgba(10, 12, 18, 220), round, 0, 8 * s);
+  dl_->AddRect(a, b, Rgba(255, 255, 255), round, 0, 4 * s);
 }
 
 void UiPainter::Help() {
@@ -384,10 +393,10 @@ void UiPainter::Help() {
       {driveKeys_[0].c_str(), "accelerate"},
       {driveKeys_[1].c_str(), "brake, then reverse"},
       {driveKeys_[2].c_str(), "steer"},
-      {driveKeys_[3].c_str(), "brake; in menus, press the highlighted button"},
+      {driveKeys_[3].c_str(), "brake"},
       {"Tab / Shift+Tab", "highlight the next / previous button"},
       {"Arrows (menus)", "highlight the nearest button that way"},
-      {"Return", "press the highlighted button"},
+      {"Return, Space", "press the highlighted button (Space in menus)"},
       {"Left, Right", "change a highlighted slider (menus)"},
       {"Esc", "back; closes a full-screen ad"},
       {"P", "lights"},

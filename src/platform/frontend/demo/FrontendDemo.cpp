@@ -297,11 +297,12 @@ void AddUi(RenderView& v, const DemoState& s, const Options& o, float t) {
   if (o.dialog) {
     // A question over everything: its backdrop covers the whole canvas.
     v.ui.push_back(Ui(K::Panel, 30, {0, 0, 1280, 720}, {0, 0, 0, 0.6f}));
-    v.ui.push_back(Ui(K::Panel, 33, {400, 250, 480, 200}, {0.1f, 0.12f, 0.2f, 0.95f},
-                      "Quit the level?", 28));
+    v.ui.push_back(
+        Ui(K::Panel, 33, {400, 250, 480, 200}, {0.1f, 0.12f, 0.2f, 0.95f}, "Quit the level?", 28));
     v.ui.push_back(
         Ui(K::Button, kYesButton, {440, 360, 180, 60}, {0.2f, 0.65f, 0.3f, 1}, "YES", 24));
-    v.ui.push_back(Ui(K::Button, kNoButton, {660, 360, 180, 60}, {0.85f, 0.25f, 0.25f, 1}, "NO", 24));
+    v.ui.push_back(
+        Ui(K::Button, kNoButton, {660, 360, 180, 60}, {0.85f, 0.25f, 0.25f, 1}, "NO", 24));
   }
 
   v.hud.visible = !o.menu;
@@ -519,7 +520,7 @@ int SelfTest(Frontend& fe, Log& log, Options o) {
     frame(in);
     return in.ui.size() == 1 ? in.ui[0].handle : 0;
   };
-  // Whether the focus ring is drawn around a reference rectangle: the yellow outline just
+  // Whether the focus ring is drawn around a reference rectangle: the white outline just
   // outside its top edge, read back from the frame as the screenshot draws it.
   std::string shotPath = "frontend_selftest_focus.png";
   auto ringAround = [&](Rect r) {
@@ -529,7 +530,7 @@ int SelfTest(Frontend& fe, Log& log, Options o) {
     glReadPixels(static_cast<int>(p.x), h - 1 - static_cast<int>(p.y) - 4, 1, 9, GL_RGB,
                  GL_UNSIGNED_BYTE, px);
     for (int i = 0; i < 9; ++i)
-      if (px[3 * i] > 200 && px[3 * i + 1] > 150 && px[3 * i + 2] < 90) return true;
+      if (px[3 * i] > 235 && px[3 * i + 1] > 235 && px[3 * i + 2] > 235) return true;
     return false;
   };
   const Rect retryRect{1010, 266, 110, 52};
@@ -600,7 +601,8 @@ int SelfTest(Frontend& fe, Log& log, Options o) {
   o.dialog = false;
   frame(in);
   key(SDL_SCANCODE_DOWN);
-  check(pressed() == kPauseButton, "when the focused button goes, the next key starts at the first");
+  check(pressed() == kPauseButton,
+        "when the focused button goes, the next key starts at the first");
 
   // Esc: the game's back key, unless a full-screen ad is up, which it closes.
   key(SDL_SCANCODE_ESCAPE);
