@@ -3,7 +3,7 @@
 #   1 the test suite (scripts/test.sh, build/)
 #   2 the test suite again under address and undefined-behaviour sanitizers, leaks included
 #     (build-fuzz/: clang with the sanitizers and libFuzzer's coverage, one build for 2-4)
-#   3 each fuzz target for FUZZ_SECONDS (default 30; scripts/fuzz.sh)
+#   3 each fuzz target for FUZZ_SECONDS (default 60; scripts/fuzz.sh)
 #   4 the monkey under the sanitizers: MONKEY_SEEDS seeds of MONKEY_FRAMES frames each
 #   5 a short kill campaign (KILLS kills, default 50) on the plain build
 #   6 the Debian package built and its dependencies and file list checked
@@ -11,9 +11,9 @@
 # 1000000; python3 scripts/kill_campaign.py --kills 1000.
 set -euo pipefail
 cd "$(dirname "$0")/.."
-FUZZ_SECONDS=${FUZZ_SECONDS:-30}
+FUZZ_SECONDS=${FUZZ_SECONDS:-60}
 MONKEY_SEEDS=${MONKEY_SEEDS:-"1 2 3 4"}
-MONKEY_FRAMES=${MONKEY_FRAMES:-30000}
+MONKEY_FRAMES=${MONKEY_FRAMES:-50000}
 KILLS=${KILLS:-50}
 SAN=${FUZZ_BUILD_DIR:-build-fuzz}
 export FUZZ_BUILD_DIR=$SAN

@@ -19,6 +19,8 @@ CORPUS=$BUILD/corpus
 FINDINGS=$BUILD/findings
 mkdir -p "$FINDINGS"
 for t in "${TARGETS[@]}"; do mkdir -p "$CORPUS/$t"; done
+# Inputs that once found a fault stay in every corpus.
+for t in "${TARGETS[@]}"; do cp -n fuzz/regressions/"$t"/* "$CORPUS/$t/"; done
 cp -n assets/scenes/*.json "$CORPUS/FuzzSceneFile/"
 find assets/scenes/prefabs -name '*.json' -exec cp -n {} "$CORPUS/FuzzPrefab/" \;
 cp -n tests/scenarios/*.scn tests/fixtures/*/*.scn assets/scenarios/*.scn "$CORPUS/FuzzScenario/" 2>/dev/null || true

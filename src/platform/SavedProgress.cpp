@@ -180,6 +180,26 @@ struct Attempt {
   }
 };
 
+// SQLite's quick check of the whole file; false with the reason when it finds damage.
+bool Intact(Connection& db, Attempt& a) {
+  sqlite3_stmt* s = nullptr;
+  int rc = sqlite3_prepare_v2(db.db, "PRAGMA quick_check", -1, &s, nullptr);
+  if (rc == SQLITE_OK && (rc = sqlite3_step(s)) == SQLITE_ROW) {
+    auto* text = reinterpret_cast<const char*>(sqlite3_column_text(s, 0));
+    std::string_view result = text ? text : "";
+    if (result != "ok") {
+      if (result.starts_with("*** in database main ***\n")) result.remove_prefix(25);
+      std::string what = "damaged: " + Printable(result, 100);
+      sqlite3_finalize(s);
+      return a.Fail(Failure::Unusable, what);
+    }
+    rc = SQLITE_OK;
+  }
+  sqlite3_finalize(s);
+  if (rc != SQLITE_OK) return a.Fail(Classify(rc), db.Error());
+  return true;
+}
+
 // Checks the file and reads every key; an empty database gets the table.
 bool Load(Connection& db, bool readOnly, Attempt& a) {
   int64_t appId = 0, version = 0, tables = 0;
@@ -189,6 +209,9 @@ bool Load(Connection& db, bool readOnly, Attempt& a) {
   if (rc != SQLITE_OK) return a.Fail(Classify(rc), db.Error());
 
   if (appId == 0 && version == 0 && tables == 0) {
+    // Empty, or a damaged file that only looks empty: made into a store, its damage would
+    // surface at the next open and cost this run's progress.
+    if (!Intact(db, a)) return false;
     if (readOnly) return true;
     // A new file: small pages keep each commit's WAL frame small.
     std::string create = std::string("PRAGMA page_size = 1024; BEGIN IMMEDIATE;") +
@@ -208,22 +231,9 @@ bool Load(Connection& db, bool readOnly, Attempt& a) {
   if (version != kSchemaVersion)
     return a.Fail(Failure::Unusable, "unknown format version " + std::to_string(version));
 
-  sqlite3_stmt* s = nullptr;
-  rc = sqlite3_prepare_v2(db.db, "PRAGMA quick_check", -1, &s, nullptr);
-  if (rc == SQLITE_OK && (rc = sqlite3_step(s)) == SQLITE_ROW) {
-    auto* text = reinterpret_cast<const char*>(sqlite3_column_text(s, 0));
-    std::string_view result = text ? text : "";
-    if (result != "ok") {
-      if (result.starts_with("*** in database main ***\n")) result.remove_prefix(25);
-      std::string what = "damaged: " + Printable(result, 100);
-      sqlite3_finalize(s);
-      return a.Fail(Failure::Unusable, what);
-    }
-    rc = SQLITE_OK;
-  }
-  sqlite3_finalize(s);
-  if (rc != SQLITE_OK) return a.Fail(Classify(rc), db.Error());
+  if (!Intact(db, a)) return false;
 
+  sqlite3_stmt* s = nullptr;
   rc = sqlite3_prepare_v2(db.db, "SELECT key, type, value FROM progress", -1, &s, nullptr);
   if (rc != SQLITE_OK) return a.Fail(Classify(rc), "wrong table layout: " + db.Error());
   std::string bad;
