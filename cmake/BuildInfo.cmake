@@ -16,7 +16,8 @@ if(GIT_FOUND)
   if(NOT failed AND head AND top STREQUAL source_real)
     set(commit "${head}")
     # Uncommitted changes to tracked files make it a different game from that commit.
-    execute_process(COMMAND "${GIT_EXECUTABLE}" -C "${SOURCE_DIR}" status --porcelain
+    # No optional locks: a build must never hold up the developer's own git commands.
+    execute_process(COMMAND "${GIT_EXECUTABLE}" --no-optional-locks -C "${SOURCE_DIR}" status --porcelain
       --untracked-files=no OUTPUT_VARIABLE changes ERROR_QUIET)
     if(changes)
       set(commit "${commit}-dirty")

@@ -1,6 +1,6 @@
 // Bytes as the saved-progress file. Opening it either accepts the file or logs one error and
-// moves it aside; a file that was accepted must take a write and give it back on the next
-// open, with everything it held. Anything else is a finding.
+// moves it aside (keeping the keys it could read, if any); a file in use afterwards must take a
+// write and give it back on the next open, with everything it held. Anything else is a finding.
 #include <cstdint>
 #include <filesystem>
 #include <map>
@@ -28,7 +28,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
       return 0;
     }
     if (!movedAside && !q.errors.empty()) bp::fuzz::Fail("accepted with an error: " + q.errors[0]);
-    if (movedAside && !store->All().empty()) bp::fuzz::Fail("moved aside but not empty");
     for (auto& e : store->All())
       before[e.key] = e.type == bp::SavedProgress::Type::Int ? "i" + std::to_string(e.i)
                                                             : "f" + std::to_string(e.f);

@@ -3,12 +3,20 @@
 # file list (the game's files in the standard places, nothing else).
 #   check_package.sh            build the .deb into $BUILD_DIR and check it
 #   check_package.sh --install  also install it with apt-get (root) and play it from /usr
+#   check_package.sh --clean-root DIR
+#                               also install it into a fresh Debian 12 made with debootstrap
+#                               in DIR (root, network), play it headless and, under Xvfb, in a
+#                               window; DIR is made on the first use and kept for the next
 # Needs a configured and built $BUILD_DIR (default build), as scripts/test.sh leaves it.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 BUILD_DIR=${BUILD_DIR:-build}
 install=0
-[[ ${1:-} == --install ]] && install=1
+root=""
+case ${1:-} in
+  --install) install=1 ;;
+  --clean-root) root=${2:?--clean-root needs DIR} ;;
+esac
 fail() { echo "check_package: FAIL: $*"; exit 1; }
 
 rm -f "$BUILD_DIR"/busparking_*.deb
@@ -48,6 +56,37 @@ fi
 missing=$(ldd "$tmp/usr/bin/busparking" | grep 'not found' || true)
 [[ -z $missing ]] || fail "libraries not found: $missing"
 echo "check_package: ok: $(wc -l <<<"$files") files; Depends: $depends"
+
+if [[ -n $root ]]; then
+  # A machine that has never seen the game's build: only its package and what that declares.
+  if [[ ! -x $root/usr/bin/apt-get ]]; then
+    command -v debootstrap >/dev/null || fail "debootstrap is not installed"
+    debootstrap --variant=minbase bookworm "$root" http://deb.debian.org/debian >"$tmp/debootstrap.log" 2>&1 ||
+      { tail -5 "$tmp/debootstrap.log"; fail "debootstrap failed"; }
+  fi
+  cp /etc/resolv.conf "$root/etc/resolv.conf"
+  mountpoint -q "$root/proc" || mount -t proc proc "$root/proc"
+  trap 'umount "$root/proc" 2>/dev/null || true; rm -rf "$tmp"' EXIT
+  cp "$deb" "$root/tmp/busparking.deb"
+  in_root() { chroot "$root" env -i HOME=/root PATH=/usr/sbin:/usr/bin:/sbin:/bin bash -c "$1"; }
+  in_root 'dpkg -r busparking >/dev/null 2>&1 || true'
+  in_root 'apt-get update -qq && DEBIAN_FRONTEND=noninteractive apt-get install -y -qq --no-install-recommends /tmp/busparking.deb' \
+    >"$tmp/apt.log" 2>&1 || { tail -5 "$tmp/apt.log"; fail "apt-get install in the clean root failed"; }
+  in_root 'cd / && busparking --version && busparking --headless --frames 300 --save /tmp/p.db' \
+    >"$tmp/run.log" 2>&1 || { tail -3 "$tmp/run.log"; fail "the game failed in the clean root"; }
+  grep -q "assets /usr/share/busparking$" "$tmp/run.log" || fail "the clean root's game did not use /usr/share/busparking"
+  echo "check_package: ok: installed into a fresh Debian 12 root and played 300 frames headless"
+  # The window: an X server is the player's, not the game's, so it is added for this run only.
+  in_root 'DEBIAN_FRONTEND=noninteractive apt-get install -y -qq --no-install-recommends xvfb xauth' \
+    >"$tmp/apt.log" 2>&1 || { tail -5 "$tmp/apt.log"; fail "xvfb does not install in the clean root"; }
+  in_root 'rm -rf /root/.config/busparking /tmp/w.png; cd /tmp && timeout 120 xvfb-run -a -s "-screen 0 1280x720x24" busparking --save /tmp/w.db --screenshot /tmp/w.png --at 9' \
+    >"$tmp/window.log" 2>&1 || { tail -3 "$tmp/window.log"; fail "the window run failed in the clean root"; }
+  [[ -s $root/tmp/w.png ]] || fail "no screenshot from the clean root"
+  [[ -f $root/root/.config/busparking/settings.json ]] || fail "the first window run wrote no settings"
+  cp "$root/tmp/w.png" "$BUILD_DIR/clean-root.png"
+  echo "check_package: ok: the window opened in the clean root ($(grep -o 'OpenGL.*' "$tmp/window.log" | head -1)); screenshot $BUILD_DIR/clean-root.png"
+  exit 0
+fi
 
 ((install)) || exit 0
 SUDO=""

@@ -102,7 +102,8 @@ def loading_panel(name, caption):
 
 
 def title(caption, sub=None):
-    kids = [text("Title", caption, rect((0.5, 0.0), (1000, 90), (0, 20), pivot=(0.5, 0)), size=60,
+    # As wide as the gap between the two top banners; a longer caption is drawn smaller.
+    kids = [text("Title", caption, rect((0.5, 0.0), (620, 90), (0, 20), pivot=(0.5, 0)), size=60,
                  color=GOLD)]
     if sub:
         kids.append(text("Subtitle", sub, rect((0.5, 0.0), (1000, 40), (0, 105), pivot=(0.5, 0)),
@@ -185,9 +186,10 @@ def ads_startup():
 
 def splash():
     canvas = {"name": "Canvas", "rect": rect(stretch=True), "children": title("BUS PARKING 3D", "Drive. Park. Earn.") + [
-        panel("LoadingCard", rect((0.5, 1.0), (760, 120), (0, -60), pivot=(0.5, 1)), children=[
-            text("Text", "Loading...", rect((0.5, 0.0), (700, 40), (0, 10), pivot=(0.5, 0)), size=28),
-            {"name": "ProgressBar", "rect": rect((0.5, 1.0), (680, 28), (0, -20), pivot=(0.5, 1)),
+        # Between the bottom banners, which the splash screen shows.
+        panel("LoadingCard", rect((0.5, 1.0), (600, 120), (0, -60), pivot=(0.5, 1)), children=[
+            text("Text", "Loading...", rect((0.5, 0.0), (560, 40), (0, 10), pivot=(0.5, 0)), size=28),
+            {"name": "ProgressBar", "rect": rect((0.5, 1.0), (540, 28), (0, -20), pivot=(0.5, 1)),
              "components": [{"type": "Slider", "value": 0, "min": 0, "max": 1, "interactable": False},
                             {"type": "SplashProgress", "bar": "Canvas/LoadingCard/ProgressBar",
                              "duration": 7}]}])]}
@@ -355,7 +357,7 @@ def vehicle_screen(garage):
         box("LeftWall", [-24, 6, 0], [0.5, 12, 50], "Wall"),
         box("RightWall", [24, 6, 0], [0.5, 12, 50], "Wall"),
         {"name": "Spot", "position": [0, 12, -4], "rotation": [70, 0, 0],
-         "components": [{"type": "Light", "kind": "Spot", "color": [1, 0.95, 0.85, 1], "intensity": 2.2,
+         "components": [{"type": "Light", "kind": "Spot", "color": [1, 0.95, 0.85, 1], "intensity": 1.2,
                          "range": 40, "spotAngle": 60, "shadows": True}]},
         {"name": "FillLight", "position": [-8, 6, -10],
          "components": [{"type": "Light", "kind": "Point", "color": [0.7, 0.8, 1, 1], "intensity": 1.2,
@@ -375,7 +377,7 @@ def vehicle_screen(garage):
     mats = dict(BASE_MATERIALS)
     mats.update({"Floor": {"shader": "Checker", "color": [0.5, 0.5, 0.55, 1]},
                  "Wall": {"shader": "Standard", "color": [0.25, 0.28, 0.34, 1]},
-                 "Platform": {"shader": "Standard", "color": [0.75, 0.75, 0.78, 1]},
+                 "Platform": {"shader": "Standard", "color": [0.36, 0.38, 0.44, 1]},
                  "Sky": {"shader": "Skybox", "color": [0.12, 0.14, 0.2, 1]}})
     return scene(objects, mats, ambient=(0.3, 0.3, 0.34))
 

@@ -8,6 +8,8 @@ PACKAGES=(
   libsdl2-dev libgl-dev libimgui-dev libbullet-dev
   nlohmann-json3-dev libsqlite3-dev fonts-dejavu-core
   xvfb xauth imagemagick
+  clang libclang-rt-14-dev
+  dpkg-dev file groff-base bsdextrautils
 )
 missing=()
 for p in "${PACKAGES[@]}"; do

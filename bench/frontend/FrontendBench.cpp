@@ -13,6 +13,7 @@
 #include "platform/Host.hpp"
 #include "platform/RenderViewBuilder.hpp"
 #include "platform/SavedProgress.hpp"
+#include "platform/frontend/UiFocus.hpp"
 
 namespace bp {
 namespace {
@@ -80,6 +81,33 @@ BENCHMARK(BM_FrameFreeMode)->Unit(benchmark::kMillisecond)->Iterations(300);
 
 void BM_FrameJungleMode(benchmark::State& state) { FrameOfScene(state, "junglemode"); }
 BENCHMARK(BM_FrameJungleMode)->Unit(benchmark::kMillisecond)->Iterations(300);
+
+// The keyboard focus's share of a frame: finding the controls a press could reach (and their
+// reading order) in a scene's UI, as Present does once a frame.
+void FocusOfScene(benchmark::State& state, const char* scene) {
+  Log log;
+  log.SetEcho(false);
+  Host host(Settings(), log);
+  host.progress().SetInt("tut", 1);
+  host.Boot(scene);
+  host.Frame(1.0f / 60, FrameInput{});
+  RenderViewBuilder builder;
+  RenderView view;
+  builder.Build(host, view);
+  UiFocus focus;
+  for (auto _ : state) {
+    focus.SetShown(view);
+    benchmark::DoNotOptimize(focus.Focusable().data());
+  }
+  state.counters["ui_items"] = double(view.ui.size());
+  state.counters["focusable"] = double(focus.Focusable().size());
+}
+
+void BM_FocusMainMenu(benchmark::State& state) { FocusOfScene(state, "MainMenu"); }
+BENCHMARK(BM_FocusMainMenu)->Unit(benchmark::kMicrosecond);
+
+void BM_FocusJungleMode(benchmark::State& state) { FocusOfScene(state, "junglemode"); }
+BENCHMARK(BM_FocusJungleMode)->Unit(benchmark::kMicrosecond);
 
 void BM_StartupToFirstFrame(benchmark::State& state) {
   UseOffscreenWithoutDisplay();

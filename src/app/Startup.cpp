@@ -27,7 +27,8 @@ void OpenLogFile(const CommandLine& cl, Log& log) {
   if (!cl.logFile && !IsPlayerRun(cl)) return;
   std::string path = cl.logFile.value_or(Log::DefaultPath());
   std::error_code ec;
-  if (!cl.logFile) std::filesystem::create_directories(std::filesystem::path(path).parent_path(), ec);
+  if (!cl.logFile)
+    std::filesystem::create_directories(std::filesystem::path(path).parent_path(), ec);
   if (!log.OpenRotatingFile(path, kLogRotateBytes, kLogFilesKept))
     log.Warning("cannot open log file " + path);
 }
@@ -36,7 +37,8 @@ FrontendSettings LoadPlayerSettings(const CommandLine& cl, Log& log) {
   FrontendSettings fs;
   // Scenario runs in a window (screenshots) keep to the defaults, whatever the player chose.
   if (!cl.settingsFile && !IsPlayerRun(cl)) return fs;
-  LoadSettings(cl.settingsFile.value_or(DefaultSettingsPath()), fs, log);
+  // A file named on the command line is the player's own: it is read, never made.
+  LoadSettings(cl.settingsFile.value_or(DefaultSettingsPath()), fs, log, !cl.settingsFile);
   return fs;
 }
 

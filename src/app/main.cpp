@@ -77,6 +77,7 @@ int RunMonkey(const CommandLine& cl, const std::string& assets, Log& log) {
   ms.savePath = cl.savePath.value_or(":memory:");
   ms.ads = !cl.noAds;
   ms.journalPath = cl.journal;
+  if (cl.frameLimitMs) ms.frameLimitMs = *cl.frameLimitMs;
   MonkeyHooks hooks;
   hooks.attach = [](Host& host) { return std::shared_ptr<void>(std::make_shared<AdNetworks>(host)); };
   hooks.closeCoveringAd = [](Host& host) {

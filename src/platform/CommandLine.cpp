@@ -34,6 +34,7 @@ const Flag kFlags[] = {
     {"--mode", "N", "with --validate-levels: only parking mode N (1-4)"},
     {"--monkey", "SEED", "headless: press random buttons and drive at random (--frames N)"},
     {"--journal", "FILE", "with --monkey: append the keys of every commit to FILE"},
+    {"--frame-limit", "MS", "with --monkey: a longer frame is an error (default 100)"},
     {"--screenshot", "PATH", "window: write a PNG of the window (see --at)"},
     {"--at", "SECONDS", "game seconds before --screenshot (default 3)"},
     {"--exit-after", "SECONDS", "window: end the run after this much time"},
@@ -105,6 +106,7 @@ bool CommandLine::Parse(int argc, const char* const* argv, std::string& error) {
     else if (a == "--mode") { if (!ToU64(v, u) || u < 1 || u > 4) return bad(); validateMode = int(u); }
     else if (a == "--monkey") { if (!ToU64(v, u)) return bad(); monkey = u; }
     else if (a == "--journal") journal = v;
+    else if (a == "--frame-limit") { if (!ToDouble(v, d) || d <= 0) return bad(); frameLimitMs = d; }
     else if (a == "--screenshot") screenshot = v;
     else if (a == "--at") { if (!ToDouble(v, d)) return bad(); screenshotAt = d; }
     else if (a == "--exit-after") { if (!ToDouble(v, d)) return bad(); exitAfter = d; }

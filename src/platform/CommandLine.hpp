@@ -26,6 +26,7 @@ struct CommandLine {
   std::optional<int> validateMode;
   std::optional<uint64_t> monkey;
   std::optional<std::string> journal;    // monkey: append the values of every commit here
+  std::optional<double> frameLimitMs;    // monkey: the longest frame allowed
   std::optional<std::string> screenshot;
   double screenshotAt = 3;
   std::optional<double> exitAfter;

@@ -227,9 +227,8 @@ void Host::UnloadScene(Scene& scene) {
 
 void Host::RequestLoad(int position, std::shared_ptr<AsyncLoad> async) {
   // A later request replaces an earlier one that has not happened yet.
-  pendingLoad_ = PendingLoad{position, std::move(async),
-                             async ? std::max(1, scenes_.backgroundFrames) : 0};
-  if (pendingLoad_->async) pendingLoad_->framesLeft = std::max(1, scenes_.backgroundFrames);
+  int frames = async ? std::max(1, scenes_.backgroundFrames) : 0;
+  pendingLoad_ = PendingLoad{position, std::move(async), frames};
   // Outside a frame (a scenario pressing a button, boot) an immediate load happens now.
   if (!inFrame_ && !pendingLoad_->async) {
     int pos = pendingLoad_->position;

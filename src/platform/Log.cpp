@@ -1,5 +1,7 @@
 #include "platform/Log.hpp"
 
+#include "platform/XdgPaths.hpp"
+
 #include <pwd.h>
 #include <unistd.h>
 
@@ -88,19 +90,7 @@ void Log::Rotate() {
 }
 
 std::string Log::DefaultPath() {
-  const char* xdg = std::getenv("XDG_STATE_HOME");
-  std::string dir;
-  if (xdg && xdg[0] == '/') {
-    dir = xdg;
-  } else {
-    const char* home = std::getenv("HOME");
-    if (!home || !*home) {
-      const passwd* pw = getpwuid(getuid());
-      home = pw ? pw->pw_dir : nullptr;
-    }
-    dir = std::string(home && *home ? home : ".") + "/.local/state";
-  }
-  return dir + "/busparking/busparking.log";
+  return XdgFile("XDG_STATE_HOME", ".local/state", "busparking.log");
 }
 
 int Log::AddListener(Listener listener) {

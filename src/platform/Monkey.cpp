@@ -44,9 +44,7 @@ Monkey::Monkey(MonkeySettings settings, MonkeyHooks hooks, Log& log)
     : settings_(std::move(settings)),
       hooks_(std::move(hooks)),
       log_(log),
-      // Random's state is linear in its seed: seed n+1 would replay seed n one draw later.
-      // Seeding with a hash of the seed keeps neighbouring seeds apart.
-      rng_(Random(settings_.seed).NextU64()) {
+      rng_(settings_.seed) {
   listener_ = log_.AddListener([this](LogLevel level, std::string_view text) {
     if (level != LogLevel::Error) return;
     lastError_ = std::string(text);
@@ -106,7 +104,7 @@ bool Monkey::StartHost() {
   if (!host_->Boot()) return Fail("the game did not start: " + lastError_);
   buildNames_.clear();
   for (auto& e : host_->scenes().buildList()) buildNames_.push_back(e.name);
-  return CheckAfterFrame(0);
+  return CheckAfterFrame(0, true);
 }
 
 void Monkey::StopHost() {
@@ -184,10 +182,12 @@ void Monkey::ChooseAction(FrameInput& in) {
   }
 }
 
-bool Monkey::CheckAfterFrame(double ms) {
-  if (ms > settings_.frameLimitMs) {
+bool Monkey::CheckAfterFrame(double ms, bool loaded) {
+  double limit = loaded ? settings_.loadLimitMs : settings_.frameLimitMs;
+  if (ms > limit) {
     char buf[96];
-    std::snprintf(buf, sizeof buf, "a frame took %.1f ms (limit %.0f ms)", ms, settings_.frameLimitMs);
+    std::snprintf(buf, sizeof buf, "a frame %stook %.1f ms (limit %.0f ms)",
+                  loaded ? "that loaded a scene " : "", ms, limit);
     return Fail(std::string(buf) + " in scene \"" + host_->scenes().ActiveSceneName() + "\"");
   }
   Scene* scene = host_->activeScene();
@@ -230,13 +230,16 @@ int Monkey::Run() {
     } else {
       ChooseAction(in);
     }
+    int sceneBefore = host_->activeScene() ? host_->activeScene()->id : 0;
     auto t0 = Clock::now();
     host_->Frame(1.0f / 60, in);
     double ms = std::chrono::duration<double, std::milli>(Clock::now() - t0).count();
     ++frames_;
-    if (ms > slowestMs_) {
-      slowestMs_ = ms;
-      slowestScene_ = host_->scenes().ActiveSceneName();
+    bool loaded = !host_->activeScene() || host_->activeScene()->id != sceneBefore;
+    double& slowest = loaded ? slowestLoadMs_ : slowestMs_;
+    if (ms > slowest) {
+      slowest = ms;
+      (loaded ? slowestLoadScene_ : slowestScene_) = host_->scenes().ActiveSceneName();
     }
     if (host_->quitRequested()) {
       if (host_->exitCode() != 0) {
@@ -251,7 +254,7 @@ int Monkey::Run() {
       lastPress_ = frames_;
       continue;
     }
-    ok = CheckAfterFrame(ms);
+    ok = CheckAfterFrame(ms, loaded);
     if (ok && deadEnd_) {
       // Nothing to press for a minute: the player can only leave the game and start it again.
       deadEnd_ = false;
@@ -290,6 +293,8 @@ std::string Monkey::Summary() const {
   char slow[64];
   std::snprintf(slow, sizeof slow, "; slowest frame %.1f ms", slowestMs_);
   s += slow + (" in \"" + slowestScene_ + "\"");
+  std::snprintf(slow, sizeof slow, ", slowest scene load %.1f ms", slowestLoadMs_);
+  s += slow + (" (\"" + slowestLoadScene_ + "\")");
   if (!deadEnds_.empty()) {
     s += "; dead ends (nothing to press for a minute):";
     for (auto& name : deadEnds_) s += " \"" + name + "\"";

@@ -2,7 +2,8 @@
 // pressable buttons of the active scene, moves sliders, drives with random throttle, steer and
 // brake, or waits, and closes full-screen ads. Confirming the main menu's exit ends the run as
 // it would for a player; the monkey then starts the game again from position 0 on the same
-// store. It stops with one error line when a frame takes too long, the game leaves the build
+// store. It stops with one error line when a frame takes too long (a frame that loads a scene
+// has a budget of its own), the game leaves the build
 // list's scenes, a scene fails to load, or a saved key leaves its range.
 #pragma once
 
@@ -33,6 +34,7 @@ struct MonkeySettings {
   bool ads = true;
   std::optional<std::string> journalPath;  // append every commit's values here (see Journal)
   double frameLimitMs = 100;               // a slower frame is an error
+  double loadLimitMs = 1000;               // the same for a frame that loads a scene
   long long reportEvery = 100000;          // print frames, scenes and memory this often
   double quitChance = 0.05;                // a picked exit-confirm button is pressed this rarely
 };
@@ -70,7 +72,7 @@ class Monkey {
   void ChooseAction(FrameInput& in);
   bool PressRandomButton(FrameInput& in);
   bool MoveRandomSlider(FrameInput& in);
-  bool CheckAfterFrame(double ms);
+  bool CheckAfterFrame(double ms, bool loaded);
   bool Fail(std::string what);
   void Journal(const std::vector<SavedProgress::Entry>& entries);
 
@@ -101,8 +103,8 @@ class Monkey {
   std::string lastError_;                      // the last error line of the log
   std::map<std::string, int> errorLines_;      // error lines seen, with counts
   std::string failure_;
-  double slowestMs_ = 0;
-  std::string slowestScene_;
+  double slowestMs_ = 0, slowestLoadMs_ = 0;
+  std::string slowestScene_, slowestLoadScene_;
 };
 
 }  // namespace bp

@@ -9,7 +9,12 @@ namespace bp {
 class Random {
  public:
   explicit Random(uint64_t seed = 1) { Seed(seed); }
-  void Seed(uint64_t seed) { state_ = seed * 0x9E3779B97F4A7C15ull + 0x2545F4914F6CDD1Dull; }
+  // The seed goes through one mixing step: a state linear in the seed would make seed n+1
+  // replay seed n one draw later.
+  void Seed(uint64_t seed) {
+    state_ = seed * 0x9E3779B97F4A7C15ull + 0x2545F4914F6CDD1Dull;
+    state_ = NextU64();
+  }
   uint64_t NextU64() {  // splitmix64
     uint64_t z = (state_ += 0x9E3779B97F4A7C15ull);
     z = (z ^ (z >> 30)) * 0xBF58476D1CE4E5B9ull;

@@ -118,9 +118,11 @@ struct FrameInput {
     uint64_t handle = 0;
     float value = 0;                 // slider value or toggle state
   };
-  std::vector<UIEvent> ui;
+  std::vector<UIEvent> ui;            // from the pointer, or Return / Space / gamepad A on the
+                                     // control with the keyboard focus
   std::vector<int> keysReleased;     // Key codes (Keys.hpp) released this frame; the gamepad's
-                                     // A and B arrive as KeyReturn and KeyEscape
+                                     // A arrives as KeyReturn, B and Start as KeyEscape (not
+                                     // when they, or Esc, closed a full-screen ad)
   float throttle = 0;                // -1..1, negative reverses
   float steer = 0;                   // -1 left .. 1 right
   float brake = 0;                   // 0..1

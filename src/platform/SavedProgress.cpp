@@ -18,6 +18,8 @@
 // grows by one 1 KB page per frame that changed something.
 #include "platform/SavedProgress.hpp"
 
+#include "platform/XdgPaths.hpp"
+
 #include <pwd.h>
 #include <sqlite3.h>
 #include <unistd.h>
@@ -50,6 +52,7 @@ enum class Failure {
   Unusable,     // not a store of ours, damaged or unreadable: move it aside, start fresh
   InUse,        // another process holds it: leave it alone, work in memory
   ReadOnly,     // readable but not writable: keep what it holds, work in memory
+  Unwritable,   // a writable file whose own header refuses writes: keep its keys in a fresh file
   CannotCreate  // no file could be made at the path: work in memory
 };
 
@@ -310,6 +313,19 @@ Attempt TryOpen(const std::string& path) {
     a.Fail(Classify(rc), db.Error());
     return a;
   }
+  // A file can read well and still refuse every write (a damaged header): find out now, not at
+  // the first commit, or nothing of this run would be saved. Rewriting the header's own schema
+  // version touches a page; the rollback leaves the file as it was.
+  std::string probe = "BEGIN IMMEDIATE; PRAGMA user_version = " + std::to_string(kSchemaVersion) + ";";
+  rc = db.Exec(probe.c_str());
+  if (rc == SQLITE_OK) rc = Connection::Run(db.rollback);
+  if (rc != SQLITE_OK) {
+    std::string why = db.Error();
+    if (!sqlite3_get_autocommit(db.db)) Connection::Run(db.rollback);
+    a.Fail((rc & 0xff) == SQLITE_READONLY ? Failure::Unwritable : Classify(rc),
+           "it takes no writes: " + why);
+    return a;
+  }
   // A commit never waits for a lock: if another process holds one, the keys stay dirty and
   // the next frame retries.
   sqlite3_busy_timeout(db.db, 0);
@@ -329,19 +345,7 @@ SavedProgress::SavedProgress(std::string path, Log& log) : path_(std::move(path)
 SavedProgress::~SavedProgress() { Commit(); }
 
 std::string SavedProgress::DefaultPath() {
-  const char* xdg = std::getenv("XDG_DATA_HOME");
-  std::string dir;
-  if (xdg && xdg[0] == '/') {
-    dir = xdg;
-  } else {
-    const char* home = std::getenv("HOME");
-    if (!home || !*home) {
-      const passwd* pw = getpwuid(getuid());
-      home = pw ? pw->pw_dir : nullptr;
-    }
-    dir = std::string(home && *home ? home : ".") + "/.local/share";
-  }
-  return dir + "/busparking/progress.db";
+  return XdgFile("XDG_DATA_HOME", ".local/share", "progress.db");
 }
 
 std::unique_ptr<SavedProgress> SavedProgress::Open(const std::string& path, Log& log) {
@@ -362,22 +366,32 @@ std::unique_ptr<SavedProgress> SavedProgress::Open(const std::string& path, Log&
 
   bool existed = Exists(path);
   Attempt a = TryOpen(path);
-  if (a.failure == Failure::Unusable && existed) {
+  Values kept;  // the checked keys of a file that refused writes, for the fresh one
+  if ((a.failure == Failure::Unusable || a.failure == Failure::Unwritable) && existed) {
+    if (a.failure == Failure::Unwritable) kept = std::move(a.values);
     std::string moved, error;
     if (!MoveAside(path, moved, error)) {
+      store->values_ = std::move(kept);
       log.Error("saved progress: " + path + " is unusable (" + a.reason +
                 ") and could not be moved aside (" + error + ")" + memoryOnly);
       return store;
     }
     log.Error("saved progress: " + path + " is unusable (" + a.reason + "); moved it to " +
-              moved + " and started a fresh store");
+              moved + " and started a fresh store" +
+              (kept.empty() ? std::string() : " with its " + std::to_string(kept.size()) + " keys"));
     a = TryOpen(path);
   }
   switch (a.failure) {
     case Failure::None:
       store->values_ = std::move(a.values);
       store->db_.reset(new Db{std::move(a.conn)});
+      if (!kept.empty()) {
+        store->values_ = std::move(kept);
+        for (auto& [key, e] : store->values_) store->dirty_.insert(key);
+        store->Commit();
+      }
       break;
+    case Failure::Unwritable:  // a fresh file that refuses writes: as good as read-only
     case Failure::ReadOnly:
       store->values_ = std::move(a.values);  // what the file holds, checked
       log.Error("saved progress: " + path + " cannot be written (" + a.reason + ")" + memoryOnly);
@@ -394,6 +408,7 @@ std::unique_ptr<SavedProgress> SavedProgress::Open(const std::string& path, Log&
       log.Error("saved progress: cannot save to " + path + " (" + a.reason + ")" + memoryOnly);
       break;
   }
+  if (!kept.empty() && !store->db_) store->values_ = std::move(kept);  // at least for this run
   return store;
 }
 

@@ -1,5 +1,7 @@
 #include "platform/Settings.hpp"
 
+#include "platform/XdgPaths.hpp"
+
 #include <pwd.h>
 #include <unistd.h>
 
@@ -8,6 +10,7 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <map>
 #include <nlohmann/json.hpp>
 #include <sstream>
 
@@ -42,7 +45,7 @@ struct KeysField {
 const IntField kInts[] = {
     {"width", &FrontendSettings::width, 320, 16384},
     {"height", &FrontendSettings::height, 200, 16384},
-    {"shadowMapSize", &FrontendSettings::shadowMapSize, -1, 8192},
+    {"shadowMapSize", &FrontendSettings::shadowMapSize, -1, 8192},  // -1: the front end picks
 };
 const BoolField kBools[] = {
     {"fullscreen", &FrontendSettings::fullscreen},
@@ -53,9 +56,13 @@ const FloatField kFloats[] = {
     {"steeringSensitivity", &FrontendSettings::steeringSensitivity, 0.2f, 3.0f},
     {"renderScale", &FrontendSettings::renderScale, 0.5f, 1.0f},
 };
+// The order of the file a first run writes.
+const char* const kFileOrder[] = {"width",       "height",       "fullscreen",
+                                  "vsync",       "uiScale",      "steeringSensitivity",
+                                  "renderScale", "shadowMapSize"};
 const KeysField kKeys[] = {
-    {"throttle", &DriveKeys::throttle},     {"reverse", &DriveKeys::reverse},
-    {"steerLeft", &DriveKeys::steerLeft},   {"steerRight", &DriveKeys::steerRight},
+    {"throttle", &DriveKeys::throttle},   {"reverse", &DriveKeys::reverse},
+    {"steerLeft", &DriveKeys::steerLeft}, {"steerRight", &DriveKeys::steerRight},
     {"brake", &DriveKeys::brake},
 };
 
@@ -83,30 +90,22 @@ void ParseKeys(const ordered_json& keys, DriveKeys& out, std::vector<std::string
     bool ok = list.is_array();
     std::vector<std::string> names;
     for (auto& k : list) {
-      if (!k.is_string() || k.get<std::string>().empty()) ok = false;
-      else names.push_back(k.get<std::string>());
+      if (!k.is_string() || k.get<std::string>().empty())
+        ok = false;
+      else
+        names.push_back(k.get<std::string>());
     }
-    if (!ok) problems.push_back("keys." + name + ": expected a key name or a list of key names");
-    else out.*(field->member) = names;
+    if (!ok)
+      problems.push_back("keys." + name + ": expected a key name or a list of key names");
+    else
+      out.*(field->member) = names;
   }
 }
 
 }  // namespace
 
 std::string DefaultSettingsPath() {
-  const char* xdg = std::getenv("XDG_CONFIG_HOME");
-  std::string dir;
-  if (xdg && xdg[0] == '/') {
-    dir = xdg;
-  } else {
-    const char* home = std::getenv("HOME");
-    if (!home || !*home) {
-      const passwd* pw = getpwuid(getuid());
-      home = pw ? pw->pw_dir : nullptr;
-    }
-    dir = std::string(home && *home ? home : ".") + "/.config";
-  }
-  return dir + "/busparking/settings.json";
+  return XdgFile("XDG_CONFIG_HOME", ".config", "settings.json");
 }
 
 SettingsRead ParseSettings(const std::string& text, FrontendSettings& out) {
@@ -144,8 +143,10 @@ SettingsRead ParseSettings(const std::string& text, FrontendSettings& out) {
     for (auto& f : kBools) {
       if (name != f.name) continue;
       known = true;
-      if (value.is_boolean()) in.*(f.member) = value.get<bool>();
-      else problems.push_back(name + ": expected true or false");
+      if (value.is_boolean())
+        in.*(f.member) = value.get<bool>();
+      else
+        problems.push_back(name + ": expected true or false");
     }
     if (name == "keys") {
       known = true;
@@ -159,15 +160,24 @@ SettingsRead ParseSettings(const std::string& text, FrontendSettings& out) {
   return read;
 }
 
+// One setting a line and each key list on its line, so that the file is easy to edit.
 std::string SettingsJson(const FrontendSettings& s) {
-  ordered_json j;
-  for (auto& f : kInts) j[f.name] = s.*(f.member);
-  for (auto& f : kBools) j[f.name] = s.*(f.member);
-  for (auto& f : kFloats) j[f.name] = s.*(f.member);
-  ordered_json keys = ordered_json::object();
-  for (auto& f : kKeys) keys[f.name] = s.keys.*(f.member);
-  j["keys"] = keys;
-  return j.dump(2) + "\n";
+  std::map<std::string, ordered_json> values;
+  for (auto& f : kInts) values[f.name] = s.*(f.member);
+  for (auto& f : kBools) values[f.name] = s.*(f.member);
+  for (auto& f : kFloats) values[f.name] = s.*(f.member);
+  std::string text = "{\n";
+  for (const char* name : kFileOrder)
+    text += "  \"" + std::string(name) + "\": " + values.at(name).dump() + ",\n";
+  text += "  \"keys\": {\n";
+  for (size_t i = 0; i < std::size(kKeys); ++i) {
+    std::string list;
+    for (auto& name : s.keys.*(kKeys[i].member))
+      list += (list.empty() ? "" : ", ") + ordered_json(name).dump();
+    text += "    \"" + std::string(kKeys[i].name) + "\": [" + list + "]" +
+            (i + 1 < std::size(kKeys) ? ",\n" : "\n");
+  }
+  return text + "  }\n}\n";
 }
 
 namespace {
@@ -205,7 +215,7 @@ bool WriteNew(const std::string& path, const std::string& text, std::string& err
 
 }  // namespace
 
-bool LoadSettings(const std::string& path, FrontendSettings& out, Log& log) {
+bool LoadSettings(const std::string& path, FrontendSettings& out, Log& log, bool writeDefaults) {
   namespace fs = std::filesystem;
   std::error_code ec;
   bool exists = fs::exists(path, ec);
@@ -213,10 +223,16 @@ bool LoadSettings(const std::string& path, FrontendSettings& out, Log& log) {
     log.Warning("settings: " + path + ": " + ec.message() + "; using the defaults");
     return false;
   }
+  if (!exists && !writeDefaults) {
+    log.Warning("settings: " + path + ": no such file; using the defaults");
+    return false;
+  }
   if (!exists) {
     std::string error;
-    if (WriteNew(path, SettingsJson(out), error)) log.Info("settings: wrote the defaults to " + path);
-    else log.Warning("settings: " + error + "; using the defaults");
+    if (WriteNew(path, SettingsJson(out), error))
+      log.Info("settings: wrote the defaults to " + path);
+    else
+      log.Warning("settings: " + error + "; using the defaults");
     return true;
   }
   std::ifstream f(path, std::ios::binary);

@@ -17,10 +17,12 @@ class Log;
 std::string DefaultSettingsPath();
 
 // Fills `out` from the file at `path`. No file: the defaults, which are also written there for
-// the player to edit. A file that is unreadable, not JSON or has bad fields: one warning line
-// naming the file and every problem; bad fields keep their defaults (all of them when the file
-// does not parse) and the file is never rewritten. Returns false when the file had problems.
-bool LoadSettings(const std::string& path, FrontendSettings& out, Log& log);
+// the player to edit (with writeDefaults; else a warning). A file that is unreadable, not JSON
+// or has bad fields: one warning line naming the file and every problem; bad fields keep their
+// defaults (all of them when the file does not parse) and the file is never rewritten.
+// Returns false when the file had problems.
+bool LoadSettings(const std::string& path, FrontendSettings& out, Log& log,
+                  bool writeDefaults = true);
 
 // What reading settings text found: whether it was a JSON object at all, and its problems,
 // "; "-separated ("width: ...; keys.brake: ..."), empty when there were none.

@@ -20,6 +20,11 @@ done
 stray=$(cd "$prefix" && find . -type f | sed 's|^\./||' | grep -Ev '^(bin/busparking|share/busparking/.*|share/applications/busparking\.desktop|share/icons/hicolor/[^/]+/apps/busparking\.(png|svg)|share/man/man6/busparking\.6|share/doc/busparking/README\.md)$' || true)
 [[ -z $stray ]] || fail "unexpected files installed: $stray"
 
+if command -v desktop-file-validate >/dev/null; then
+  problems=$(desktop-file-validate "$prefix/share/applications/busparking.desktop" 2>&1) ||
+    fail "the desktop entry: $problems"
+fi
+
 # The manual page renders cleanly and names every flag of --help.
 manpage=$prefix/share/man/man6/busparking.6
 warnings=$(groff -man -Tascii -ww -z "$manpage" 2>&1) || fail "groff: $warnings"

@@ -1,11 +1,11 @@
-#include "platform/Log.hpp"
-
 #include <gtest/gtest.h>
 #include <stdlib.h>
 
 #include <filesystem>
 #include <fstream>
 #include <sstream>
+
+#include "platform/Log.hpp"
 
 namespace bp {
 namespace {

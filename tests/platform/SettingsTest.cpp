@@ -1,5 +1,3 @@
-#include "platform/Settings.hpp"
-
 #include <gtest/gtest.h>
 #include <stdlib.h>
 
@@ -8,6 +6,7 @@
 #include <sstream>
 
 #include "platform/Log.hpp"
+#include "platform/Settings.hpp"
 
 namespace bp {
 namespace {
@@ -62,6 +61,14 @@ TEST_F(SettingsTest, FirstRunWritesTheDefaultsWhichReadBackTheSame) {
   EXPECT_EQ(ReadFile(path_), written);
 }
 
+TEST_F(SettingsTest, ANamedFileThatIsMissingIsNotMade) {
+  FrontendSettings s;
+  EXPECT_FALSE(LoadSettings(path_, s, log_, /*writeDefaults=*/false));
+  ASSERT_EQ(warnings_.size(), 1u);
+  EXPECT_NE(warnings_[0].find("no such file"), std::string::npos) << warnings_[0];
+  EXPECT_FALSE(fs::exists(path_));
+}
+
 TEST_F(SettingsTest, PlayerChoicesAreRead) {
   Write(R"({"width": 1920, "height": 1080, "fullscreen": true, "vsync": false, "uiScale": 1.25,
             "steeringSensitivity": 0.5, "shadowMapSize": 0, "renderScale": 0.75,
@@ -98,7 +105,8 @@ TEST_F(SettingsTest, BadFilesAreReportedOnceAndKept) {
       {R"({"width": 1024.5})", "width: expected a whole number", 1280},
       {R"({"width": 1024, "uiScale": 9})", "uiScale: expected a number from 0.75 to 1.5", 1024},
       {R"({"widht": 1024})", "widht: not a setting", 1280},
-      {R"({"keys": {"brake": [1]}})", "keys.brake: expected a key name or a list of key names", 1280},
+      {R"({"keys": {"brake": [1]}})", "keys.brake: expected a key name or a list of key names",
+       1280},
       {R"({"keys": {"jump": "J"}})", "keys.jump: not a setting", 1280},
       {R"({"keys": "WASD"})", "keys: expected an object", 1280},
   };
@@ -158,8 +166,10 @@ TEST_F(SettingsTest, DefaultPathFollowsXdgConfigHome) {
   if (!home.empty()) {
     EXPECT_EQ(DefaultSettingsPath(), home + "/.config/busparking/settings.json");
   }
-  if (old) setenv("XDG_CONFIG_HOME", saved.c_str(), 1);
-  else unsetenv("XDG_CONFIG_HOME");
+  if (old)
+    setenv("XDG_CONFIG_HOME", saved.c_str(), 1);
+  else
+    unsetenv("XDG_CONFIG_HOME");
 }
 
 }  // namespace

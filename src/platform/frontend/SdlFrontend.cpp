@@ -15,6 +15,7 @@
 #include "platform/Log.hpp"
 #include "platform/frontend/AudioMixer.hpp"
 #include "platform/frontend/GlRenderer.hpp"
+#include "platform/frontend/UiFocus.hpp"
 #include "platform/frontend/UiInput.hpp"
 #include "platform/frontend/UiLayout.hpp"
 #include "platform/frontend/UiPainter.hpp"
@@ -24,6 +25,9 @@ namespace {
 
 constexpr int64_t kMousePointer = -1;
 constexpr float kStickDeadZone = 0.15f;
+// Holding a D-pad direction or the stick keeps moving the focus, like a held key.
+constexpr double kNavRepeatDelay = 0.45, kNavRepeatEvery = 0.15;
+constexpr float kStickFlick = 0.6f, kStickRelease = 0.35f;  // stick travel to move, to re-arm
 
 int KeyFromScancode(SDL_Scancode sc) {
   switch (sc) {
@@ -99,6 +103,22 @@ float Axis(SDL_GameController* pad, SDL_GameControllerAxis axis) {
   return SDL_GameControllerGetAxis(pad, axis) / 32767.0f;
 }
 
+// -1 for a button that is no D-pad direction.
+int DpadDir(int button) {
+  switch (button) {
+    case SDL_CONTROLLER_BUTTON_DPAD_LEFT:
+      return static_cast<int>(UiFocus::Dir::Left);
+    case SDL_CONTROLLER_BUTTON_DPAD_RIGHT:
+      return static_cast<int>(UiFocus::Dir::Right);
+    case SDL_CONTROLLER_BUTTON_DPAD_UP:
+      return static_cast<int>(UiFocus::Dir::Up);
+    case SDL_CONTROLLER_BUTTON_DPAD_DOWN:
+      return static_cast<int>(UiFocus::Dir::Down);
+    default:
+      return -1;
+  }
+}
+
 class SdlFrontend final : public Frontend {
  public:
   SdlFrontend(const FrontendSettings& settings, Log& log) : settings_(settings), log_(log) {}
@@ -120,6 +140,11 @@ class SdlFrontend final : public Frontend {
   Vec2 FingerToCanvas(float x, float y) const;
   void ToggleFullscreen();
   void CombineDriving(FrameInput& input, float dt);
+  void NavKey(const SDL_KeyboardEvent& key, FrameInput& input);
+  void Nav(int dir, FrameInput& input);  // a UiFocus::Dir; on a slider left/right step it
+  void PadRepeat(FrameInput& input);     // held D-pad and stick flicks
+  double Now() const;
+  bool Driving() const;
   bool SceneTarget(int w, int h, int& sw, int& sh);  // the reduced-size 3D framebuffer
 
   FrontendSettings settings_;
@@ -130,6 +155,9 @@ class SdlFrontend final : public Frontend {
   GlRenderer renderer_;
   UiPainter painter_;
   UiInput ui_;
+  UiFocus focus_;
+  int padHeld_ = -1, stickHeld_ = -1;  // direction held on the D-pad / the stick, -1 none
+  double padRepeatAt_ = 0, stickRepeatAt_ = 0;
   AudioMixer audio_;
   std::vector<SDL_GameController*> pads_;
   RenderView shown_;
@@ -262,9 +290,14 @@ void SdlFrontend::Event(const SDL_Event& e, FrameInput& input) {
         digitalSteer_ = 0;
       }
       break;
+    case SDL_KEYDOWN:
+      NavKey(e.key, input);
+      break;
     case SDL_KEYUP: {
       int key = KeyFromScancode(e.key.keysym.scancode);
       if (key == KeyNone) break;
+      // Esc closes a full-screen ad first; the game never sees that press.
+      if (key == KeyEscape && focus_.Back(input)) break;
       input.keysReleased.push_back(key);
       if (key == KeyF11) ToggleFullscreen();
       if (key == KeyH) help_ = !help_;
@@ -276,6 +309,8 @@ void SdlFrontend::Event(const SDL_Event& e, FrameInput& input) {
       if (e.type == SDL_MOUSEMOTION ? e.motion.which == SDL_TOUCH_MOUSEID
                                     : e.button.which == SDL_TOUCH_MOUSEID)
         break;
+      // A mouse player does not need the keyboard focus drawn.
+      if (e.type != SDL_MOUSEMOTION || e.motion.xrel != 0 || e.motion.yrel != 0) focus_.Hide();
       if (e.type == SDL_MOUSEMOTION) {
         Vec2 p = MouseToCanvas(e.motion.x, e.motion.y);
         ui_.Move(kMousePointer, p.x, p.y, input);
@@ -292,6 +327,7 @@ void SdlFrontend::Event(const SDL_Event& e, FrameInput& input) {
     case SDL_FINGERUP:
     case SDL_FINGERMOTION: {
       Vec2 p = FingerToCanvas(e.tfinger.x, e.tfinger.y);
+      focus_.Hide();
       int64_t id = e.tfinger.fingerId >= 0 ? e.tfinger.fingerId : -e.tfinger.fingerId + 1;
       if (e.type == SDL_FINGERDOWN)
         ui_.Down(id, p.x, p.y, input);
@@ -315,13 +351,125 @@ void SdlFrontend::Event(const SDL_Event& e, FrameInput& input) {
           break;
         }
       break;
+    case SDL_CONTROLLERBUTTONDOWN:
+      if (int dir = DpadDir(e.cbutton.button); dir >= 0) {
+        Nav(dir, input);
+        padHeld_ = dir;
+        padRepeatAt_ = Now() + kNavRepeatDelay;
+      }
+      if (e.cbutton.button == SDL_CONTROLLER_BUTTON_A) focus_.Press(input);
+      break;
     case SDL_CONTROLLERBUTTONUP:
       if (e.cbutton.button == SDL_CONTROLLER_BUTTON_A) input.keysReleased.push_back(KeyReturn);
-      if (e.cbutton.button == SDL_CONTROLLER_BUTTON_B) input.keysReleased.push_back(KeyEscape);
+      // B and Start are the gamepad's Esc.
+      if ((e.cbutton.button == SDL_CONTROLLER_BUTTON_B ||
+           e.cbutton.button == SDL_CONTROLLER_BUTTON_START) &&
+          !focus_.Back(input))
+        input.keysReleased.push_back(KeyEscape);
       if (e.cbutton.button == SDL_CONTROLLER_BUTTON_BACK) help_ = !help_;
       break;
     default:
       break;
+  }
+}
+
+double SdlFrontend::Now() const {
+  return static_cast<double>(SDL_GetPerformanceCounter() - startCounter_) /
+         SDL_GetPerformanceFrequency();
+}
+
+// The on-screen driving controls are up and not all under a panel (as under the pause menu,
+// where a press could not reach them either). A tutorial hint over one pedal still drives.
+bool SdlFrontend::Driving() const {
+  if (!shown_.hud.visible) return false;
+  auto covered = [&](Rect r) {
+    return TopItemAt(shown_.ui, r.x + r.w * 0.5f, r.y + r.h * 0.5f) != nullptr;
+  };
+  Rect steer = shown_.hud.scheme == 2 ? Rect{hud::kWheelX - 1, hud::kWheelY - 1, 2, 2} : hud::kLeft;
+  return !(covered(hud::kAccelerator) && covered(hud::kBrake) && covered(steer));
+}
+
+// Tab always moves the focus; arrows and Space only while no vehicle is driven, since
+// they drive it. A key the settings made a driving key only drives while driving.
+void SdlFrontend::NavKey(const SDL_KeyboardEvent& key, FrameInput& input) {
+  bool driving = Driving();
+  if (driving)
+    for (auto* keys : {&throttleKeys_, &reverseKeys_, &leftKeys_, &rightKeys_, &brakeKeys_})
+      if (std::find(keys->begin(), keys->end(), key.keysym.scancode) != keys->end()) return;
+  switch (key.keysym.scancode) {
+    case SDL_SCANCODE_TAB:
+      focus_.Cycle((key.keysym.mod & KMOD_SHIFT) != 0);
+      break;
+    case SDL_SCANCODE_LEFT:
+      if (!driving) Nav(static_cast<int>(UiFocus::Dir::Left), input);
+      break;
+    case SDL_SCANCODE_RIGHT:
+      if (!driving) Nav(static_cast<int>(UiFocus::Dir::Right), input);
+      break;
+    case SDL_SCANCODE_UP:
+      if (!driving) Nav(static_cast<int>(UiFocus::Dir::Up), input);
+      break;
+    case SDL_SCANCODE_DOWN:
+      if (!driving) Nav(static_cast<int>(UiFocus::Dir::Down), input);
+      break;
+    case SDL_SCANCODE_RETURN:
+    case SDL_SCANCODE_KP_ENTER:
+      if (!key.repeat) focus_.Press(input);
+      break;
+    case SDL_SCANCODE_SPACE:
+      if (!key.repeat && !driving) focus_.Press(input);
+      break;
+    default:
+      break;
+  }
+}
+
+void SdlFrontend::Nav(int dir, FrameInput& input) {
+  auto d = static_cast<UiFocus::Dir>(dir);
+  if ((d == UiFocus::Dir::Left || d == UiFocus::Dir::Right) &&
+      focus_.Step(d == UiFocus::Dir::Right ? 1 : -1, input))
+    return;
+  focus_.Move(d);
+}
+
+void SdlFrontend::PadRepeat(FrameInput& input) {
+  double now = Now();
+  int dpad = -1;
+  for (SDL_GameController* pad : pads_)
+    for (int b : {SDL_CONTROLLER_BUTTON_DPAD_UP, SDL_CONTROLLER_BUTTON_DPAD_DOWN,
+                  SDL_CONTROLLER_BUTTON_DPAD_LEFT, SDL_CONTROLLER_BUTTON_DPAD_RIGHT})
+      if (dpad < 0 && SDL_GameControllerGetButton(pad, static_cast<SDL_GameControllerButton>(b)))
+        dpad = DpadDir(b);
+  // The press itself moved the focus (as an event, so a tap between frames counts).
+  if (dpad != padHeld_) {
+    padHeld_ = dpad;
+    padRepeatAt_ = now + kNavRepeatDelay;
+  } else if (dpad >= 0 && now >= padRepeatAt_) {
+    Nav(dpad, input);
+    padRepeatAt_ = now + kNavRepeatEvery;
+  }
+
+  // The left stick steers while driving; otherwise a flick moves the focus.
+  int stick = -1;
+  if (!Driving())
+    for (SDL_GameController* pad : pads_) {
+      float x = Axis(pad, SDL_CONTROLLER_AXIS_LEFTX), y = Axis(pad, SDL_CONTROLLER_AXIS_LEFTY);
+      bool across = std::fabs(x) > std::fabs(y);
+      float push = std::max(std::fabs(x), std::fabs(y));
+      int dir = static_cast<int>(across ? (x < 0 ? UiFocus::Dir::Left : UiFocus::Dir::Right)
+                                        : (y < 0 ? UiFocus::Dir::Up : UiFocus::Dir::Down));
+      if (push > kStickFlick || (dir == stickHeld_ && push > kStickRelease)) {
+        stick = dir;
+        break;
+      }
+    }
+  if (stick != stickHeld_) {
+    stickHeld_ = stick;
+    if (stick >= 0) Nav(stick, input);
+    stickRepeatAt_ = now + kNavRepeatDelay;
+  } else if (stick >= 0 && now >= stickRepeatAt_) {
+    Nav(stick, input);
+    stickRepeatAt_ = now + kNavRepeatEvery;
   }
 }
 
@@ -371,6 +519,7 @@ void SdlFrontend::Poll(FrameInput& input) {
   lastPoll_ = now;
   SDL_Event e;
   while (SDL_PollEvent(&e)) Event(e, input);
+  PadRepeat(input);
   CombineDriving(input, dt);
   if (quit_) input.quit = true;
 }
@@ -447,12 +596,16 @@ void SdlFrontend::Render(const RenderView& view) {
   ImGui::NewFrame();
   float wheel =
       view.hud.visible && std::fabs(steerShown_) < 0.01f ? view.hud.wheelAngle : steerShown_;
-  painter_.Paint(ImGui::GetBackgroundDrawList(), view, ui_, canvas, w, h, wheel, help_);
+  Rect ring;
+  bool focused = focus_.Ring(ring);
+  painter_.Paint(ImGui::GetBackgroundDrawList(), view, ui_, canvas, w, h, wheel,
+                 focused ? &ring : nullptr, help_);
   ImGui::Render();
   ImGui_ImplOpenGL3_RenderDrawData(ImGui::GetDrawData());
 }
 
 void SdlFrontend::Present(const RenderView& view) {
+  focus_.SetShown(view);
   Render(view);
   SDL_GL_SwapWindow(window_);
   audio_.Frame(view);

@@ -38,6 +38,12 @@ float SliderValue(const UIItem& s, float x) {
 
 }  // namespace
 
+const UIItem* TopItemAt(const std::vector<UIItem>& ui, float x, float y) {
+  for (auto it = ui.rbegin(); it != ui.rend(); ++it)
+    if (Blocks(*it) && Rect{it->x, it->y, it->w, it->h}.Contains(x, y)) return &*it;
+  return nullptr;
+}
+
 void UiInput::SetShown(const RenderView& view) {
   ui_ = view.ui;
   hud_ = view.hud;
@@ -57,9 +63,7 @@ const UIItem* UiInput::Find(uint64_t handle) const {
 }
 
 const UIItem* UiInput::ItemAt(float x, float y) const {
-  for (auto it = ui_.rbegin(); it != ui_.rend(); ++it)
-    if (Blocks(*it) && Rect{it->x, it->y, it->w, it->h}.Contains(x, y)) return &*it;
-  return nullptr;
+  return TopItemAt(ui_, x, y);
 }
 
 UiInput::Pointer* UiInput::Get(int64_t id) {

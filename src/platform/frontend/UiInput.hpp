@@ -9,6 +9,9 @@
 
 namespace bp {
 
+// The item a press at (x, y) lands on: the topmost one that takes the pointer, or null.
+const UIItem* TopItemAt(const std::vector<UIItem>& ui, float x, float y);
+
 class UiInput {
  public:
   void SetShown(const RenderView& view);                          // after each Present

@@ -202,8 +202,9 @@ void UiPainter::Item(const UIItem& item, const UiInput& input) {
       float cy = r.y + r.h * 0.5f, th = std::max(r.h * 0.28f, 3.0f);
       float x0 = r.x + knob, x1 = r.x + r.w - knob, kx = x0 + (x1 - x0) * t;
       float alpha = item.interactable ? 1 : 0.5f;
+      // The empty track is light, so it still shows on the dark settings cards.
       dl_->AddRectFilled(V(x0 - th * 0.5f, cy - th * 0.5f), V(x1 + th * 0.5f, cy + th * 0.5f),
-                         Rgba(20, 24, 32, static_cast<int>(150 * alpha)), th);
+                         Rgba(200, 208, 222, static_cast<int>(90 * alpha)), th);
       dl_->AddRectFilled(V(x0 - th * 0.5f, cy - th * 0.5f), V(kx, cy + th * 0.5f),
                          Col(item.color, alpha), th);
       dl_->AddCircleFilled(V(kx, cy + 2 * s), knob * 0.85f, Rgba(0, 0, 0, 60), 24);
@@ -367,6 +368,25 @@ void UiPainter::Ad(const AdItem& ad, int pixelWidth, int pixelHeight) {
   }
 }
 
+// A white outline with a soft pulsing cyan glow, drawn just outside the control. White and
+// cyan keep it apart from the yellow the menus use to mark a chosen option; a dark
+// under-stroke keeps it visible on white and yellow buttons.
+void UiPainter::FocusRing(Rect ref) {
+  float s = canvas_.scale;
+  Rect r = ToPixels(ref);
+  float pad = 5 * s;
+  ImVec2 a = V(r.x - pad, r.y - pad), b = V(r.x + r.w + pad, r.y + r.h + pad);
+  float round = std::min(14 * s, (b.y - a.y) * 0.35f);
+  float pulse = 0.5f + 0.5f * std::sin(static_cast<float>(ImGui::GetTime()) * 5);
+  for (int i = 3; i >= 1; --i) {
+    float g = i * 3 * s;
+    dl_->AddRect(V(a.x - g, a.y - g), V(b.x + g, b.y + g),
+                 Rgba(70, 200, 255, static_cast<int>((90 + 80 * pulse) / i)), round + g, 0, 3 * s);
+  }
+  dl_->AddRect(a, b, Rgba(10, 12, 18, 220), round, 0, 8 * s);
+  dl_->AddRect(a, b, Rgba(255, 255, 255), round, 0, 4 * s);
+}
+
 void UiPainter::Help() {
   float s = canvas_.scale;
   const char* const kLines[][2] = {
@@ -374,16 +394,20 @@ void UiPainter::Help() {
       {driveKeys_[1].c_str(), "brake, then reverse"},
       {driveKeys_[2].c_str(), "steer"},
       {driveKeys_[3].c_str(), "brake"},
-      {"Esc", "back"},
-      {"Return", "confirm"},
+      {"Tab / Shift+Tab", "highlight the next / previous button"},
+      {"Arrows (menus)", "highlight the nearest button that way"},
+      {"Return, Space", "press the highlighted button (Space in menus)"},
+      {"Left, Right", "change a highlighted slider (menus)"},
+      {"Esc", "back; closes a full-screen ad"},
       {"P", "lights"},
       {"F11", "fullscreen"},
       {"H", "show or hide this help"},
       {"Mouse / touch", "wheel, pedals, buttons"},
-      {"Gamepad", "stick steers, RT gas, LT brake, A confirm, B back"},
+      {"Gamepad", "stick steers, RT gas, LT / X brake, Back help"},
+      {"Gamepad menus", "D-pad / stick highlight, A press, B / Start back"},
   };
   int n = static_cast<int>(std::size(kLines));
-  Rect box = ToPixels({340, 110, 600, 70.0f + n * 34.0f});
+  Rect box = ToPixels({300, 60, 680, 70.0f + n * 34.0f});
   dl_->AddRectFilled(V(box.x, box.y), V(box.x + box.w, box.y + box.h), Rgba(12, 14, 20, 225),
                      16 * s);
   dl_->AddRect(V(box.x, box.y), V(box.x + box.w, box.y + box.h), Rgba(255, 204, 0, 200), 16 * s, 0,
@@ -399,7 +423,7 @@ void UiPainter::Help() {
 
 void UiPainter::Paint(ImDrawList* list, const RenderView& view, const UiInput& input,
                       const Canvas& canvas, int pixelWidth, int pixelHeight, float wheelDegrees,
-                      bool help) {
+                      const Rect* focus, bool help) {
   dl_ = list;
   canvas_ = canvas;
   if (view.hud.visible) Hud(view.hud, input, wheelDegrees);
@@ -408,6 +432,7 @@ void UiPainter::Paint(ImDrawList* list, const RenderView& view, const UiInput& i
     if (ad.kind == AdItem::Kind::Banner) Ad(ad, pixelWidth, pixelHeight);
   for (const AdItem& ad : view.ads)
     if (ad.kind != AdItem::Kind::Banner) Ad(ad, pixelWidth, pixelHeight);
+  if (focus) FocusRing(*focus);
   if (help) Help();
   dl_ = nullptr;
 }

@@ -24,9 +24,10 @@ class UiPainter {
   void SetDriveKeyLabels(const std::string (&labels)[4]) {
     for (int i = 0; i < 4; ++i) driveKeys_[i] = labels[i];
   }
-  // wheelDegrees: the steering wheel as drawn; help: the key list is shown.
+  // wheelDegrees: the steering wheel as drawn; focus: the keyboard/gamepad focus to outline
+  // (null for none), on the reference canvas; help: the key list is shown.
   void Paint(ImDrawList* list, const RenderView& view, const UiInput& input, const Canvas& canvas,
-             int pixelWidth, int pixelHeight, float wheelDegrees, bool help);
+             int pixelWidth, int pixelHeight, float wheelDegrees, const Rect* focus, bool help);
 
  private:
   struct Sized {
@@ -40,6 +41,7 @@ class UiPainter {
   void Item(const UIItem& item, const UiInput& input);
   void Hud(const DrivingHud& hud, const UiInput& input, float wheelDegrees);
   void Ad(const AdItem& ad, int pixelWidth, int pixelHeight);
+  void FocusRing(Rect r);
   void Help();
 
   ImFont* regular_[3] = {};

@@ -4,9 +4,10 @@
 //   frontend_demo                                   play it (arrows/WASD, mouse on the HUD)
 //   frontend_demo --screenshot out.png --frames N   draw N frames, save the last, quit
 //   frontend_demo --bench N                         time N frames, print median and p95
-//   frontend_demo --selftest                        feed clicks and drags, check the FrameInput
+//   frontend_demo --selftest                        feed clicks, keys and a virtual gamepad,
+//                                                   check the FrameInput
 // Options: --night, --no-headlights, --scheme 0|2, --ad banner|interstitial|rewarded|mrec,
-// --help-overlay,
+//          --help-overlay, --menu (no driving controls), --dialog (a modal dialogue on top),
 //          --size WxH, --shadow N, --scale S (3D resolution), --vsync
 #define GL_GLEXT_PROTOTYPES 1
 #include <GL/glcorearb.h>
@@ -34,6 +35,7 @@ struct Options {
   int frames = 30;
   int bench = 0;
   bool selftest = false, night = false, help = false, vsync = false, headlights = true;
+  bool menu = false, dialog = false;
   int scheme = 2;
   std::string ad = "banner";
   int width = 1280, height = 720, shadow = 2048;
@@ -52,7 +54,7 @@ struct DemoState {
 };
 
 constexpr uint64_t kPauseButton = 11, kRestartButton = 12, kMenuButton = 13, kLockedButton = 14,
-                   kVolumeSlider = 21, kLightsToggle = 22;
+                   kVolumeSlider = 21, kLightsToggle = 22, kYesButton = 31, kNoButton = 32;
 
 Mat4 Place(Vec3 pos, Vec3 eulerDegrees, Vec3 scale) {
   return Mat4::TRS(pos, Quat::Euler(eulerDegrees), scale);
@@ -292,7 +294,18 @@ void AddUi(RenderView& v, const DemoState& s, const Options& o, float t) {
   locked.interactable = false;
   v.ui.push_back(locked);
 
-  v.hud.visible = true;
+  if (o.dialog) {
+    // A question over everything: its backdrop covers the whole canvas.
+    v.ui.push_back(Ui(K::Panel, 30, {0, 0, 1280, 720}, {0, 0, 0, 0.6f}));
+    v.ui.push_back(
+        Ui(K::Panel, 33, {400, 250, 480, 200}, {0.1f, 0.12f, 0.2f, 0.95f}, "Quit the level?", 28));
+    v.ui.push_back(
+        Ui(K::Button, kYesButton, {440, 360, 180, 60}, {0.2f, 0.65f, 0.3f, 1}, "YES", 24));
+    v.ui.push_back(
+        Ui(K::Button, kNoButton, {660, 360, 180, 60}, {0.85f, 0.25f, 0.25f, 1}, "NO", 24));
+  }
+
+  v.hud.visible = !o.menu;
   v.hud.scheme = o.scheme;
   v.hud.speedKmh = std::fabs(s.speed) * 3.6f;
   v.hud.reverse = s.speed < -0.1f;
@@ -369,10 +382,13 @@ int SelfTest(Frontend& fe, Log& log, Options o) {
     std::printf("%s: %s\n", ok ? "ok" : "FAILED", what);
     if (!ok) ++failures;
   };
+  // As the game does it: what the player did is applied before the frame is built.
   auto frame = [&](FrameInput& in) {
     fe.Poll(in);
+    RenderView applied;
+    Apply(s, applied, in, log);
     RenderView v = BuildView(s, o, 0);
-    Apply(s, v, in, log);
+    v.sounds = applied.sounds;
     fe.Present(v);
   };
   auto mouse = [&](Uint32 type, float x, float y) {
@@ -383,6 +399,7 @@ int SelfTest(Frontend& fe, Log& log, Options o) {
       e.motion.x = static_cast<int>(p.x);
       e.motion.y = static_cast<int>(p.y);
       e.motion.state = SDL_BUTTON_LMASK;
+      e.motion.xrel = 1;
     } else {
       e.button.button = SDL_BUTTON_LEFT;
       e.button.x = static_cast<int>(p.x);
@@ -458,10 +475,10 @@ int SelfTest(Frontend& fe, Log& log, Options o) {
   frame(in);
   check(in.ui.empty() && !in.closeAd, "a banner swallows the click");
 
-  SDL_Event key{};
-  key.type = SDL_KEYUP;
-  key.key.keysym.scancode = SDL_SCANCODE_P;
-  SDL_PushEvent(&key);
+  SDL_Event release{};
+  release.type = SDL_KEYUP;
+  release.key.keysym.scancode = SDL_SCANCODE_P;
+  SDL_PushEvent(&release);
   frame(in);
   check(in.keysReleased.size() == 1 && in.keysReleased[0] == KeyP, "a released key is reported");
 
@@ -481,6 +498,186 @@ int SelfTest(Frontend& fe, Log& log, Options o) {
   frame(in);
   check(in.throttle == -1.0f, "lifting the finger leaves the brake pedal held");
   mouse(SDL_MOUSEBUTTONUP, hud::kBrake.x + 50, hud::kBrake.y + 70);
+
+  // Keyboard focus. Keys go in as SDL events; what the focus is on shows in what Return presses.
+  auto key = [&](SDL_Scancode sc, bool shift = false) {
+    SDL_Event e{};
+    e.type = SDL_KEYDOWN;
+    e.key.state = SDL_PRESSED;
+    e.key.keysym.scancode = sc;
+    e.key.keysym.mod = shift ? KMOD_LSHIFT : KMOD_NONE;
+    SDL_PushEvent(&e);
+    e.type = SDL_KEYUP;
+    e.key.state = SDL_RELEASED;
+    SDL_PushEvent(&e);
+  };
+  auto keys = [&](std::initializer_list<SDL_Scancode> list) {
+    for (SDL_Scancode sc : list) key(sc);
+  };
+  // What a press of Return hits now, as a handle (0 for nothing); a toggle reports its value.
+  auto pressed = [&]() -> uint64_t {
+    key(SDL_SCANCODE_RETURN);
+    frame(in);
+    return in.ui.size() == 1 ? in.ui[0].handle : 0;
+  };
+  // Whether the focus ring is drawn around a reference rectangle: the white outline just
+  // outside its top edge, read back from the frame as the screenshot draws it.
+  std::string shotPath = "frontend_selftest_focus.png";
+  auto ringAround = [&](Rect r) {
+    if (!fe.SaveScreenshot(shotPath)) return false;
+    Vec2 p = c.ToPixels(r.x + r.w * 0.5f, r.y - 5);
+    unsigned char px[3 * 9] = {};
+    glReadPixels(static_cast<int>(p.x), h - 1 - static_cast<int>(p.y) - 4, 1, 9, GL_RGB,
+                 GL_UNSIGNED_BYTE, px);
+    for (int i = 0; i < 9; ++i)
+      if (px[3 * i] > 235 && px[3 * i + 1] > 235 && px[3 * i + 2] > 235) return true;
+    return false;
+  };
+  const Rect retryRect{1010, 266, 110, 52};
+
+  // The demo drives: its HUD is up. Reading order: pause, slider, toggle, RETRY, MENU.
+  s = DemoState{};
+  frame(in);
+  key(SDL_SCANCODE_TAB);
+  check(pressed() == kPauseButton, "the first Tab focuses the first control in reading order");
+  keys({SDL_SCANCODE_TAB, SDL_SCANCODE_TAB, SDL_SCANCODE_TAB});
+  check(pressed() == kRestartButton, "Tab walks pause, slider, toggle, then RETRY");
+  check(ringAround(retryRect), "the focused button has a ring drawn round it");
+  key(SDL_SCANCODE_TAB, true);
+  frame(in);
+  check(pressed() == kLightsToggle && in.ui[0].value == 0.0f,
+        "Shift+Tab goes back to the toggle, and Return switches it");
+  key(SDL_SCANCODE_TAB);
+  keys({SDL_SCANCODE_RIGHT, SDL_SCANCODE_DOWN, SDL_SCANCODE_LEFT, SDL_SCANCODE_UP});
+  frame(in);
+  check(in.ui.empty(), "arrows drive while the HUD is up: no slider step");
+  check(pressed() == kRestartButton, "arrows leave the focus alone while the HUD is up");
+  key(SDL_SCANCODE_SPACE);
+  frame(in);
+  check(in.ui.empty(), "Space brakes while the HUD is up and presses nothing");
+  mouse(SDL_MOUSEMOTION, 700, 500);
+  frame(in);
+  check(!ringAround(retryRect), "moving the mouse hides the ring");
+  check(pressed() == 0, "after the mouse, Return only shows the ring again");
+  check(ringAround(retryRect) && pressed() == kRestartButton,
+        "the focus kept its control and the next Return presses it");
+
+  // Menus: no HUD, so arrows move the focus and change sliders; Space presses.
+  o.menu = true;
+  frame(in);
+  key(SDL_SCANCODE_RIGHT);
+  check(pressed() == kMenuButton, "Right goes from RETRY to MENU beside it");
+  key(SDL_SCANCODE_LEFT);
+  check(pressed() == kRestartButton, "Left comes back to RETRY");
+  keys({SDL_SCANCODE_RIGHT, SDL_SCANCODE_UP});
+  check(pressed() == kLightsToggle, "Up from MENU goes to the toggle above it");
+  keys({SDL_SCANCODE_UP, SDL_SCANCODE_UP});
+  check(pressed() == kPauseButton, "Up past the slider reaches the pause button");
+  keys({SDL_SCANCODE_DOWN, SDL_SCANCODE_RIGHT});
+  frame(in);
+  bool stepped = in.ui.size() == 1 && in.ui[0].kind == FrameInput::UIEvent::Kind::SetValue &&
+                 in.ui[0].handle == kVolumeSlider && std::fabs(in.ui[0].value - 0.9f) < 1e-4f;
+  check(stepped, "Right on the focused slider steps its value up a tenth");
+  keys({SDL_SCANCODE_LEFT, SDL_SCANCODE_LEFT, SDL_SCANCODE_LEFT});
+  frame(in);
+  check(in.ui.size() == 3 && std::fabs(in.ui.back().value - 0.6f) < 1e-4f,
+        "three Lefts in one frame add up on the slider");
+  keys({SDL_SCANCODE_DOWN, SDL_SCANCODE_DOWN, SDL_SCANCODE_SPACE});
+  frame(in);
+  check(in.ui.size() == 1 && in.ui[0].handle == kRestartButton, "Space presses in menus");
+
+  // A dialogue over everything: only its own buttons take the focus.
+  o.dialog = true;
+  frame(in);
+  std::vector<uint64_t> reached;
+  for (int i = 0; i < 4; ++i) {
+    key(SDL_SCANCODE_TAB);
+    reached.push_back(pressed());
+  }
+  check(reached == std::vector<uint64_t>{kYesButton, kNoButton, kYesButton, kNoButton},
+        "under a dialogue Tab cycles its buttons only");
+  keys({SDL_SCANCODE_UP, SDL_SCANCODE_LEFT, SDL_SCANCODE_DOWN});
+  check(pressed() == kYesButton, "arrows cannot leave the dialogue either");
+  o.dialog = false;
+  frame(in);
+  key(SDL_SCANCODE_DOWN);
+  check(pressed() == kPauseButton,
+        "when the focused button goes, the next key starts at the first");
+
+  // Esc: the game's back key, unless a full-screen ad is up, which it closes.
+  key(SDL_SCANCODE_ESCAPE);
+  frame(in);
+  check(in.keysReleased == std::vector<int>{KeyEscape} && !in.closeAd, "Esc is reported");
+  o.ad = "interstitial";
+  frame(in);
+  key(SDL_SCANCODE_ESCAPE);
+  frame(in);
+  check(in.closeAd && in.keysReleased.empty(), "Esc closes a closable interstitial");
+  key(SDL_SCANCODE_TAB);
+  frame(in);
+  check(ringAround(kAdClose), "under an interstitial the focus is its close control");
+  check(pressed() == 0 && in.closeAd, "Return presses the close control");
+  o.ad = "banner";
+  frame(in);
+
+  // A gamepad, as a virtual device SDL treats like a real one. The offscreen window never
+  // has the keyboard focus, and SDL drops pad events for unfocused windows unless told not to.
+  SDL_SetHint(SDL_HINT_JOYSTICK_ALLOW_BACKGROUND_EVENTS, "1");
+  int device = SDL_JoystickAttachVirtual(SDL_JOYSTICK_TYPE_GAMECONTROLLER, SDL_CONTROLLER_AXIS_MAX,
+                                         SDL_CONTROLLER_BUTTON_MAX, 0);
+  SDL_Joystick* joy = device >= 0 ? SDL_JoystickOpen(device) : nullptr;
+  if (!joy) {
+    std::printf("skipped: gamepad checks (no virtual gamepad: %s)\n", SDL_GetError());
+  } else {
+    frame(in);
+    auto button = [&](SDL_GameControllerButton b) {
+      SDL_JoystickSetVirtualButton(joy, b, SDL_PRESSED);
+      frame(in);
+      FrameInput down = in;
+      SDL_JoystickSetVirtualButton(joy, b, SDL_RELEASED);
+      frame(in);
+      down.ui.insert(down.ui.end(), in.ui.begin(), in.ui.end());
+      down.keysReleased.insert(down.keysReleased.end(), in.keysReleased.begin(),
+                               in.keysReleased.end());
+      in = down;
+    };
+    auto padPressed = [&]() -> uint64_t {
+      button(SDL_CONTROLLER_BUTTON_A);
+      return in.ui.size() == 1 ? in.ui[0].handle : 0;
+    };
+    button(SDL_CONTROLLER_BUTTON_DPAD_DOWN);  // shows the focus, on the pause button
+    button(SDL_CONTROLLER_BUTTON_DPAD_DOWN);
+    button(SDL_CONTROLLER_BUTTON_DPAD_DOWN);
+    check(padPressed() == kLightsToggle, "D-pad down twice from pause, then A, flips the toggle");
+    check(in.keysReleased == std::vector<int>{KeyReturn}, "A still arrives as Return");
+    button(SDL_CONTROLLER_BUTTON_B);
+    check(in.keysReleased == std::vector<int>{KeyEscape}, "B arrives as Esc");
+    button(SDL_CONTROLLER_BUTTON_START);
+    check(in.keysReleased == std::vector<int>{KeyEscape}, "Start arrives as Esc");
+    // In menus a flick of the stick moves the focus.
+    SDL_JoystickSetVirtualAxis(joy, SDL_CONTROLLER_AXIS_LEFTY, 32767);
+    frame(in);
+    SDL_JoystickSetVirtualAxis(joy, SDL_CONTROLLER_AXIS_LEFTY, 0);
+    frame(in);
+    check(padPressed() == kRestartButton, "a stick flick down moves the focus one control");
+    o.menu = false;  // driving: the D-pad still moves the focus, the stick only steers
+    frame(in);
+    button(SDL_CONTROLLER_BUTTON_DPAD_RIGHT);
+    check(padPressed() == kMenuButton, "with the HUD up the D-pad moves the focus");
+    SDL_JoystickSetVirtualAxis(joy, SDL_CONTROLLER_AXIS_LEFTX, -32767);
+    frame(in);
+    frame(in);
+    check(in.steer < -0.5f, "the stick steers while the HUD is up");
+    SDL_JoystickSetVirtualAxis(joy, SDL_CONTROLLER_AXIS_LEFTX, 0);
+    frame(in);
+    check(padPressed() == kMenuButton, "and does not move the focus");
+    SDL_JoystickClose(joy);
+    SDL_JoystickDetachVirtual(device);
+    frame(in);
+  }
+  std::remove(shotPath.c_str());
+  s = DemoState{};
+  frame(in);
 
   // A full-screen ad takes every press; its close control reports closeAd.
   o.ad = "interstitial";
@@ -519,6 +716,10 @@ bool ParseArgs(int argc, char** argv, Options& o) {
       o.night = true;
     else if (a == "--help-overlay")
       o.help = true;
+    else if (a == "--menu")
+      o.menu = true;
+    else if (a == "--dialog")
+      o.dialog = true;
     else if (a == "--vsync")
       o.vsync = true;
     else if (a == "--no-headlights")
