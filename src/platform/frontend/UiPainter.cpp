@@ -201,7 +201,15 @@ void UiPainter::Item(const UIItem& item, const UiInput& input) {
       float knob = r.h * 0.5f;
       float cy = r.y + r.h * 0.5f, th = std::max(r.h * 0.28f, 3.0f);
       float x0 = r.x + knob, x1 = r.x + r.w - knob, kx = x0 + (x1 - x0) * t;
-      float alpha = item.interactable ? 1 : 0.5f;
+      // A slider nobody can move is a gauge (the splash screen's progress): a full-height bar
+      // with no knob.
+      if (!item.interactable) {
+        dl_->AddRectFilled(V(r.x, r.y), V(r.x + r.w, r.y + r.h), Rgba(200, 208, 222, 90), r.h * 0.5f);
+        dl_->AddRectFilled(V(r.x, r.y), V(r.x + std::max(r.h, r.w * t), r.y + r.h), Col(item.color, 1),
+                           r.h * 0.5f);
+        break;
+      }
+      float alpha = 1;
       // The empty track is light, so it still shows on the dark settings cards.
       dl_->AddRectFilled(V(x0 - th * 0.5f, cy - th * 0.5f), V(x1 + th * 0.5f, cy + th * 0.5f),
                          Rgba(200, 208, 222, static_cast<int>(90 * alpha)), th);
