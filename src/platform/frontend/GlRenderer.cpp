@@ -43,6 +43,7 @@ uniform vec3 uAmbient;
 uniform vec3 uCamPos;
 uniform vec3 uHorizon;
 uniform float uFog;
+uniform vec4 uClip[2];
 out vec3 vWorld;
 out vec3 vNormal;
 out vec4 vColor;
@@ -76,6 +77,9 @@ void main() {
 #endif
   vColor = vec4(mix(col, uHorizon, vFog), aColor.a);
 #endif
+  // Only used while large items are drawn in slabs (software GL).
+  gl_ClipDistance[0] = dot(uClip[0], vec4(world.xyz, 1.0));
+  gl_ClipDistance[1] = dot(uClip[1], vec4(world.xyz, 1.0));
   gl_Position = uViewProj * world;
 }
 )";
@@ -439,6 +443,7 @@ const GlRenderer::Program* GlRenderer::Variant(int kind, int lightSlot, bool sha
   u.camPos = glGetUniformLocation(p, "uCamPos");
   u.fog = glGetUniformLocation(p, "uFog");
   u.time = glGetUniformLocation(p, "uTime");
+  u.clip = glGetUniformLocation(p, "uClip");
   return &v;
 }
 
@@ -551,7 +556,7 @@ void GlRenderer::BuildBatches(const RenderView& view, Vec3 eye, const Frustum& c
     std::sort(bucket.begin(), bucket.end(),
               [](const auto& a, const auto& b) { return a.first < b.first; });
     opaque_.push_back({key / 14 % 6, key / 2 % 7, static_cast<int>(instances_.size()),
-                       static_cast<int>(bucket.size()), key % 2 == 1});
+                       static_cast<int>(bucket.size()), key % 2 == 1, key >= kBuckets / 2});
     for (const auto& entry : bucket) push(view.draws[entry.second]);
   }
   // Neighbours with the same mesh share a draw.
@@ -649,6 +654,88 @@ void GlRenderer::SetFrameUniforms(const Program& program, const RenderView& view
   }
   glUniform1f(u.fog, view.fogDensity);
   glUniform1f(u.time, seconds);
+  // Planes that keep everything: some drivers clip by the distances even when disabled.
+  const float keep[8] = {0, 0, 0, 1, 0, 0, 0, 1};
+  glUniform4fv(u.clip, 2, keep);
+}
+
+void GlRenderer::SetLights(const Program& program, const std::vector<int>& slots) {
+  slabPos_.clear();
+  slabDir_.clear();
+  slabColor_.clear();
+  for (int i : slots)
+    for (int c = 0; c < 4; ++c) {
+      slabPos_.push_back(lightPos_[i * 4 + c]);
+      slabDir_.push_back(lightDir_[i * 4 + c]);
+      slabColor_.push_back(lightColor_[i * 4 + c]);
+    }
+  int n = static_cast<int>(slots.size());
+  if (n) {
+    glUniform4fv(program.u.lightPos, n, slabPos_.data());
+    glUniform4fv(program.u.lightDir, n, slabDir_.data());
+    glUniform4fv(program.u.lightColor, n, slabColor_.data());
+  }
+}
+
+// Large items (ground, roads) reached by local lights, drawn in slabs across the view
+// direction, each clipped to its slab and shaded with only the lights that reach into it:
+// most of the ground then pays for one light or none. The lights' reach ends exactly at their
+// range and cone, so the picture is the same.
+void GlRenderer::DrawInSlabs(const Batch& b, Vec3 forward,
+                             const std::function<const Program*(int)>& use) {
+  Vec3 u{forward.x, 0, forward.z};
+  u = Length(u) > 0.1f ? Normalize(u) : Vec3{0, 0, 1};
+  // Each light's extent along u: a sphere for a point light, the solid cone for a spot.
+  std::vector<std::pair<float, float>> reach;
+  std::vector<float> cuts;
+  for (const LightItem* l : locals_) {
+    float at = Dot(l->position, u), range = std::max(l->range, 0.01f);
+    float lo = at - range, hi = at + range;
+    if (l->kind == LightItem::Kind::Spot) {
+      float half = std::clamp(l->spotAngle, 1.0f, 179.0f) * 0.5f * kDegToRad;
+      float theta = std::acos(std::clamp(Dot(Normalize(l->direction), u), -1.0f, 1.0f));
+      lo = at + range * std::min(0.0f, std::cos(std::min(theta + half, kPi)));
+      hi = at + range * std::max(0.0f, std::cos(std::max(theta - half, 0.0f)));
+    }
+    reach.push_back({lo, hi});
+    cuts.push_back(lo);
+    cuts.push_back(hi);
+  }
+  std::sort(cuts.begin(), cuts.end());
+  cuts.erase(std::unique(cuts.begin(), cuts.end()), cuts.end());
+  glEnable(GL_CLIP_DISTANCE0);
+  glEnable(GL_CLIP_DISTANCE1);
+  std::vector<int> lights, after;
+  float from = -1e30f;
+  for (size_t k = 0; k <= cuts.size(); ++k) {
+    float to = k < cuts.size() ? cuts[k] : 1e30f;
+    lights.clear();
+    for (size_t i = 0; i < reach.size(); ++i)
+      if (reach[i].first < to && reach[i].second > from) lights.push_back(static_cast<int>(i));
+    // Neighbouring slabs lit alike are drawn as one.
+    float end = to;
+    while (k < cuts.size()) {
+      float next = k + 1 < cuts.size() ? cuts[k + 1] : 1e30f;
+      after.clear();
+      for (size_t i = 0; i < reach.size(); ++i)
+        if (reach[i].first < next && reach[i].second > end) after.push_back(static_cast<int>(i));
+      if (after != lights) break;
+      end = next;
+      ++k;
+    }
+    if (const Program* p = use(static_cast<int>(lights.size()))) {
+      SetLights(*p, lights);
+      // Keep from <= u.p <= end; the open ends clip nothing.
+      float planes[8] = {u.x, u.y, u.z, -from, -u.x, -u.y, -u.z, end};
+      if (from < -1e29f) planes[0] = planes[1] = planes[2] = 0, planes[3] = 1;
+      if (end > 1e29f) planes[4] = planes[5] = planes[6] = 0, planes[7] = 1;
+      glUniform4fv(p->u.clip, 2, planes);
+      DrawBatch(b, false);
+    }
+    from = end;
+  }
+  glDisable(GL_CLIP_DISTANCE0);
+  glDisable(GL_CLIP_DISTANCE1);
 }
 
 void GlRenderer::DrawBatch(const Batch& b, bool shadowPass) {
@@ -819,6 +906,17 @@ void GlRenderer::Draw(const RenderView& view, int width, int height, float secon
   int current = -1;
   bool usable = false;
   for (const Batch& b : opaque_) {
+    if (software_ && b.large && b.lights) {
+      DrawInSlabs(b, forward, [&](int lights) -> const Program* {
+        const Program* p = Variant(b.shader, lights, shadowsThisFrame_);
+        if (!p) return nullptr;
+        glUseProgram(p->id);
+        SetFrameUniforms(*p, view, sun, viewProj, eye, seconds);
+        return p;
+      });
+      current = -1;
+      continue;
+    }
     int key = b.shader * 2 + (b.lights ? 1 : 0);
     if (key != current) usable = use(b.shader, b.lights);
     current = key;

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <array>
+#include <functional>
 #include <vector>
 
 #include "platform/RenderView.hpp"
@@ -33,11 +34,12 @@ class GlRenderer {
   struct Batch {
     int shader, mesh, first, count;
     bool lights;  // some point or spot light reaches its items
+    bool large = false;
   };
   struct Uniforms {
     int viewProj = -1, shadowMat = -1, sunDir = -1, sunColor = -1, ambient = -1, horizon = -1,
         shadowMap = -1, shadowTexel = -1, lightPos = -1, lightDir = -1, lightColor = -1,
-        camPos = -1, fog = -1, time = -1;
+        camPos = -1, fog = -1, time = -1, clip = -1;
   };
   // A compiled shader variant: shader kind x light slots x shadows on/off. Software GL pays
   // for every branch and loop it cannot resolve at compile time, so these are compiled in.
@@ -57,6 +59,8 @@ class GlRenderer {
   const Program* Variant(int kind, int lightSlot, bool shadows);  // compiled on first use
   void SetFrameUniforms(const Program& program, const RenderView& view, const LightItem* sun,
                         const Mat4& viewProj, Vec3 eye, float seconds);
+  void SetLights(const Program& program, const std::vector<int>& slots);
+  void DrawInSlabs(const Batch& batch, Vec3 forward, const std::function<const Program*(int)>& use);
 
   std::array<Mesh, 7> meshes_{}, shadowMeshes_{};
   std::array<Program, 6 * kLightSlots * 2> programs_{};
@@ -81,7 +85,7 @@ class GlRenderer {
   bool software_ = false;
   std::vector<std::pair<float, int>> sortedTransparent_;
   Vec3 horizon_;
-  std::vector<float> lightPos_, lightDir_, lightColor_;
+  std::vector<float> lightPos_, lightDir_, lightColor_, slabPos_, slabDir_, slabColor_;
 };
 
 }  // namespace bp

@@ -585,7 +585,9 @@ void SdlFrontend::Render(const RenderView& view) {
   io.DeltaTime = 1.0f / 60;
   ImGui_ImplOpenGL3_NewFrame();
   if (renderer_.Software() && io.Fonts->TexID != nearestFonts_) {
-    // The atlas is drawn at its own size; a point lookup costs software GL far less.
+    // The atlas is drawn at its own size; a point lookup costs software GL far less. Lines
+    // then get their smooth edges from geometry, not from the atlas.
+    ImGui::GetStyle().AntiAliasedLinesUseTex = false;
     glBindTexture(GL_TEXTURE_2D, static_cast<GLuint>(reinterpret_cast<intptr_t>(io.Fonts->TexID)));
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
