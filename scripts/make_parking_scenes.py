@@ -23,7 +23,8 @@ ROOT = os.path.normpath(os.path.join(os.path.dirname(os.path.abspath(__file__)),
 SCENES = os.path.join(ROOT, "assets", "scenes")
 PREFABS = os.path.join(SCENES, "prefabs")
 
-BAY_LENGTH = 21.0  # an 18 m articulated bus fits with room at both ends
+BAY_LENGTH = 21.0
+CROWDS = [(9, z) for z in (-33, -30, -27)] + [(-9, z) for z in (-61, -58, -55)]  # where the spectators stand  # an 18 m articulated bus fits with room at both ends
 VEHICLES = [v["name"] for v in json.load(open(os.path.join(SCENES, "vehicles.json")))["vehicles"]]
 
 
@@ -325,11 +326,17 @@ def level_objects(lv, mode):
                 break
         gap = {"pool": hw + 4.5, "ice": hw + 4.5, "car": hw + 2.0, "barrier": hw + 0.9, "bank": hw + 2.6,
                "cactus": hw + 1.5, "rock": hw + 2.4}[kind]
-        x, z = offset(p, side * gap)
         clear = {"pool": 4.0 + 2.2, "ice": 4.0 + 2.2, "car": 2.4 + 2.2, "barrier": 1.6 + 2.2, "bank": 2.4 + 2.2,
                  "cactus": 1.2 + 2.2, "rock": 2.0 + 2.2}[kind]
+        # Where the spectators stand it goes across the route instead.
+        x, z = offset(p, side * gap)
+        if min_dist((x, z), CROWDS) < clear + 1:
+            x, z = offset(p, -side * gap)
         if min_dist((x, z), driven) < clear or min_dist((x, z), bay_line) < lv.width / 2 + clear:
             print(f"mode {mode} level {lv.index}: {kind} at {where} side {side} is in the way; left out")
+            continue
+        if min_dist((x, z), CROWDS) < clear + 1:
+            print(f"mode {mode} level {lv.index}: {kind} at {where} side {side} is where the spectators stand; left out")
             continue
         n = counts.get(kind, 0)
         counts[kind] = n + 1
@@ -404,7 +411,7 @@ def jungle_levels():
         Level(4, t(4), [("S", 15), (R, 18, 45), (L, 18, 45), ("S", 10), (L, 18, 45), (R, 18, 45), ("S", 5)], 4.8,
               obstacles=[("pool", 0.35, -s), ("car", 0.6, s), ("barrier", 0.75, -s)]),
         Level(5, t(5), [("S", 45)], 4.8, reverse=R,
-              obstacles=[("car", 0.3, -s), ("pool", 0.5, s)]),
+              obstacles=[("car", 0.3, -s), ("pool", 0.7, s)]),
         Level(6, t(6), [("S", 20), (R, 16, 90), ("S", 35)], 4.6, reverse=L,
               obstacles=[("pool", 0.3, -s), ("car", 0.5, s), ("barrier", 0.15, s)]),
         Level(7, t(7), [("S", 20), (L, 17, 90), ("S", 10), (R, 17, 90), ("S", 20)], 4.5,
