@@ -11,7 +11,8 @@ this script is not run again over them.
 
 A level is a route (straights and arcs from the spawn point) that ends in a parking bay. The
 route is lined with cones, the bay with cones and a barrier at its deep end, and the level may
-add water, parked cars and barriers beside the route. The route's centre line becomes the
+add water, parked cars, barriers, snowbanks, ice, cacti or rocks beside the route (never on it,
+nor where the spectators stand). Each mode has its own ten routes. The route's centre line becomes the
 level's autopilot path (Path/P0, P1, ...), and every few points a checkpoint of the chain.
 Everything a vehicle must not touch is tagged "Water".
 """
