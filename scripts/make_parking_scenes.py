@@ -5,13 +5,14 @@
 
 Outputs assets/scenes/{junglemode,snowmode,desertscene,mountainscene}.json and the prefabs
 cone, barrier, water_pool, finish_zone, finish_zone_reverse, parking_bay, parking_bay_reverse,
-checkpoint, building, tree, pine, cactus, rock and parked_car in assets/scenes/prefabs/. The JSON is the game's
+checkpoint, building, tree, pine, cactus, rock, snowbank and parked_car in assets/scenes/prefabs/. The JSON is the game's
 data; this script is only how it was laid out, so hand edits to the JSON are fine as long as
 this script is not run again over them.
 
 A level is a route (straights and arcs from the spawn point) that ends in a parking bay. The
 route is lined with cones, the bay with cones and a barrier at its deep end, and the level may
-add water, parked cars and barriers beside the route. The route's centre line becomes the
+add water, parked cars, barriers, snowbanks, ice, cacti or rocks beside the route (never on it,
+nor where the spectators stand). Each mode has its own ten routes. The route's centre line becomes the
 level's autopilot path (Path/P0, P1, ...), and every few points a checkpoint of the chain.
 Everything a vehicle must not touch is tagged "Water".
 """
@@ -23,7 +24,8 @@ ROOT = os.path.normpath(os.path.join(os.path.dirname(os.path.abspath(__file__)),
 SCENES = os.path.join(ROOT, "assets", "scenes")
 PREFABS = os.path.join(SCENES, "prefabs")
 
-BAY_LENGTH = 21.0  # an 18 m articulated bus fits with room at both ends
+BAY_LENGTH = 21.0
+CROWDS = [(9, z) for z in (-33, -30, -27)] + [(-9, z) for z in (-61, -58, -55)]  # where the spectators stand  # an 18 m articulated bus fits with room at both ends
 VEHICLES = [v["name"] for v in json.load(open(os.path.join(SCENES, "vehicles.json")))["vehicles"]]
 
 
@@ -172,6 +174,11 @@ def make_prefabs():
     write_prefab("rock", {"name": "Rock", "components": [solid([3, 2, 2.6], [0, 1, 0])], "children": [
         part("Big", "Sphere", [0, 0.9, 0], [3, 2, 2.6], "Rock"),
         part("Small", "Sphere", [1.3, 0.5, 0.9], [1.4, 1, 1.2], "Rock")]})
+    # A snowbank beside the route: packed snow is as bad to hit as a cone.
+    write_prefab("snowbank", {"name": "Snowbank", "tag": "Water", "components": [solid([4, 1.2, 2.2], [0, 0.6, 0])],
+                              "children": [
+        part("Mound", "Sphere", [0, 0.3, 0], [4.4, 1.4, 2.6], "Snow"),
+        part("Top", "Sphere", [0.6, 0.7, 0.2], [2, 0.9, 1.4], "Snow")]})
     write_prefab("parked_car", {"name": "ParkedCar", "tag": "Water", "components": [solid([1.9, 1.6, 4.4], [0, 0.8, 0])],
                                 "children": [
         part("Body", "Box", [0, 0.65, 0], [1.9, 0.8, 4.4], "CarPaint"),
@@ -272,6 +279,11 @@ def level_objects(lv, mode):
     bdx, bdz = heading_vec(byaw)
     bay_line = [(bx + bdx * a, bz + bdz * a) for a in [i - BAY_LENGTH / 2 for i in range(int(BAY_LENGTH) + 1)]]
     hw = lv.corridor / 2
+    # On the apron, and clear of the boulder behind the start.
+    for q in driven + bay_line:
+        if max(abs(q[0]), abs(q[1])) > 61 or math.hypot(q[0] - 24, q[1] + 62) < 14:
+            print(f"mode {mode} level {lv.index}: the route leaves the apron or meets the boulder at {q}")
+            break
     # Cones along both sides of the route, clear of everything driven and of the bay.
     cones, travelled = [], 0.0
     for i, p in enumerate(route):
@@ -313,17 +325,32 @@ def level_objects(lv, mode):
             if travelled >= where * total:
                 p = route[i]
                 break
-        gap = {"pool": hw + 4.5, "car": hw + 2.0, "barrier": hw + 0.9}[kind]
+        gap = {"pool": hw + 4.5, "ice": hw + 4.5, "car": hw + 2.0, "barrier": hw + 0.9, "bank": hw + 2.6,
+               "cactus": hw + 1.5, "rock": hw + 2.4}[kind]
+        clear = {"pool": 4.0 + 2.2, "ice": 4.0 + 2.2, "car": 2.4 + 2.2, "barrier": 1.6 + 2.2, "bank": 2.4 + 2.2,
+                 "cactus": 1.2 + 2.2, "rock": 2.0 + 2.2}[kind]
+        # Where the spectators stand it goes across the route instead.
         x, z = offset(p, side * gap)
-        clear = {"pool": 4.0 + 2.2, "car": 2.4 + 2.2, "barrier": 1.6 + 2.2}[kind]
+        if min_dist((x, z), CROWDS) < clear + 1:
+            x, z = offset(p, -side * gap)
         if min_dist((x, z), driven) < clear or min_dist((x, z), bay_line) < lv.width / 2 + clear:
             print(f"mode {mode} level {lv.index}: {kind} at {where} side {side} is in the way; left out")
             continue
+        if min_dist((x, z), CROWDS) < clear + 1:
+            print(f"mode {mode} level {lv.index}: {kind} at {where} side {side} is where the spectators stand; left out")
+            continue
         n = counts.get(kind, 0)
         counts[kind] = n + 1
-        if kind == "pool":
-            obstacles.append({"prefab": "water_pool", "name": f"Pool{n}", "position": [x, 0, z],
-                             "rotation": [0, p[2], 0], "scale": [6, 1, 7]})
+        if kind in ("pool", "ice"):
+            obstacles.append({"prefab": "water_pool", "name": f"{'Pool' if kind == 'pool' else 'Ice'}{n}",
+                              "position": [x, 0, z], "rotation": [0, p[2], 0], "scale": [6, 1, 7]})
+        elif kind == "bank":
+            obstacles.append({"prefab": "snowbank", "name": f"Snowbank{n}", "position": [x, 0, z],
+                             "rotation": [0, p[2] + 90, 0]})
+        elif kind in ("cactus", "rock"):
+            # Scenery prefabs made hazards: in a level they count as something not to touch.
+            obstacles.append({"prefab": kind, "name": f"{kind.capitalize()}{n}", "tag": "Water",
+                              "position": [x, 0, z], "rotation": [0, (p[2] + 37 * n) % 360, 0]})
         elif kind == "car":
             obstacles.append({"prefab": "parked_car", "name": f"Parked{n}", "position": [x, 0, z],
                              "rotation": [0, p[2] + 90 * (n % 2), 0]})
@@ -360,42 +387,134 @@ def level_objects(lv, mode):
 
 
 # --- the ten levels of each mode. Harder as they go: tighter bays, more obstacles, reversing.
+# Every mode has its own ten routes: jungle is the plain set, snow mirrors and reshapes it with
+# snowbanks and ice beside the road, desert puts the bays elsewhere on the apron behind cacti
+# and rocks, mountain has the narrowest bays and reverses into most of them.
 
-def levels_for(mode):
-    mirror = mode in (2, 4)  # snow and mountain turn the other way
-    R, L = ("L", "R") if mirror else ("R", "L")
-    tight = [0, 0.05, 0.1, 0.15][mode - 1]  # later modes are a little tighter throughout
-    quick = [1.0, 0.95, 0.9, 0.85][mode - 1]
+def timing(mode):
+    quick = [1.0, 0.98, 0.96, 0.94][mode - 1]
 
     def t(level):
-        return (3.2 - 0.18 * level) * quick  # less slack level by level, and mode by mode
+        return (1.8 - 0.05 * level) * quick  # less slack level by level, and mode by mode
+    return t
 
-    def w(x):
-        return round(x - tight, 2)
 
-    s = 1 if not mirror else -1
+def jungle_levels():
+    t, R, L, s = timing(1), "R", "L", 1
     return [
-        Level(0, t(0), [("S", 40)], w(6.0)),
-        Level(1, t(1), [("S", 20), (R, 30, 20), (L, 30, 20), ("S", 10)], w(5.6),
+        Level(0, t(0), [("S", 40)], 6.0),
+        Level(1, t(1), [("S", 20), (R, 30, 20), (L, 30, 20), ("S", 10)], 5.6,
               obstacles=[("car", 0.5, -s)]),
-        Level(2, t(2), [("S", 25), (R, 16, 90), ("S", 15)], w(5.2),
+        Level(2, t(2), [("S", 25), (R, 16, 90), ("S", 15)], 5.2,
               obstacles=[("pool", 0.45, -s), ("car", 0.8, s)]),
-        Level(3, t(3), [("S", 25), (L, 16, 90), ("S", 15)], w(5.0),
+        Level(3, t(3), [("S", 25), (L, 16, 90), ("S", 15)], 5.0,
               obstacles=[("pool", 0.5, s), ("car", 0.25, s), ("car", 0.3, -s)]),
-        Level(4, t(4), [("S", 15), (R, 18, 45), (L, 18, 45), ("S", 10), (L, 18, 45), (R, 18, 45), ("S", 5)], w(4.8),
+        Level(4, t(4), [("S", 15), (R, 18, 45), (L, 18, 45), ("S", 10), (L, 18, 45), (R, 18, 45), ("S", 5)], 4.8,
               obstacles=[("pool", 0.35, -s), ("car", 0.6, s), ("barrier", 0.75, -s)]),
-        Level(5, t(5), [("S", 45)], w(4.8), reverse=R,
-              obstacles=[("car", 0.3, -s), ("pool", 0.5, s)]),
-        Level(6, t(6), [("S", 20), (R, 16, 90), ("S", 35)], w(4.6), reverse=L,
+        Level(5, t(5), [("S", 45)], 4.8, reverse=R,
+              obstacles=[("car", 0.3, -s), ("pool", 0.7, s)]),
+        Level(6, t(6), [("S", 20), (R, 16, 90), ("S", 35)], 4.6, reverse=L,
               obstacles=[("pool", 0.3, -s), ("car", 0.5, s), ("barrier", 0.15, s)]),
-        Level(7, t(7), [("S", 20), (L, 17, 90), ("S", 10), (R, 17, 90), ("S", 20)], w(4.5),
+        Level(7, t(7), [("S", 20), (L, 17, 90), ("S", 10), (R, 17, 90), ("S", 20)], 4.5,
               obstacles=[("pool", 0.2, s), ("pool", 0.65, -s), ("car", 0.4, s), ("car", 0.85, -s)]),
-        Level(8, t(8), [("S", 15), (R, 16, 90), ("S", 10), (L, 16, 90), ("S", 35)], w(4.4), reverse=R,
+        Level(8, t(8), [("S", 15), (R, 16, 90), ("S", 10), (L, 16, 90), ("S", 35)], 4.4, reverse=R,
               obstacles=[("pool", 0.15, -s), ("pool", 0.55, s), ("car", 0.35, s), ("barrier", 0.7, -s)]),
-        Level(9, t(9), [("S", 15), (L, 16, 90), ("S", 10), (R, 16, 180), ("S", 30)], w(4.2), reverse=R,
+        Level(9, t(9), [("S", 15), (L, 16, 90), ("S", 10), (R, 16, 180), ("S", 30)], 4.2, reverse=R,
               obstacles=[("pool", 0.2, s), ("pool", 0.6, s), ("car", 0.4, -s), ("car", 0.8, s),
                          ("barrier", 0.1, -s)]),
     ]
+
+
+def snow_levels():
+    # Turns the other way round, with other lengths and angles; snowbanks and ice beside the road.
+    t, R, L, s = timing(2), "L", "R", -1
+    return [
+        Level(0, t(0), [("S", 35)], 5.95, obstacles=[("bank", 0.45, 1), ("bank", 0.75, -1)]),
+        Level(1, t(1), [("S", 15), (R, 25, 25), (L, 25, 25), ("S", 12)], 5.55,
+              obstacles=[("bank", 0.35, s), ("ice", 0.6, -s)]),
+        Level(2, t(2), [("S", 20), (R, 17, 90), ("S", 20)], 5.15,
+              obstacles=[("ice", 0.4, -s), ("bank", 0.75, s), ("car", 0.9, -s)]),
+        Level(3, t(3), [("S", 30), (L, 17, 90), ("S", 10)], 4.95,
+              obstacles=[("ice", 0.55, s), ("bank", 0.2, s), ("bank", 0.3, -s)]),
+        Level(4, t(4), [("S", 10), (R, 18, 40), (L, 18, 40), ("S", 15), (L, 18, 40), (R, 18, 40), ("S", 5)], 4.75,
+              obstacles=[("ice", 0.3, -s), ("bank", 0.55, s), ("bank", 0.8, -s), ("car", 0.65, -s)]),
+        Level(5, t(5), [("S", 40)], 4.75, reverse=R,
+              obstacles=[("bank", 0.25, -s), ("ice", 0.55, s), ("bank", 0.8, -s)]),
+        Level(6, t(6), [("S", 25), (R, 17, 90), ("S", 30)], 4.55, reverse=L,
+              obstacles=[("ice", 0.35, -s), ("bank", 0.5, s), ("barrier", 0.15, s), ("bank", 0.7, -s)]),
+        Level(7, t(7), [("S", 15), (L, 17, 90), ("S", 15), (R, 17, 90), ("S", 15)], 4.45,
+              obstacles=[("ice", 0.2, s), ("ice", 0.65, -s), ("bank", 0.4, s), ("bank", 0.85, -s)]),
+        Level(8, t(8), [("S", 20), (R, 17, 90), ("S", 10), (L, 17, 90), ("S", 30)], 4.35, reverse=R,
+              obstacles=[("ice", 0.15, -s), ("ice", 0.55, s), ("bank", 0.35, s), ("bank", 0.75, -s),
+                         ("barrier", 0.7, -s)]),
+        Level(9, t(9), [("S", 10), (L, 17, 90), ("S", 15), (R, 17, 180), ("S", 25)], 4.15, reverse=R,
+              obstacles=[("ice", 0.2, s), ("ice", 0.6, s), ("bank", 0.4, -s), ("bank", 0.8, s),
+                         ("barrier", 0.1, -s)]),
+    ]
+
+
+def desert_levels():
+    # The bays lie elsewhere on the apron, reached by other curves: offsets, diagonals, U-turns.
+    t = timing(3)
+    return [
+        Level(0, t(0), [("S", 15), ("L", 40, 25), ("R", 40, 25), ("S", 10)], 5.9,
+              obstacles=[("cactus", 0.5, 1)]),
+        Level(1, t(1), [("S", 20), ("R", 20, 45), ("S", 15)], 5.5,
+              obstacles=[("cactus", 0.4, -1), ("rock", 0.7, 1)]),
+        Level(2, t(2), [("S", 15), ("L", 16, 135), ("S", 10)], 5.1,
+              obstacles=[("rock", 0.45, 1), ("cactus", 0.3, -1), ("cactus", 0.85, 1)]),
+        Level(3, t(3), [("S", 25), ("R", 18, 60), ("L", 18, 60), ("S", 10)], 4.9,
+              obstacles=[("pool", 0.5, -1), ("cactus", 0.25, 1), ("rock", 0.7, 1)]),
+        Level(4, t(4), [("S", 10), ("L", 17, 90), ("S", 10), ("R", 17, 90), ("S", 10), ("R", 17, 60), ("S", 5)], 4.7,
+              obstacles=[("rock", 0.3, 1), ("cactus", 0.5, -1), ("cactus", 0.65, 1), ("barrier", 0.85, -1)]),
+        Level(5, t(5), [("S", 20), ("L", 20, 45), ("S", 25)], 4.7, reverse="L",
+              obstacles=[("cactus", 0.3, 1), ("rock", 0.6, -1), ("pool", 0.85, -1)]),
+        Level(6, t(6), [("S", 15), ("R", 17, 90), ("S", 15), ("L", 17, 45), ("S", 20)], 4.5, reverse="R",
+              obstacles=[("rock", 0.3, -1), ("cactus", 0.5, 1), ("cactus", 0.7, -1), ("barrier", 0.15, 1)]),
+        Level(7, t(7), [("S", 10), ("R", 16, 90), ("S", 10), ("L", 16, 180), ("S", 10)], 4.4,
+              obstacles=[("rock", 0.2, -1), ("cactus", 0.45, 1), ("pool", 0.6, -1), ("cactus", 0.9, 1)]),
+        Level(8, t(8), [("S", 10), ("L", 17, 60), ("S", 10), ("R", 17, 150), ("S", 20)], 4.3, reverse="R",
+              obstacles=[("rock", 0.15, 1), ("pool", 0.45, -1), ("cactus", 0.35, -1), ("rock", 0.75, 1),
+                         ("barrier", 0.6, -1)]),
+        Level(9, t(9), [("S", 8), ("R", 16, 90), ("S", 10), ("L", 16, 90), ("S", 5), ("L", 16, 90), ("S", 25)],
+              4.1, reverse="L",
+              obstacles=[("cactus", 0.2, 1), ("rock", 0.35, -1), ("pool", 0.55, 1), ("cactus", 0.7, -1),
+                         ("rock", 0.9, -1), ("barrier", 0.1, -1)]),
+    ]
+
+
+def mountain_levels():
+    # The narrowest bays, most of them reversed into, between rocks and barriers.
+    t = timing(4)
+    return [
+        Level(0, t(0), [("S", 45)], 5.8, obstacles=[("rock", 0.5, 1), ("rock", 0.6, -1)]),
+        Level(1, t(1), [("S", 25), ("L", 25, 30), ("R", 25, 30), ("S", 5)], 5.4,
+              obstacles=[("rock", 0.4, 1), ("barrier", 0.75, -1)]),
+        Level(2, t(2), [("S", 15), ("R", 17, 60), ("S", 15)], 5.1,
+              obstacles=[("rock", 0.3, -1), ("barrier", 0.6, 1), ("rock", 0.85, -1)]),
+        Level(3, t(3), [("S", 25), ("R", 20, 30), ("S", 15)], 4.9, reverse="L",
+              obstacles=[("rock", 0.3, 1), ("barrier", 0.55, 1), ("rock", 0.15, -1)]),
+        Level(4, t(4), [("S", 15), ("R", 17, 90), ("S", 10), ("L", 17, 90), ("S", 15)], 4.7,
+              obstacles=[("rock", 0.25, -1), ("barrier", 0.45, 1), ("pool", 0.65, 1), ("rock", 0.85, -1)]),
+        Level(5, t(5), [("S", 30), ("L", 17, 30), ("S", 15)], 4.55, reverse="R",
+              obstacles=[("rock", 0.3, 1), ("barrier", 0.5, -1), ("rock", 0.15, -1)]),
+        Level(6, t(6), [("S", 15), ("R", 17, 90), ("S", 25)], 4.4, reverse="R",
+              obstacles=[("rock", 0.2, -1), ("pool", 0.45, 1), ("barrier", 0.7, -1), ("rock", 0.85, 1)]),
+        Level(7, t(7), [("S", 10), ("L", 17, 90), ("S", 10), ("R", 17, 90), ("S", 25)], 4.3, reverse="L",
+              obstacles=[("rock", 0.15, 1), ("barrier", 0.4, -1), ("rock", 0.6, 1), ("pool", 0.8, -1)]),
+        Level(8, t(8), [("S", 15), ("R", 16, 60), ("L", 16, 60), ("S", 15), ("L", 16, 90), ("S", 20)], 4.15,
+              reverse="R",
+              obstacles=[("rock", 0.2, -1), ("barrier", 0.35, 1), ("rock", 0.5, 1), ("pool", 0.7, -1),
+                         ("barrier", 0.85, 1)]),
+        Level(9, t(9), [("S", 10), ("L", 16, 90), ("S", 10), ("R", 16, 180), ("S", 10), ("L", 16, 90), ("S", 5)],
+              4.05, reverse="L",
+              obstacles=[("rock", 0.1, -1), ("barrier", 0.3, 1), ("rock", 0.45, -1), ("pool", 0.6, 1),
+                         ("rock", 0.75, -1), ("barrier", 0.9, -1)]),
+    ]
+
+
+def levels_for(mode):
+    return {1: jungle_levels, 2: snow_levels, 3: desert_levels, 4: mountain_levels}[mode]()
 
 
 # --- the scene: environment, vehicles, levels, panels
