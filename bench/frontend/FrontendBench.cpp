@@ -33,6 +33,16 @@ void UseOffscreenWithoutDisplay() {
   setenv("SDL_AUDIODRIVER", "dummy", 0);
 }
 
+// A window without vsync, or null (the benchmark is then skipped with an error).
+std::unique_ptr<Frontend> OpenWindow(benchmark::State& state, Log& log) {
+  log.SetEcho(false);
+  FrontendSettings fs;
+  fs.vsync = false;
+  auto frontend = CreateSdlFrontend(fs, log);
+  if (!frontend) state.SkipWithError("no window");
+  return frontend;
+}
+
 HostSettings Settings() {
   HostSettings s;
   s.assetsDir = BUSPARKING_BUILD_ASSETS;
@@ -42,14 +52,8 @@ HostSettings Settings() {
 void FrameOfScene(benchmark::State& state, const char* scene) {
   UseOffscreenWithoutDisplay();
   Log log;
-  log.SetEcho(false);
-  FrontendSettings fs;
-  fs.vsync = false;
-  auto frontend = CreateSdlFrontend(fs, log);
-  if (!frontend) {
-    state.SkipWithError("no window");
-    return;
-  }
+  auto frontend = OpenWindow(state, log);
+  if (!frontend) return;
   Host host(Settings(), log);
   host.progress().SetInt("tut", 1);
   host.Boot(scene);
@@ -113,14 +117,8 @@ void BM_StartupToFirstFrame(benchmark::State& state) {
   UseOffscreenWithoutDisplay();
   for (auto _ : state) {
     Log log;
-    log.SetEcho(false);
-    FrontendSettings fs;
-    fs.vsync = false;
-    auto frontend = CreateSdlFrontend(fs, log);
-    if (!frontend) {
-      state.SkipWithError("no window");
-      return;
-    }
+    auto frontend = OpenWindow(state, log);
+    if (!frontend) return;
     Host host(Settings(), log);
     AdNetworks ads(host);
     host.Boot();
