@@ -32,21 +32,11 @@ const fs::path& AssetsDir() {
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   bp::fuzz::WriteFile(AssetsDir() / "scenes/prefabs/fuzz.json", data, size);
-  // One host for every input (a new one costs milliseconds); each input's objects go again.
   static bp::fuzz::QuietLog q;
-  static bp::Host host(
-      [] {
-        bp::HostSettings s;
-        s.assetsDir = AssetsDir().string();
-        s.ads = false;
-        return s;
-      }(),
-      q.log);
-  static int sceneId = 1000;
+  bp::Host& host = bp::fuzz::SharedHost(AssetsDir(), q.log);
   q.errors.clear();
-  bp::Scene scene;
-  scene.id = ++sceneId;
-  scene.name = "Fuzz";
+  bp::fuzz::ScratchScene scratch(host);
+  bp::Scene& scene = scratch.scene;
   try {
     bp::SceneLoader(host, host.settings().assetsDir)
         .Instantiate(scene, "fuzz", nullptr, bp::Vec3{1, 2, 3}, bp::Quat{});
@@ -54,11 +44,5 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (e.message.find("prefabs/") == std::string::npos)
       bp::fuzz::Fail("error line without the file: " + e.message);
   }
-  std::vector<bp::SceneObject*> built;
-  host.objects().ForEach([&](bp::SceneObject& o) {
-    if (o.sceneId() == scene.id) built.push_back(&o);
-  });
-  host.DiscardObjects(built);
-  host.objects().CompactOrder();
   return 0;
 }

@@ -30,21 +30,11 @@ const fs::path& AssetsDir() {
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const fs::path file = AssetsDir() / "scenes/fuzz.json";
   bp::fuzz::WriteFile(file, data, size);
-  // One host for every input (a new one costs milliseconds); each input's objects go again.
   static bp::fuzz::QuietLog q;
-  static bp::Host host(
-      [] {
-        bp::HostSettings s;
-        s.assetsDir = AssetsDir().string();
-        s.ads = false;
-        return s;
-      }(),
-      q.log);
-  static int sceneId = 1000;
+  bp::Host& host = bp::fuzz::SharedHost(AssetsDir(), q.log);
   q.errors.clear();
-  bp::Scene scene;
-  scene.id = ++sceneId;
-  scene.name = "Fuzz";
+  bp::fuzz::ScratchScene scratch(host);
+  bp::Scene& scene = scratch.scene;
   try {
     bp::SceneLoader(host, host.settings().assetsDir).LoadScene(scene, file.string());
   } catch (const bp::SceneError& e) {
@@ -52,11 +42,5 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         e.message.find("prefabs/") == std::string::npos)
       bp::fuzz::Fail("error line without the file: " + e.message);
   }
-  std::vector<bp::SceneObject*> built;
-  host.objects().ForEach([&](bp::SceneObject& o) {
-    if (o.sceneId() == scene.id) built.push_back(&o);
-  });
-  host.DiscardObjects(built);
-  host.objects().CompactOrder();
   return 0;
 }

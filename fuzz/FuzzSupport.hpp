@@ -1,5 +1,5 @@
-// Shared by the fuzz targets: a private scratch folder, a quiet log, and a failure that
-// libFuzzer reports with the input that caused it.
+// Shared by the fuzz targets: a private scratch folder, a quiet log, one host for every input,
+// a scratch scene per input, and a failure that libFuzzer reports with the input that caused it.
 #pragma once
 
 #include <cstdio>
@@ -10,7 +10,9 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/Host.hpp"
 #include "platform/Log.hpp"
+#include "platform/Scene.hpp"
 
 namespace bp::fuzz {
 
@@ -61,5 +63,37 @@ struct QuietLog {
   std::fprintf(stderr, "fuzz: %s\n", what.c_str());
   std::abort();
 }
+
+// One host for every input (a new one costs milliseconds), on the given assets, without ads.
+inline Host& SharedHost(const std::filesystem::path& assets, Log& log) {
+  static Host host(
+      [&] {
+        HostSettings settings;
+        settings.assetsDir = assets.string();
+        settings.ads = false;
+        return settings;
+      }(),
+      log);
+  return host;
+}
+
+// An empty scene for one input; the objects the input built go again with it.
+struct ScratchScene {
+  Host& host;
+  Scene scene;
+  explicit ScratchScene(Host& h) : host(h) {
+    static int nextId = 1000;
+    scene.id = ++nextId;
+    scene.name = "Fuzz";
+  }
+  ~ScratchScene() {
+    std::vector<SceneObject*> built;
+    host.objects().ForEach([&](SceneObject& o) {
+      if (o.sceneId() == scene.id) built.push_back(&o);
+    });
+    host.DiscardObjects(built);
+    host.objects().CompactOrder();
+  }
+};
 
 }  // namespace bp::fuzz

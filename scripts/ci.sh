@@ -25,8 +25,11 @@ step() { echo "== ci: $1 (at $((SECONDS - start)) s)"; }
 export ASAN_OPTIONS=detect_leaks=1:abort_on_error=1
 export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
 
-step "test suite"
-bash scripts/test.sh
+# .ci/run runs the README's test command itself first and says so with SUITE_DONE=1.
+if [[ -z ${SUITE_DONE:-} ]]; then
+  step "test suite"
+  bash scripts/test.sh
+fi
 
 step "sanitizer build and test suite"
 bash scripts/setup.sh

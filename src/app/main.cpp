@@ -110,18 +110,13 @@ int ValidateLevels(const CommandLine& cl, const std::string& assets) {
 #ifdef BUSPARKING_HAS_FRONTEND
 // Presses the running level's pause button, as the player would, when the window loses focus.
 void PauseLevel(Host& host) {
-  for (const char* handler : {"pausebtn", "Pause"}) {
-    bool pressed = false;
-    host.objects().ForEach([&](SceneObject& o) {
-      if (pressed || !host.activeScene() || o.sceneId() != host.activeScene()->id) return;
-      auto* b = o.Get<Button>();
-      if (!b || !b->interactable || !o.activeInHierarchy()) return;
-      for (auto& cb : b->onClick)
-        if (cb.handler == handler) pressed = true;
-      if (pressed) host.ClickButton(o.handle());
-    });
-    if (pressed) return;
-  }
+  for (const char* handler : {"pausebtn", "Pause"})
+    for (SceneObject* o : host.PressableButtons())
+      for (auto& cb : o->Get<Button>()->onClick)
+        if (cb.handler == handler) {
+          host.ClickButton(o->handle());
+          return;
+        }
 }
 
 // What the ad networks have on screen, for the front end to draw.
@@ -146,14 +141,19 @@ void AddAds(const AdsOnScreen& ads, RenderView& view) {
   }
 }
 
+// Draws the frame just run: the scene and what the ad networks have on screen.
+void Draw(Host& host, RenderViewBuilder& builder, RenderView& view, Frontend& frontend) {
+  builder.Build(host, view);
+  if (AdNetworks* ads = AdNetworks::On(host)) AddAds(ads->OnScreen(), view);
+  frontend.Present(view);
+}
+
 // A scenario played in the window; its `screenshot PATH` lines write PNGs of what is shown.
 int RunWindowScenario(const CommandLine& cl, Host& host, Frontend& frontend) {
   RenderViewBuilder builder;
   RenderView view;
   auto present = [&] {
-    builder.Build(host, view);
-    if (AdNetworks* ads = AdNetworks::On(host)) AddAds(ads->OnScreen(), view);
-    frontend.Present(view);
+    Draw(host, builder, view, frontend);
     FrameInput ignored;
     frontend.Poll(ignored);
     return !ignored.quit && !frontend.WantsQuit();
@@ -181,10 +181,7 @@ int RunWindow(const CommandLine& cl, Host& host, Frontend& frontend) {
   bool shot = false;
   // Draws the frame just run; false once the run should end.
   auto present = [&]() -> bool {
-    AdNetworks* ads = AdNetworks::On(host);
-    builder.Build(host, view);
-    if (ads) AddAds(ads->OnScreen(), view);
-    frontend.Present(view);
+    Draw(host, builder, view, frontend);
     double t = host.clock().unscaledTime();
     if (cl.screenshot && !shot && t >= cl.screenshotAt) {
       shot = true;
@@ -259,15 +256,15 @@ int main(int argc, char** argv) {
   HostSettings settings;
   settings.assetsDir = assets;
   settings.savePath = cl.savePath.value_or(CommandLine::DefaultSavePath());
+  const bool display = std::getenv("DISPLAY") || std::getenv("WAYLAND_DISPLAY");
   // The demo plays on a store of its own, so it never spends or earns the player's cash.
-  bool demo = cl.autopilot || (!cl.scenario && !cl.frames && !cl.monkey &&
-                               (cl.headless || !(std::getenv("DISPLAY") || std::getenv("WAYLAND_DISPLAY"))));
+  bool demo = cl.autopilot || (!cl.scenario && !cl.frames && !cl.monkey && (cl.headless || !display));
   if (demo && !cl.savePath) settings.savePath = ":memory:";
   settings.seed = cl.seed;
   settings.ads = !cl.noAds;
   // Links leave the game only from a window a player sits at; other runs just log them.
-  settings.launchLinks = !cl.headless && !cl.scenario && !cl.frames && !cl.monkey &&
-                         !cl.autopilot && (std::getenv("DISPLAY") || std::getenv("WAYLAND_DISPLAY"));
+  settings.launchLinks =
+      !cl.headless && !cl.scenario && !cl.frames && !cl.monkey && !cl.autopilot && display;
   Host host(settings, log);
   AdNetworks ads(host);  // the offline test networks; none with --no-ads
 #ifdef BUSPARKING_HAS_FRONTEND

@@ -11,8 +11,7 @@ namespace {
 SceneObject* FreeModeTarget(FollowCamera& camera, SceneObject* found) {
   Host& host = camera.host();
   if (host.scenes().ActiveSceneName() != "FreeMode") return found;
-  for (Behaviour* b : host.Behaviours()) {
-    if (b->info().name != "FreeMode" || b->object().sceneId() != host.activeScene()->id) continue;
+  for (Behaviour* b : host.ScriptsOf("FreeMode")) {
     const ScriptInfo::FieldInfo* f = b->info().FindField("player");
     if (!f || !f->objectAt) return found;
     auto h = f->objectAt(*b, size_t(std::max(0, host.progress().GetInt("vehicle"))));

@@ -29,12 +29,6 @@ const ModeInfo kModes[] = {
 constexpr int kLevelsPerMode = 10;
 constexpr double kGraceSeconds = 10;  // run on past the limit to see the time-out taken
 
-Behaviour* FindScript(Host& host, const std::string& cls) {
-  for (Behaviour* b : host.Behaviours())
-    if (b->info().name == cls) return b;
-  return nullptr;
-}
-
 }  // namespace
 
 LevelReport LevelValidator::Run(int mode, int level) const {
@@ -64,7 +58,8 @@ LevelReport LevelValidator::Run(int mode, int level) const {
     r.result = "error: the scene did not load";
     return r;
   }
-  Behaviour* controller = FindScript(host, m.controller);
+  auto controllers = host.ScriptsOf(m.controller);
+  Behaviour* controller = controllers.empty() ? nullptr : controllers.front();
   const ScriptInfo::FieldInfo* times = controller ? controller->info().FindField("alltimes") : nullptr;
   auto limit = times && times->number ? times->number(*controller, size_t(level)) : std::nullopt;
   if (!limit) {

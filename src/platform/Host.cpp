@@ -158,6 +158,26 @@ std::vector<Behaviour*> Host::Behaviours() const {
   return out;
 }
 
+std::vector<Behaviour*> Host::ScriptsOf(std::string_view className) const {
+  std::vector<Behaviour*> out;
+  if (!active_) return out;
+  for (auto& e : scripts_)
+    if (SceneObject* o = objects_.Get(e.object);
+        o && o->sceneId() == active_->id && e.script->info().name == className)
+      out.push_back(e.script);
+  return out;
+}
+
+std::vector<SceneObject*> Host::PressableButtons() const {
+  std::vector<SceneObject*> out;
+  if (!active_) return out;
+  objects_.ForEach([&](SceneObject& o) {
+    if (o.sceneId() != active_->id || !o.activeInHierarchy()) return;
+    if (auto* b = o.Get<Button>(); b && b->enabled && b->interactable) out.push_back(&o);
+  });
+  return out;
+}
+
 SceneObject* Host::Instantiate(const std::string& prefab, Vec3 position, Quat rotation) {
   if (!active_) return nullptr;
   SceneLoader loader(*this, settings_.assetsDir);

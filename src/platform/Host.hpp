@@ -72,6 +72,8 @@ class Host {
   SceneObject* Find(std::string_view path) const;   // in the active scene, by path
   void DontDestroyOnLoad(SceneObject& object);      // move to the survivors' scene
   std::vector<Behaviour*> Behaviours() const;       // live scripts, creation order
+  std::vector<Behaviour*> ScriptsOf(std::string_view className) const;  // in the active scene
+  std::vector<SceneObject*> PressableButtons() const;  // active, interactable, active scene
   SceneObject* Instantiate(const std::string& prefab, Vec3 position, Quat rotation);
 
   // --- control

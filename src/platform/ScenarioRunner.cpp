@@ -49,31 +49,23 @@ std::string Fmt(double v) {
   return b;
 }
 
-// The button bindings of the active scene that match a handler and an optional argument.
+// The pressable buttons of the active scene bound to a handler with an optional argument.
 std::vector<SceneObject*> MatchingButtons(Host& host, const std::string& handler,
-                                          const std::optional<std::string>& arg, bool pressable) {
+                                          const std::optional<std::string>& arg) {
   std::vector<SceneObject*> out;
-  Scene* scene = host.activeScene();
-  if (!scene) return out;
-  host.objects().ForEach([&](SceneObject& o) {
-    if (o.sceneId() != scene->id) return;
-    auto* b = o.Get<Button>();
-    if (!b) return;
-    if (pressable && (!b->enabled || !b->interactable || !o.activeInHierarchy())) return;
-    for (auto& cb : b->onClick) {
+  for (SceneObject* o : host.PressableButtons()) {
+    for (auto& cb : o->Get<Button>()->onClick) {
       if (cb.handler != handler) continue;
       std::string a = cb.arg == ClickBinding::Arg::Int      ? std::to_string(cb.intArg)
                       : cb.arg == ClickBinding::Arg::String ? cb.stringArg
                       : cb.arg == ClickBinding::Arg::Float  ? Fmt(cb.floatArg)
                                                             : "";
-      bool argOk = arg ? (cb.arg != ClickBinding::Arg::None && a == *arg)
-                       : true;
-      if (argOk) {
-        out.push_back(&o);
+      if (!arg || (cb.arg != ClickBinding::Arg::None && a == *arg)) {
+        out.push_back(o);
         break;
       }
     }
-  });
+  }
   return out;
 }
 
@@ -141,7 +133,7 @@ void RegisterBuiltins() {
     if (a.empty() || a.size() > 2) return "usage: press HANDLER [ARG]";
     std::optional<std::string> arg;
     pressArgs(a, 1, arg);
-    auto buttons = MatchingButtons(r.host(), a[0], arg, true);
+    auto buttons = MatchingButtons(r.host(), a[0], arg);
     if (buttons.empty()) return "no active, interactable button for it";
     if (buttons.size() > 1) {
       std::string names;
@@ -156,7 +148,7 @@ void RegisterBuiltins() {
     if (a.empty() || a.size() > 2) return "usage: press-if HANDLER [ARG]";
     std::optional<std::string> arg;
     pressArgs(a, 1, arg);
-    auto buttons = MatchingButtons(r.host(), a[0], arg, true);
+    auto buttons = MatchingButtons(r.host(), a[0], arg);
     if (buttons.size() == 1) r.host().ClickButton(buttons[0]->handle());
     return std::nullopt;
   };
@@ -166,7 +158,7 @@ void RegisterBuiltins() {
       return "usage: expect pressable HANDLER [ARG] true|false";
     std::optional<std::string> arg;
     if (a.size() == 3) arg = a[1];
-    bool got = !MatchingButtons(r.host(), a[0], arg, true).empty();
+    bool got = !MatchingButtons(r.host(), a[0], arg).empty();
     if (got != want) return std::string(got ? "a button is pressable" : "no button is pressable");
     return std::nullopt;
   };
@@ -411,12 +403,12 @@ int ScenarioRunner::RunFile(const std::string& path) {
   return Run(ss.str());
 }
 
-std::optional<std::string> ScenarioRunner::FindScript(const std::string& spec, Behaviour*& script,
+std::optional<std::string> ScenarioRunner::FindScript(const std::string& name, Behaviour*& script,
                                                       std::string& field) const {
-  size_t dot = spec.find('.');
+  size_t dot = name.find('.');
   if (dot == std::string::npos) return "expected CLASS.FIELD";
-  std::string cls = spec.substr(0, dot);
-  field = spec.substr(dot + 1);
+  std::string cls = name.substr(0, dot);
+  field = name.substr(dot + 1);
   int nth = -1;
   if (size_t hash = cls.find('#'); hash != std::string::npos) {
     long long n;
@@ -424,10 +416,7 @@ std::optional<std::string> ScenarioRunner::FindScript(const std::string& spec, B
     nth = int(n);
     cls = cls.substr(0, hash);
   }
-  Scene* scene = host_.activeScene();
-  std::vector<Behaviour*> found;
-  for (Behaviour* b : host_.Behaviours())
-    if (b->info().name == cls && scene && b->object().sceneId() == scene->id) found.push_back(b);
+  std::vector<Behaviour*> found = host_.ScriptsOf(cls);
   if (found.empty()) return "no " + cls + " in the scene";
   if (nth < 0 && found.size() > 1)
     return "ambiguous: " + std::to_string(found.size()) + " scripts " + cls + ", use " + cls + "#N";
@@ -436,9 +425,9 @@ std::optional<std::string> ScenarioRunner::FindScript(const std::string& spec, B
   return std::nullopt;
 }
 
-std::optional<std::string> ScenarioRunner::FindFieldObject(const std::string& spec,
+std::optional<std::string> ScenarioRunner::FindFieldObject(const std::string& name,
                                                            SceneObject*& object) const {
-  std::string s = spec;
+  std::string s = name;
   size_t index = 0;
   if (size_t lb = s.find('['); lb != std::string::npos) {
     long long n;

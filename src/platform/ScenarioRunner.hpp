@@ -39,10 +39,10 @@ class ScenarioRunner {
   void RunFrames(int n, const struct FrameInput& input);  // with the player's input held
   void RunSeconds(double unscaledSeconds);  // 60 frames a second of real time
   // Resolves CLASS.FIELD, CLASS#N.FIELD to a script of the active scene and its field name.
-  std::optional<std::string> FindScript(const std::string& spec, Behaviour*& script,
+  std::optional<std::string> FindScript(const std::string& name, Behaviour*& script,
                                         std::string& field) const;
   // Resolves CLASS.FIELD[INDEX] to the object the field refers to.
-  std::optional<std::string> FindFieldObject(const std::string& spec, SceneObject*& object) const;
+  std::optional<std::string> FindFieldObject(const std::string& name, SceneObject*& object) const;
   const std::vector<std::string>& logLines() const { return logLines_; }
 
   // Starts the game; the runner calls it before the first line that is not a pre-boot line.

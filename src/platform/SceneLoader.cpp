@@ -36,11 +36,11 @@ std::string TypeName(const json& v) {
   return "an object";
 }
 
-// The "name" of an object spec, or "" when it has none or it is not a string.
-std::string NameOf(const json& spec) {
-  if (!spec.is_object()) return "";
-  auto it = spec.find("name");
-  return it != spec.end() && it->is_string() ? it->get<std::string>() : "";
+// The "name" of an object entry, or "" when it has none or it is not a string.
+std::string NameOf(const json& entry) {
+  if (!entry.is_object()) return "";
+  auto it = entry.find("name");
+  return it != entry.end() && it->is_string() ? it->get<std::string>() : "";
 }
 
 // Merges a component list into another: entries of a type already present update it.
@@ -70,7 +70,7 @@ struct PendingScript {
 struct PendingClicks {
   std::vector<ClickBinding>* list;
   SceneObject* object;
-  json spec;
+  json entry;
   std::string objectPath;
   std::string field;
   ObjectHandle base;
@@ -83,7 +83,7 @@ class Builder {
       : host_(host), scene_(scene), assetsDir_(std::move(assetsDir)), file_(std::move(file)) {}
 
   void Materials(const json& doc);
-  SceneObject& Object(const json& spec, SceneObject* parent, ObjectHandle base, int depth,
+  SceneObject& Object(const json& entry, SceneObject* parent, ObjectHandle base, int depth,
                       const std::string& file);
   void Finish();
   void Environment(const json& doc);
@@ -91,9 +91,9 @@ class Builder {
 
  private:
   void Component(SceneObject& o, const json& c, ObjectHandle base, const std::string& file);
-  void Clicks(SceneObject& o, std::vector<ClickBinding>& list, const json& spec,
+  void Clicks(SceneObject& o, std::vector<ClickBinding>& list, const json& entry,
               const std::string& field, ObjectHandle base, const std::string& file);
-  json ExpandPrefab(const json& spec, const std::string& file, std::string& prefabFile);
+  json ExpandPrefab(const json& entry, const std::string& file, std::string& prefabFile);
 
   Host& host_;
   Scene& scene_;
@@ -318,11 +318,11 @@ void Builder::Materials(const json& doc) {
   auto it = doc.find("materials");
   if (it == doc.end()) return;
   if (!it->is_object()) Throw(file_, "", "materials", "expected an object of materials by name");
-  for (auto& [name, spec] : it->items()) {
-    if (!spec.is_object()) Throw(file_, "", "materials." + name, "expected an object");
+  for (auto& [name, entry] : it->items()) {
+    if (!entry.is_object()) Throw(file_, "", "materials." + name, "expected an object");
     auto m = std::make_unique<Material>();
     m->name = name;
-    Reader r{spec, file_, "", "materials." + name};
+    Reader r{entry, file_, "", "materials." + name};
     r.Str("shader", m->shader);
     r.Col("color", m->color);
     r.used.insert("type");
@@ -352,40 +352,40 @@ void Builder::Environment(const json& doc) {
   }
 }
 
-json Builder::ExpandPrefab(const json& spec, const std::string& file, std::string& prefabFile) {
-  std::string name = spec["prefab"].is_string() ? spec["prefab"].get<std::string>() : "";
+json Builder::ExpandPrefab(const json& entry, const std::string& file, std::string& prefabFile) {
+  std::string name = entry["prefab"].is_string() ? entry["prefab"].get<std::string>() : "";
   if (name.empty() || name.find("..") != std::string::npos || name[0] == '/')
-    Throw(file, NameOf(spec), "prefab", "expected a prefab name under prefabs/");
+    Throw(file, NameOf(entry), "prefab", "expected a prefab name under prefabs/");
   prefabFile = assetsDir_ + "/scenes/prefabs/" + name + ".json";
   if (!std::ifstream(prefabFile))
-    Throw(file, NameOf(spec), "prefab", "no prefab \"" + name + "\" in prefabs/");
+    Throw(file, NameOf(entry), "prefab", "no prefab \"" + name + "\" in prefabs/");
   json p = SceneLoader::ReadJson(prefabFile);
   if (!p.is_object()) Throw(prefabFile, "", "", "a prefab file holds one object");
-  for (auto& [k, v] : spec.items()) {
+  for (auto& [k, v] : entry.items()) {
     if (k == "prefab" || k == "override" || k == "components" || k == "children") continue;
     p[k] = v;
   }
-  if (spec.contains("components")) MergeComponents(p["components"], spec["components"]);
-  if (spec.contains("children")) {
-    if (!spec["children"].is_array()) Throw(file, NameOf(spec), "children", "expected an array");
+  if (entry.contains("components")) MergeComponents(p["components"], entry["components"]);
+  if (entry.contains("children")) {
+    if (!entry["children"].is_array()) Throw(file, NameOf(entry), "children", "expected an array");
     if (!p.contains("children")) p["children"] = json::array();
     if (!p["children"].is_array()) Throw(prefabFile, "", "children", "expected an array");
-    for (auto& c : spec["children"]) p["children"].push_back(c);
+    for (auto& c : entry["children"]) p["children"].push_back(c);
   }
-  if (auto ov = spec.find("override"); ov != spec.end()) {
-    if (!ov->is_object()) Throw(file, NameOf(spec), "override", "expected an object");
+  if (auto ov = entry.find("override"); ov != entry.end()) {
+    if (!ov->is_object()) Throw(file, NameOf(entry), "override", "expected an object");
     for (auto& [path, change] : ov->items()) {
       json* node = &p;
       std::stringstream ss(path);
       std::string seg;
       if (!change.is_object())
-        Throw(file, NameOf(spec), "override." + path, "expected an object");
+        Throw(file, NameOf(entry), "override." + path, "expected an object");
       while (std::getline(ss, seg, '/')) {
         json* next = nullptr;
         if (node->contains("children") && (*node)["children"].is_array())
           for (auto& c : (*node)["children"])
             if (NameOf(c) == seg) next = &c;
-        if (!next) Throw(file, NameOf(spec), "override." + path, "no such child in the prefab");
+        if (!next) Throw(file, NameOf(entry), "override." + path, "no such child in the prefab");
         node = next;
       }
       for (auto& [k, v] : change.items()) {
@@ -397,22 +397,22 @@ json Builder::ExpandPrefab(const json& spec, const std::string& file, std::strin
   return p;
 }
 
-SceneObject& Builder::Object(const json& specIn, SceneObject* parent, ObjectHandle base,
+SceneObject& Builder::Object(const json& entryIn, SceneObject* parent, ObjectHandle base,
                              int depth, const std::string& fileIn) {
-  if (!specIn.is_object()) Throw(fileIn, parent ? parent->Path() : "", "", "expected an object");
+  if (!entryIn.is_object()) Throw(fileIn, parent ? parent->Path() : "", "", "expected an object");
   if (depth > kMaxPrefabDepth) Throw(fileIn, "", "prefab", "prefabs nested too deep (a cycle?)");
-  const json* spec = &specIn;
+  const json* entry = &entryIn;
   json expanded;
   std::string file = fileIn;
-  bool isPrefab = specIn.contains("prefab");
+  bool isPrefab = entryIn.contains("prefab");
   if (isPrefab) {
     std::string prefabFile;
-    expanded = ExpandPrefab(specIn, fileIn, prefabFile);
-    spec = &expanded;
+    expanded = ExpandPrefab(entryIn, fileIn, prefabFile);
+    entry = &expanded;
     file = prefabFile;
   }
   std::string name;
-  if (auto it = spec->find("name"); it != spec->end() && it->is_string()) name = *it;
+  if (auto it = entry->find("name"); it != entry->end() && it->is_string()) name = *it;
   std::string path = parent ? parent->Path() + "/" + name : name;
   if (name.empty()) Throw(file, path, "name", "every object needs a name");
   if (name.find('/') != std::string::npos) Throw(file, path, "name", "a name may not contain /");
@@ -422,7 +422,7 @@ SceneObject& Builder::Object(const json& specIn, SceneObject* parent, ObjectHand
   if (!parent) scene_.roots.push_back(o.handle());
   if (isPrefab) base = o.handle();
 
-  Reader r{*spec, file, path, "object"};
+  Reader r{*entry, file, path, "object"};
   r.used = {"name", "prefab", "override", "components", "children"};
   Vec3 pos, rot, scale{1, 1, 1};
   bool active = true;
@@ -450,20 +450,20 @@ SceneObject& Builder::Object(const json& specIn, SceneObject* parent, ObjectHand
   o.InitActive(active);
   o.SetTag(tag);
 
-  if (auto it = spec->find("components"); it != spec->end()) {
+  if (auto it = entry->find("components"); it != entry->end()) {
     if (!it->is_array()) Throw(file, path, "components", "expected an array");
     for (auto& c : *it) Component(o, c, base, file);
   }
-  if (auto it = spec->find("children"); it != spec->end()) {
+  if (auto it = entry->find("children"); it != entry->end()) {
     if (!it->is_array()) Throw(file, path, "children", "expected an array");
     for (auto& c : *it) Object(c, &o, base, depth + (isPrefab ? 1 : 0), file);
   }
   return o;
 }
 
-void Builder::Clicks(SceneObject& o, std::vector<ClickBinding>& list, const json& spec,
+void Builder::Clicks(SceneObject& o, std::vector<ClickBinding>& list, const json& entry,
                      const std::string& field, ObjectHandle base, const std::string& file) {
-  clicks_.push_back({&list, &o, spec.is_array() ? spec : json::array({spec}), o.Path(), field,
+  clicks_.push_back({&list, &o, entry.is_array() ? entry : json::array({entry}), o.Path(), field,
                      base, file});
 }
 
@@ -654,7 +654,7 @@ void Builder::Finish() {
   }
   for (auto& pc : clicks_) {
     const std::string& file_ = pc.file;
-    for (auto& b : pc.spec) {
+    for (auto& b : pc.entry) {
       if (!b.is_object()) Throw(file_, pc.objectPath, pc.field, "expected {target, handler}");
       Reader r{b, file_, pc.objectPath, pc.field};
       ClickBinding cb;
@@ -766,8 +766,8 @@ SceneObject& SceneLoader::Instantiate(Scene& scene, const std::string& prefab, S
                                       Vec3 position, Quat rotation) {
   Builder b(host_, scene, assetsDir_, PrefabPath(prefab));
   try {
-    json spec = {{"prefab", prefab}};
-    SceneObject& o = b.Object(spec, parent, {}, 0, "(instantiate)");
+    json entry = {{"prefab", prefab}};
+    SceneObject& o = b.Object(entry, parent, {}, 0, "(instantiate)");
     b.Finish();
     o.SetPosition(position);
     o.SetRotation(rotation);

@@ -145,11 +145,11 @@ void main() {
   base *= 0.9 + 0.06 * (sin(a1) + sin(a2)) + 0.04 * w2;
   vec3 v = normalize(uCamPos - vWorld);
   float sh = Shadow();
-  float spec = pow(max(dot(n, normalize(v - uSunDir)), 0.0), 90.0) * 0.9;
+  float glint = pow(max(dot(n, normalize(v - uSunDir)), 0.0), 90.0) * 0.9;
 #if SHADOWS
-  vec3 col = base * (vAmbient + vSun * sh) + uSunColor * (spec * sh);
+  vec3 col = base * (vAmbient + vSun * sh) + uSunColor * (glint * sh);
 #else
-  vec3 col = base * vAmbient + uSunColor * spec;
+  vec3 col = base * vAmbient + uSunColor * glint;
 #endif
   col = mix(col, uHorizon, pow(1.0 - abs(dot(v, n)), 4.0) * 0.5);
 #elif SHADOWS
