@@ -2,12 +2,12 @@
 // both offline networks with the four banners, an interstitial and a video on their way.
 #include <benchmark/benchmark.h>
 
-#include "ads/AdsManager.hpp"
-#include "platform/Log.hpp"
-#include "platform/Random.hpp"
-#include "platform/SavedProgress.hpp"
-#include "platform/ads/TestFirstNetwork.hpp"
-#include "platform/ads/TestSecondNetwork.hpp"
+#include "game/ads/AdsManager.hpp"
+#include "engine/Log.hpp"
+#include "engine/Random.hpp"
+#include "engine/store/SavedProgress.hpp"
+#include "engine/ads/TestFirstNetwork.hpp"
+#include "engine/ads/TestSecondNetwork.hpp"
 
 namespace bp {
 namespace {

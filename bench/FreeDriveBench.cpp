@@ -4,9 +4,9 @@
 
 #include <memory>
 
-#include "menus/MainMode.hpp"
-#include "platform/Host.hpp"
-#include "platform/Log.hpp"
+#include "game/menus/MainMode.hpp"
+#include "engine/Host.hpp"
+#include "engine/Log.hpp"
 
 namespace bp {
 namespace {

@@ -4,8 +4,8 @@
 #include <filesystem>
 #include <fstream>
 
-#include "platform/Host.hpp"
-#include "platform/ScriptInfo.hpp"
+#include "engine/Host.hpp"
+#include "engine/ScriptInfo.hpp"
 
 namespace bp {
 

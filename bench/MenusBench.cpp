@@ -3,8 +3,8 @@
 // load of each of the heavier menu scenes.
 #include <benchmark/benchmark.h>
 
-#include "platform/Host.hpp"
-#include "platform/SavedProgress.hpp"
+#include "engine/Host.hpp"
+#include "engine/store/SavedProgress.hpp"
 
 namespace bp {
 namespace {

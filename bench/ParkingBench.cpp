@@ -4,10 +4,10 @@
 
 #include <memory>
 
-#include "platform/Autopilot.hpp"
-#include "platform/Host.hpp"
-#include "platform/Log.hpp"
-#include "platform/SavedProgress.hpp"
+#include "tools/Autopilot.hpp"
+#include "engine/Host.hpp"
+#include "engine/Log.hpp"
+#include "engine/store/SavedProgress.hpp"
 
 namespace bp {
 namespace {

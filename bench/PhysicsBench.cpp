@@ -4,8 +4,8 @@
 
 #include <memory>
 
-#include "platform/physics/PhysicsWorld.hpp"
-#include "platform/physics/Vehicle.hpp"
+#include "engine/physics/PhysicsWorld.hpp"
+#include "engine/physics/Vehicle.hpp"
 
 namespace bp {
 namespace {

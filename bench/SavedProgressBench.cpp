@@ -10,8 +10,8 @@
 #include <filesystem>
 #include <vector>
 
-#include "platform/Log.hpp"
-#include "platform/SavedProgress.hpp"
+#include "engine/Log.hpp"
+#include "engine/store/SavedProgress.hpp"
 
 namespace bp {
 namespace {

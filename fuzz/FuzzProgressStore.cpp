@@ -6,7 +6,7 @@
 #include <map>
 
 #include "FuzzSupport.hpp"
-#include "platform/SavedProgress.hpp"
+#include "engine/store/SavedProgress.hpp"
 
 namespace fs = std::filesystem;
 

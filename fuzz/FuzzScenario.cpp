@@ -4,8 +4,8 @@
 #include <string>
 
 #include "FuzzSupport.hpp"
-#include "platform/Host.hpp"
-#include "platform/ScenarioRunner.hpp"
+#include "engine/Host.hpp"
+#include "tools/ScenarioRunner.hpp"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   static bp::fuzz::QuietLog q;

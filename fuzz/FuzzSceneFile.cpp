@@ -5,8 +5,8 @@
 #include <vector>
 
 #include "FuzzSupport.hpp"
-#include "platform/Host.hpp"
-#include "platform/SceneLoader.hpp"
+#include "engine/Host.hpp"
+#include "engine/SceneLoader.hpp"
 
 namespace fs = std::filesystem;
 

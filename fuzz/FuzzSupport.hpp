@@ -10,9 +10,9 @@
 #include <string_view>
 #include <vector>
 
-#include "platform/Host.hpp"
-#include "platform/Log.hpp"
-#include "platform/Scene.hpp"
+#include "engine/Host.hpp"
+#include "engine/Log.hpp"
+#include "engine/Scene.hpp"
 
 namespace bp::fuzz {
 

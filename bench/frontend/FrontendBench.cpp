@@ -8,12 +8,12 @@
 #include <ctime>
 #include <vector>
 
-#include "ads/AdNetworks.hpp"
-#include "platform/Frontend.hpp"
-#include "platform/Host.hpp"
-#include "platform/RenderViewBuilder.hpp"
-#include "platform/SavedProgress.hpp"
-#include "platform/frontend/UiFocus.hpp"
+#include "game/ads/AdNetworks.hpp"
+#include "engine/Frontend.hpp"
+#include "engine/Host.hpp"
+#include "engine/RenderViewBuilder.hpp"
+#include "engine/store/SavedProgress.hpp"
+#include "frontend/UiFocus.hpp"
 
 namespace bp {
 namespace {

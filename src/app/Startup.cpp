@@ -3,8 +3,8 @@
 #include <filesystem>
 
 #include "BuildInfo.hpp"
-#include "platform/Log.hpp"
-#include "platform/Settings.hpp"
+#include "engine/Log.hpp"
+#include "engine/Settings.hpp"
 
 namespace bp {
 

@@ -4,8 +4,8 @@
 
 #include <string>
 
-#include "platform/CommandLine.hpp"
-#include "platform/Frontend.hpp"
+#include "engine/CommandLine.hpp"
+#include "engine/Frontend.hpp"
 
 namespace bp {
 

@@ -7,19 +7,19 @@
 #include <functional>
 #include <memory>
 
-#include "ads/AdNetworks.hpp"
+#include "game/ads/AdNetworks.hpp"
 #include "app/Startup.hpp"
-#include "level/LevelValidator.hpp"
-#include "platform/Autopilot.hpp"
-#include "platform/CommandLine.hpp"
-#include "platform/Monkey.hpp"
-#include "platform/RenderViewBuilder.hpp"
+#include "tools/LevelValidator.hpp"
+#include "tools/Autopilot.hpp"
+#include "engine/CommandLine.hpp"
+#include "tools/Monkey.hpp"
+#include "engine/RenderViewBuilder.hpp"
 #ifdef BUSPARKING_HAS_FRONTEND
-#include "platform/Frontend.hpp"
+#include "engine/Frontend.hpp"
 #endif
-#include "platform/Host.hpp"
-#include "platform/SavedProgress.hpp"
-#include "platform/ScenarioRunner.hpp"
+#include "engine/Host.hpp"
+#include "engine/store/SavedProgress.hpp"
+#include "tools/ScenarioRunner.hpp"
 
 namespace {
 

@@ -5,9 +5,9 @@
 #include <map>
 #include <sstream>
 
-#include "platform/Log.hpp"
-#include "platform/Monkey.hpp"
-#include "platform/SavedProgress.hpp"
+#include "engine/Log.hpp"
+#include "tools/Monkey.hpp"
+#include "engine/store/SavedProgress.hpp"
 #include "support/TestHost.hpp"
 
 namespace bp {

@@ -2,9 +2,9 @@
 
 #include <functional>
 
-#include "platform/Log.hpp"
-#include "platform/SavedProgress.hpp"
-#include "state/ProgressInvariants.hpp"
+#include "engine/Log.hpp"
+#include "engine/store/SavedProgress.hpp"
+#include "game/state/ProgressInvariants.hpp"
 #include "support/TestHost.hpp"
 
 namespace bp {

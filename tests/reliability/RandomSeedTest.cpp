@@ -2,7 +2,7 @@
 
 #include <set>
 
-#include "platform/Random.hpp"
+#include "engine/Random.hpp"
 
 namespace bp {
 namespace {

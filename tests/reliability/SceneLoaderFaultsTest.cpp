@@ -5,8 +5,8 @@
 #include <filesystem>
 #include <fstream>
 
-#include "platform/Host.hpp"
-#include "platform/SceneLoader.hpp"
+#include "engine/Host.hpp"
+#include "engine/SceneLoader.hpp"
 #include "support/TestHost.hpp"
 
 namespace bp {

@@ -5,8 +5,8 @@
 #include <filesystem>
 #include <fstream>
 
-#include "platform/Log.hpp"
-#include "platform/SavedProgress.hpp"
+#include "engine/Log.hpp"
+#include "engine/store/SavedProgress.hpp"
 
 namespace bp {
 namespace {

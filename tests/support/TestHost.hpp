@@ -5,8 +5,8 @@
 #include <string>
 #include <vector>
 
-#include "platform/Host.hpp"
-#include "platform/SavedProgress.hpp"
+#include "engine/Host.hpp"
+#include "engine/store/SavedProgress.hpp"
 
 namespace bp::test {
 

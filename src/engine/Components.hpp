@@ -1,0 +1,156 @@
+// Components: the data a scene object carries besides its transform. Index:
+//   Component       base: owner object, enabled flag
+//   Camera, Light   what the renderer views the scene with
+//   Material        shared by name within a scene; Renderer draws a mesh with one
+//   SoundSource     a clip to play under the global volume
+//   RigidBody, Collider   what the physics world sees
+//   UIRect and the widgets: Panel, Image, TextLabel, Button, Slider, Toggle
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "engine/Math.hpp"
+#include "engine/Ref.hpp"
+#include "engine/RenderView.hpp"
+
+namespace bp {
+
+class SceneObject;
+
+class Component {
+ public:
+  virtual ~Component() = default;
+  SceneObject& object() const { return *object_; }  // the object carrying this component
+  bool enabled = true;
+
+ private:
+  friend class SceneObject;
+  SceneObject* object_ = nullptr;
+};
+
+class Camera : public Component {
+ public:
+  float fieldOfView = 60;   // vertical, degrees
+  float nearClip = 0.3f, farClip = 1000;
+  bool orthographic = false;
+  float orthographicSize = 10;
+  int depth = 0;            // the highest enabled active camera is the one shown
+};
+
+class Light : public Component {
+ public:
+  LightItem::Kind kind = LightItem::Kind::Directional;
+  Color color;
+  float intensity = 1;
+  float range = 10;
+  float spotAngle = 45;
+  bool shadows = false;
+};
+
+// Shared by name within a scene: changing one changes every renderer that uses it.
+struct Material {
+  std::string name;
+  std::string shader = "Standard";  // "Standard", "Unlit", "Transparent", "Water", "Stripes", "Checker", "Skybox"
+  Color color;
+};
+
+class Renderer : public Component {
+ public:
+  MeshKind mesh = MeshKind::Box;
+  Material* material = nullptr;     // owned by the scene
+  bool castShadows = true;
+};
+
+class SoundSource : public Component {
+ public:
+  std::string clip;
+  float volume = 1;
+  bool loop = false;
+  void Play() { ++plays; }          // start playing from the beginning
+  void Stop() { stopped = true; }
+  uint32_t plays = 0;               // how often Play was called; the audio side diffs it
+  bool stopped = false;
+};
+
+enum class ColliderShape { Box, Sphere, Capsule, Cylinder, Plane, Mesh };
+
+class Collider : public Component {
+ public:
+  ColliderShape shape = ColliderShape::Box;
+  Vec3 size{1, 1, 1};               // box extents; sphere/capsule/cylinder: x = diameter, y = height
+  Vec3 center;                      // local offset
+  bool isTrigger = false;
+  std::vector<Vec3> meshVertices;   // Mesh shape: triangles
+  std::vector<int> meshIndices;
+};
+
+class RigidBody : public Component {
+ public:
+  float mass = 1;
+  bool isKinematic = false;
+  void SetKinematic(bool on) { isKinematic = on; }  // on: stops where it stands; off: falls
+};
+
+// Layout on the 1280 x 720 reference canvas, relative to the parent's rectangle.
+class UIRect : public Component {
+ public:
+  Vec2 anchor{0.5f, 0.5f};  // point of the parent rectangle, 0..1, y down
+  Vec2 pivot{0.5f, 0.5f};   // point of this rectangle placed on the anchor
+  Vec2 offset;              // pixels from the anchor
+  Vec2 size{100, 40};
+  bool stretch = false;     // fill the parent, inset by offset.x/offset.y on each side
+};
+
+class Panel : public Component {
+ public:
+  Color color{0, 0, 0, 0.6f};
+};
+
+class Image : public Component {
+ public:
+  Color color;
+  std::string sprite;
+};
+
+class TextLabel : public Component {
+ public:
+  std::string text;
+  float fontSize = 24;
+  Color color;
+  int align = 1;            // 0 left, 1 centre, 2 right
+};
+
+// One call made when a button is clicked: a handler of a script on the target object.
+struct ClickBinding {
+  enum class Arg { None, Int, String, Float } arg = Arg::None;
+  ObjectHandle target;
+  std::string handler;
+  int intArg = 0;
+  float floatArg = 0;
+  std::string stringArg;
+};
+
+class Button : public Component {
+ public:
+  bool interactable = true;
+  Color color{0.2f, 0.45f, 0.8f, 1};
+  std::vector<ClickBinding> onClick;
+};
+
+class Slider : public Component {
+ public:
+  float value = 0, minValue = 0, maxValue = 1;
+  bool interactable = true;
+  void SetValue(float v) { value = std::clamp(v, minValue, maxValue); }
+};
+
+class Toggle : public Component {
+ public:
+  bool isOn = false;
+  bool interactable = true;
+  std::vector<ClickBinding> onChange;
+};
+
+}  // namespace bp

@@ -1,0 +1,144 @@
+// The game host: owns the object table, the active scene and the survivors' scene, the
+// clock, the store, the timer queue, physics, input, audio, links and the log, and runs
+// one frame at a time:
+//   1 input and button clicks   2 physics (fixed 1/60 s steps of scaled time)
+//   3 start, then update hooks  4 due sequences and delayed calls
+//   5 late update hooks         6 destroys, a pending scene load, the store's commit
+#pragma once
+
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "engine/GameClock.hpp"
+#include "engine/Input.hpp"
+#include "engine/Links.hpp"
+#include "engine/Log.hpp"
+#include "engine/ObjectTable.hpp"
+#include "engine/Random.hpp"
+#include "engine/RenderView.hpp"
+#include "engine/Scene.hpp"
+#include "engine/SceneManager.hpp"
+#include "engine/DelayedSequence.hpp"
+
+namespace bp {
+
+class SavedProgress;
+class PhysicsBridge;
+class Behaviour;
+
+struct HostSettings {
+  std::string assetsDir;          // folder holding scenes/ and sounds/
+  std::string savePath = ":memory:";
+  uint64_t seed = 1;
+  bool launchLinks = false;       // hand links to xdg-open (window runs only)
+  bool ads = true;                // false: no ad network client at all
+};
+
+// A problem with a scene file: file, object path, field, what was wrong, in one line.
+struct SceneError {
+  std::string message;
+};
+
+class Host {
+ public:
+  explicit Host(HostSettings settings, Log& log);
+  ~Host();
+
+  bool Boot(std::optional<std::string> sceneName = std::nullopt);  // build list, first scene
+  void Frame(float dt, const FrameInput& input = {});                // one whole frame
+  void Shutdown();                                                   // commit and close
+
+  // --- services
+  GameClock& clock() { return clock_; }
+  SavedProgress& progress() { return *progress_; }
+  Log& log() { return log_; }
+  SceneManager& scenes() { return scenes_; }
+  Random& random() { return random_; }
+  Input& input() { return input_; }
+  Audio& audio() { return audio_; }
+  Links& links() { return links_; }
+  SequenceScheduler& scheduler() { return scheduler_; }
+  ObjectTable& objects() { return objects_; }
+  PhysicsBridge& physics() { return *physics_; }
+  const HostSettings& settings() const { return settings_; }
+
+  // --- scenes and objects
+  Scene* activeScene() { return active_.get(); }
+  Scene& survivors() { return *survivors_; }
+  SceneObject& CreateObject(std::string name, SceneObject* parent, int sceneId);
+  SceneObject* Find(std::string_view path) const;   // in the active scene, by path
+  void DontDestroyOnLoad(SceneObject& object);      // move to the survivors' scene
+  std::vector<Behaviour*> Behaviours() const;       // live scripts, creation order
+  std::vector<Behaviour*> ScriptsOf(std::string_view className) const;  // in the active scene
+  std::vector<SceneObject*> PressableButtons() const;  // active, interactable, active scene
+  SceneObject* Instantiate(const std::string& prefab, Vec3 position, Quat rotation);
+
+  // --- control
+  bool quitRequested() const { return quit_; }
+  int exitCode() const { return exitCode_; }
+  void RequestQuit(int code = 0);
+  void Fatal(const std::string& message);             // log, quit with status 2
+  void ClickButton(ObjectHandle button);              // as if the player clicked it
+  void SetWidgetValue(ObjectHandle widget, float value);
+
+  // Called by the scene loader, objects and the scene manager.
+  void RegisterScript(SceneObject& object, Behaviour& script, const class ScriptInfo& info);
+  void DiscardObjects(const std::vector<SceneObject*>& objects);  // a load that failed
+  void OnActiveChanged(SceneObject& object, bool wasActive);
+  void OnDestroyRequested(SceneObject& object);
+  void RequestLoad(int buildPosition, std::shared_ptr<AsyncLoad> async);
+  bool loadPending() const { return pendingLoad_.has_value(); }
+  // Runs a script call; false once a scene load is pending (the rest of the phase is skipped).
+  bool RunScript(const std::function<void()>& call);
+
+  // Hooks for the layers above the host (ads, autopilot): run every frame.
+  std::vector<std::function<void(Host&)>> frameHooks;        // after input, before physics
+  std::vector<std::function<void(Host&)>> sceneLoadedHooks;  // after a scene has started
+  std::vector<std::function<void(Host&, RenderView&)>> renderHooks;  // add to what is drawn
+
+ private:
+  struct PendingLoad {
+    int position;
+    std::shared_ptr<AsyncLoad> async;
+    int framesLeft;
+  };
+  void PerformLoad(int position);
+  void StartPendingScripts();
+  void RunUpdates(bool late);
+  void EndOfFrame();
+  void DestroyNow(SceneObject& object);
+  void UnloadScene(Scene& scene);
+  void ApplyInput(const FrameInput& input);
+
+  HostSettings settings_;
+  Log& log_;
+  GameClock clock_;
+  Random random_;
+  Input input_;
+  Audio audio_;
+  Links links_;
+  ObjectTable objects_;
+  SequenceScheduler scheduler_;
+  SceneManager scenes_;
+  std::unique_ptr<SavedProgress> progress_;
+  std::unique_ptr<PhysicsBridge> physics_;
+  std::unique_ptr<Scene> active_;
+  std::unique_ptr<Scene> survivors_;
+  struct ScriptEntry {
+    ObjectHandle object;
+    Behaviour* script;
+  };
+  std::vector<ScriptEntry> scripts_;  // creation order
+  std::vector<ObjectHandle> pendingDestroy_;
+  std::optional<PendingLoad> pendingLoad_;
+  int nextSceneId_ = 2;
+  bool quit_ = false;
+  int exitCode_ = 0;
+  bool inFrame_ = false;
+  bool loadedThisFrame_ = false;
+};
+
+}  // namespace bp

@@ -1,0 +1,147 @@
+#include "engine/RenderViewBuilder.hpp"
+
+#include "engine/Host.hpp"
+#include "engine/physics/PhysicsBridge.hpp"
+#include "engine/physics/VehicleComponents.hpp"
+
+namespace bp {
+
+ShaderKind RenderViewBuilder::ShaderFor(const std::string& n) {
+  if (n == "Unlit" || n == "Skybox") return ShaderKind::Unlit;
+  if (n == "Transparent") return ShaderKind::Transparent;
+  if (n == "Water") return ShaderKind::Water;
+  if (n == "Stripes") return ShaderKind::Stripes;
+  if (n == "Checker") return ShaderKind::Checker;
+  return ShaderKind::Lit;
+}
+
+void RenderViewBuilder::Visit(Host& host, SceneObject& o, float px, float py, float pw, float ph,
+                              RenderView& out) {
+  if (!o.activeSelf()) return;
+  // UI: lay the rectangle out inside the parent's.
+  float x = px, y = py, w = pw, h = ph;
+  if (auto* r = o.Get<UIRect>()) {
+    if (r->stretch) {
+      x = px + r->offset.x;
+      y = py + r->offset.y;
+      w = pw - 2 * r->offset.x;
+      h = ph - 2 * r->offset.y;
+    } else {
+      w = r->size.x;
+      h = r->size.y;
+      x = px + r->anchor.x * pw + r->offset.x - r->pivot.x * w;
+      y = py + r->anchor.y * ph + r->offset.y - r->pivot.y * h;
+    }
+    auto item = [&](UIItem::Kind kind) -> UIItem& {
+      UIItem& u = out.ui.emplace_back();
+      u.kind = kind;
+      u.handle = o.handle().Packed();
+      u.x = x, u.y = y, u.w = w, u.h = h;
+      return u;
+    };
+    if (auto* p = o.Get<Panel>(); p && p->enabled) item(UIItem::Kind::Panel).color = p->color;
+    if (auto* i = o.Get<Image>(); i && i->enabled) {
+      UIItem& u = item(UIItem::Kind::Image);
+      u.color = i->color;
+      u.text = i->sprite;
+    }
+    if (auto* b = o.Get<Button>(); b && b->enabled) {
+      UIItem& u = item(UIItem::Kind::Button);
+      u.color = b->color;
+      u.interactable = b->interactable;
+    }
+    if (auto* s = o.Get<Slider>(); s && s->enabled) {
+      UIItem& u = item(UIItem::Kind::Slider);
+      u.value = s->value, u.minValue = s->minValue, u.maxValue = s->maxValue;
+      u.interactable = s->interactable;
+    }
+    if (auto* t = o.Get<Toggle>(); t && t->enabled) {
+      UIItem& u = item(UIItem::Kind::Toggle);
+      u.on = t->isOn;
+      u.interactable = t->interactable;
+    }
+    if (auto* t = o.Get<TextLabel>(); t && t->enabled) {
+      UIItem& u = item(UIItem::Kind::Text);
+      u.text = t->text;
+      u.fontSize = t->fontSize;
+      u.color = t->color;
+      u.align = t->align;
+    }
+  }
+  // 3D
+  for (auto* r : o.GetAll<Renderer>()) {
+    if (!r->enabled) continue;
+    DrawItem& d = out.draws.emplace_back();
+    d.mesh = r->mesh;
+    d.world = o.WorldMatrix();
+    if (r->material) {
+      d.color = r->material->color;
+      d.shader = ShaderFor(r->material->shader);
+    }
+    d.castsShadow = r->castShadows;
+  }
+  for (auto* l : o.GetAll<Light>()) {
+    if (!l->enabled) continue;
+    LightItem& li = out.lights.emplace_back();
+    li.kind = l->kind;
+    li.position = o.position();
+    li.direction = o.rotation().Forward();
+    li.color = l->color;
+    li.intensity = l->intensity;
+    li.range = l->range;
+    li.spotAngle = l->spotAngle;
+    li.shadows = l->shadows;
+  }
+  for (auto* s : o.GetAll<SoundSource>()) {
+    uint32_t& sent = plays_[o.handle().Packed()];
+    if (s->plays > sent && s->enabled) out.sounds.push_back({s->clip, s->volume});
+    sent = s->plays;
+  }
+  if (auto* dc = o.Get<DrivingControls>(); dc && dc->enabled) {
+    out.hud.visible = true;
+    out.hud.scheme = dc->scheme();
+  }
+  for (auto* c : o.children()) Visit(host, *c, x, y, w, h, out);
+}
+
+void RenderViewBuilder::Build(Host& host, RenderView& out) {
+  out = RenderView{};
+  Scene* scene = host.activeScene();
+  if (!scene) return;
+  if (scene->skybox) out.sky = scene->skybox->color;
+  out.ambient = scene->ambient;
+  for (Scene* s : {&host.survivors(), scene})
+    for (auto h : s->roots)
+      if (SceneObject* o = host.objects().Get(h))
+        Visit(host, *o, 0, 0, kCanvasWidth, kCanvasHeight, out);
+  // The camera shown: the enabled camera of an active object with the highest depth.
+  const Camera* best = nullptr;
+  host.objects().ForEach([&](SceneObject& o) {
+    if (!o.activeInHierarchy()) return;
+    for (auto* c : o.GetAll<Camera>())
+      if (c->enabled && (!best || c->depth > best->depth)) best = c;
+  });
+  if (best) {
+    out.hasCamera = true;
+    out.camera.position = best->object().position();
+    out.camera.rotation = best->object().rotation();
+    out.camera.fovY = best->fieldOfView;
+    out.camera.nearZ = best->nearClip;
+    out.camera.farZ = best->farClip;
+    out.camera.orthographic = best->orthographic;
+    out.camera.orthoSize = best->orthographicSize;
+  }
+  if (SceneObject* v = host.physics().ActiveVehicle()) {
+    auto* dv = v->Get<DrivableVehicle>();
+    out.hud.speedKmh = dv->speedKmh;
+    out.hud.reverse = dv->reverseGear;
+    out.hud.wheelAngle = host.input().steer * 450;
+    out.engine.running = true;
+    out.engine.speedKmh = dv->speedKmh;
+    out.engine.reverse = dv->reverseGear;
+  }
+  out.volume = host.audio().volume;
+  for (auto& hook : host.renderHooks) hook(host, out);
+}
+
+}  // namespace bp

@@ -1,0 +1,28 @@
+// Turns the active scene (and the survivors') into a RenderView each frame: the camera
+// shown, the lights, every active renderer, the UI laid out on the reference canvas, the
+// driving controls, and the sounds started since the last frame.
+#pragma once
+
+#include <cstdint>
+#include <map>
+
+#include "engine/RenderView.hpp"
+
+namespace bp {
+
+class Host;
+class SceneObject;
+
+class RenderViewBuilder {
+ public:
+  static constexpr float kCanvasWidth = 1280, kCanvasHeight = 720;
+
+  void Build(Host& host, RenderView& out);
+  static ShaderKind ShaderFor(const std::string& shaderName);
+
+ private:
+  void Visit(Host& host, SceneObject& o, float px, float py, float pw, float ph, RenderView& out);
+  std::map<uint64_t, uint32_t> plays_;  // sound source -> plays already sent
+};
+
+}  // namespace bp

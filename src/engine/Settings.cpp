@@ -1,0 +1,257 @@
+#include "engine/Settings.hpp"
+
+#include "engine/XdgPaths.hpp"
+
+#include <pwd.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <nlohmann/json.hpp>
+#include <sstream>
+
+#include "engine/Log.hpp"
+
+namespace bp {
+
+namespace {
+
+using nlohmann::ordered_json;
+
+// One number field: its place in the settings and its accepted range.
+struct IntField {
+  const char* name;
+  int FrontendSettings::*member;
+  int lo, hi;
+};
+struct FloatField {
+  const char* name;
+  float FrontendSettings::*member;
+  float lo, hi;
+};
+struct BoolField {
+  const char* name;
+  bool FrontendSettings::*member;
+};
+struct KeysField {
+  const char* name;
+  std::vector<std::string> DriveKeys::*member;
+};
+
+const IntField kInts[] = {
+    {"width", &FrontendSettings::width, 320, 16384},
+    {"height", &FrontendSettings::height, 200, 16384},
+    {"shadowMapSize", &FrontendSettings::shadowMapSize, -1, 8192},  // -1: the front end picks
+};
+const BoolField kBools[] = {
+    {"fullscreen", &FrontendSettings::fullscreen},
+    {"vsync", &FrontendSettings::vsync},
+};
+const FloatField kFloats[] = {
+    {"uiScale", &FrontendSettings::uiScale, 0.75f, 1.5f},
+    {"steeringSensitivity", &FrontendSettings::steeringSensitivity, 0.2f, 3.0f},
+    {"renderScale", &FrontendSettings::renderScale, 0.5f, 1.0f},
+};
+// The order of the file a first run writes.
+const char* const kFileOrder[] = {"width",       "height",       "fullscreen",
+                                  "vsync",       "uiScale",      "steeringSensitivity",
+                                  "renderScale", "shadowMapSize"};
+const KeysField kKeys[] = {
+    {"throttle", &DriveKeys::throttle},   {"reverse", &DriveKeys::reverse},
+    {"steerLeft", &DriveKeys::steerLeft}, {"steerRight", &DriveKeys::steerRight},
+    {"brake", &DriveKeys::brake},
+};
+
+std::string Range(double lo, double hi) {
+  std::ostringstream s;
+  s << lo << " to " << hi;
+  return s.str();
+}
+
+void ParseKeys(const ordered_json& keys, DriveKeys& out, std::vector<std::string>& problems) {
+  if (!keys.is_object()) {
+    problems.push_back("keys: expected an object of key lists");
+    return;
+  }
+  for (auto& [name, value] : keys.items()) {
+    const KeysField* field = nullptr;
+    for (auto& f : kKeys)
+      if (name == f.name) field = &f;
+    if (!field) {
+      problems.push_back("keys." + name + ": not a setting");
+      continue;
+    }
+    // One key name or a list of them.
+    ordered_json list = value.is_string() ? ordered_json::array({value}) : value;
+    bool ok = list.is_array();
+    std::vector<std::string> names;
+    for (auto& k : list) {
+      if (!k.is_string() || k.get<std::string>().empty())
+        ok = false;
+      else
+        names.push_back(k.get<std::string>());
+    }
+    if (!ok)
+      problems.push_back("keys." + name + ": expected a key name or a list of key names");
+    else
+      out.*(field->member) = names;
+  }
+}
+
+}  // namespace
+
+std::string DefaultSettingsPath() {
+  return XdgFile("XDG_CONFIG_HOME", ".config", "settings.json");
+}
+
+SettingsRead ParseSettings(const std::string& text, FrontendSettings& out) {
+  ordered_json j;
+  try {
+    j = ordered_json::parse(text);
+  } catch (const nlohmann::json::parse_error& e) {
+    // "[json.exception.parse_error.101] parse error at line 3, column 5: ..." -> "line 3, ..."
+    std::string what = e.what();
+    auto at = what.find(" at ");
+    return {false, at == std::string::npos ? what : what.substr(at + 4)};
+  }
+  if (!j.is_object()) return {false, "expected an object of settings"};
+  FrontendSettings in = out;
+  std::vector<std::string> problems;
+  for (auto& [name, value] : j.items()) {
+    bool known = false;
+    for (auto& f : kInts) {
+      if (name != f.name) continue;
+      known = true;
+      if (value.is_number_integer() && value.get<long long>() >= f.lo &&
+          value.get<long long>() <= f.hi)
+        in.*(f.member) = value.get<int>();
+      else
+        problems.push_back(name + ": expected a whole number from " + Range(f.lo, f.hi));
+    }
+    for (auto& f : kFloats) {
+      if (name != f.name) continue;
+      known = true;
+      if (value.is_number() && value.get<double>() >= f.lo && value.get<double>() <= f.hi)
+        in.*(f.member) = value.get<float>();
+      else
+        problems.push_back(name + ": expected a number from " + Range(f.lo, f.hi));
+    }
+    for (auto& f : kBools) {
+      if (name != f.name) continue;
+      known = true;
+      if (value.is_boolean())
+        in.*(f.member) = value.get<bool>();
+      else
+        problems.push_back(name + ": expected true or false");
+    }
+    if (name == "keys") {
+      known = true;
+      ParseKeys(value, in.keys, problems);
+    }
+    if (!known) problems.push_back(name + ": not a setting");
+  }
+  out = in;
+  SettingsRead read{true, ""};
+  for (auto& p : problems) read.problems += (read.problems.empty() ? "" : "; ") + p;
+  return read;
+}
+
+// One setting a line and each key list on its line, so that the file is easy to edit.
+std::string SettingsJson(const FrontendSettings& s) {
+  std::map<std::string, ordered_json> values;
+  for (auto& f : kInts) values[f.name] = s.*(f.member);
+  for (auto& f : kBools) values[f.name] = s.*(f.member);
+  for (auto& f : kFloats) values[f.name] = s.*(f.member);
+  std::string text = "{\n";
+  for (const char* name : kFileOrder)
+    text += "  \"" + std::string(name) + "\": " + values.at(name).dump() + ",\n";
+  text += "  \"keys\": {\n";
+  for (size_t i = 0; i < std::size(kKeys); ++i) {
+    std::string list;
+    for (auto& name : s.keys.*(kKeys[i].member))
+      list += (list.empty() ? "" : ", ") + ordered_json(name).dump();
+    text += "    \"" + std::string(kKeys[i].name) + "\": [" + list + "]" +
+            (i + 1 < std::size(kKeys) ? ",\n" : "\n");
+  }
+  return text + "  }\n}\n";
+}
+
+namespace {
+
+// Writes the file only if nothing is there yet: the text goes to a temporary file first, which
+// is then linked into place, so neither a crash nor a second game half-writes or replaces it.
+bool WriteNew(const std::string& path, const std::string& text, std::string& error) {
+  namespace fs = std::filesystem;
+  std::error_code ec;
+  fs::create_directories(fs::path(path).parent_path(), ec);
+  if (ec) {
+    error = "cannot create " + fs::path(path).parent_path().string() + ": " + ec.message();
+    return false;
+  }
+  std::string tmp = path + ".new" + std::to_string(getpid());
+  {
+    std::ofstream f(tmp, std::ios::binary | std::ios::trunc);
+    f << text;
+    f.close();
+    if (!f) {
+      fs::remove(tmp, ec);
+      error = "cannot write " + tmp;
+      return false;
+    }
+  }
+  bool linked = ::link(tmp.c_str(), path.c_str()) == 0;
+  int err = errno;
+  fs::remove(tmp, ec);
+  if (!linked && err != EEXIST) {
+    error = "cannot write " + path + ": " + std::strerror(err);
+    return false;
+  }
+  return true;
+}
+
+}  // namespace
+
+bool LoadSettings(const std::string& path, FrontendSettings& out, Log& log, bool writeDefaults) {
+  namespace fs = std::filesystem;
+  std::error_code ec;
+  bool exists = fs::exists(path, ec);
+  if (ec) {
+    log.Warning("settings: " + path + ": " + ec.message() + "; using the defaults");
+    return false;
+  }
+  if (!exists && !writeDefaults) {
+    log.Warning("settings: " + path + ": no such file; using the defaults");
+    return false;
+  }
+  if (!exists) {
+    std::string error;
+    if (WriteNew(path, SettingsJson(out), error))
+      log.Info("settings: wrote the defaults to " + path);
+    else
+      log.Warning("settings: " + error + "; using the defaults");
+    return true;
+  }
+  std::ifstream f(path, std::ios::binary);
+  std::stringstream text;
+  if (f) text << f.rdbuf();
+  if (!f || !fs::is_regular_file(path, ec)) {
+    log.Warning("settings: " + path + ": cannot read the file; using the defaults");
+    return false;
+  }
+  SettingsRead read = ParseSettings(text.str(), out);
+  if (read.problems.empty()) {
+    log.Info("settings from " + path);
+    return true;
+  }
+  // A file that does not parse gives nothing; one with bad fields keeps its good ones.
+  log.Warning("settings: " + path + ": " + read.problems +
+              (read.parsed ? "; these take their defaults" : "; using the defaults") +
+              ", the file is left as it is");
+  return false;
+}
+
+}  // namespace bp

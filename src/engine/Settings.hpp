@@ -1,0 +1,41 @@
+// The player's settings file: window, graphics and control choices, kept apart from the saved
+// progress. JSON in $XDG_CONFIG_HOME/busparking/settings.json (default ~/.config/...).
+//
+//   Load ....... LoadSettings (first run writes the defaults; a bad file is reported, kept)
+//   Parts ...... ParseSettings, SettingsJson, DefaultSettingsPath
+#pragma once
+
+#include <string>
+
+#include "engine/Frontend.hpp"
+
+namespace bp {
+
+class Log;
+
+// $XDG_CONFIG_HOME/busparking/settings.json, else ~/.config/busparking/settings.json.
+std::string DefaultSettingsPath();
+
+// Fills `out` from the file at `path`. No file: the defaults, which are also written there for
+// the player to edit (with writeDefaults; else a warning). A file that is unreadable, not JSON
+// or has bad fields: one warning line naming the file and every problem; bad fields keep their
+// defaults (all of them when the file does not parse) and the file is never rewritten.
+// Returns false when the file had problems.
+bool LoadSettings(const std::string& path, FrontendSettings& out, Log& log,
+                  bool writeDefaults = true);
+
+// What reading settings text found: whether it was a JSON object at all, and its problems,
+// "; "-separated ("width: ...; keys.brake: ..."), empty when there were none.
+struct SettingsRead {
+  bool parsed = false;
+  std::string problems;
+};
+
+// Reads settings text over what `out` holds: every good field is taken, a bad one left as it
+// was; text that is not a JSON object changes nothing.
+SettingsRead ParseSettings(const std::string& text, FrontendSettings& out);
+
+// The file as a first run writes it: every setting with its value.
+std::string SettingsJson(const FrontendSettings& settings);
+
+}  // namespace bp

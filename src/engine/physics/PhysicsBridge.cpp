@@ -1,0 +1,326 @@
+#include "engine/physics/PhysicsBridge.hpp"
+
+#include <functional>
+#include <map>
+
+#include "engine/Behaviour.hpp"
+#include "engine/Host.hpp"
+#include "engine/physics/VehicleComponents.hpp"
+#include "engine/physics/PhysicsWorld.hpp"
+#include "engine/physics/Vehicle.hpp"
+#include "engine/physics/VehicleSettings.hpp"
+
+namespace bp {
+
+namespace {
+constexpr int kMaxStepsPerFrame = 5;  // a long frame catches up at most this far
+
+Vec3 WorldScale(const SceneObject& o) {
+  Vec3 s = o.localScale();
+  for (const SceneObject* p = o.parent(); p; p = p->parent()) s = Scale(s, p->localScale());
+  return {std::fabs(s.x), std::fabs(s.y), std::fabs(s.z)};
+}
+
+ShapeSettings ShapeOf(const Collider& c, Vec3 scale, Vec3 offset, Quat rotation) {
+  ShapeSettings s;
+  Vec3 size = Scale(c.size, scale);
+  s.center = offset + rotation.Rotate(Scale(c.center, scale));
+  s.rotation = rotation;
+  switch (c.shape) {
+    case ColliderShape::Box:
+      s.kind = ShapeKind::Box;
+      s.halfExtents = size * 0.5f;
+      break;
+    case ColliderShape::Sphere:
+      s.kind = ShapeKind::Sphere;
+      s.radius = std::max({size.x, size.y, size.z}) * 0.5f;
+      break;
+    case ColliderShape::Capsule:
+      s.kind = ShapeKind::Capsule;
+      s.radius = size.x * 0.5f;
+      s.height = std::max(0.0f, size.y - size.x);
+      break;
+    case ColliderShape::Cylinder:
+      s.kind = ShapeKind::Cylinder;
+      s.halfExtents = {size.x * 0.5f, size.y * 0.5f, size.z * 0.5f};
+      break;
+    case ColliderShape::Plane:
+      s.kind = ShapeKind::Plane;
+      break;
+    case ColliderShape::Mesh:
+      s.kind = ShapeKind::Mesh;
+      for (auto v : c.meshVertices) s.vertices.push_back(Scale(v, scale));
+      for (int i : c.meshIndices) s.indices.push_back(uint32_t(i));
+      break;
+  }
+  return s;
+}
+}  // namespace
+
+struct PhysicsBridge::Impl {
+  Host& host;
+  PhysicsWorld world;
+  struct Body {
+    BodyId id;
+    uint32_t version = 0;       // the object's transform version last seen
+    bool dynamic = false;       // the physics moves the object
+    bool kinematic = false;     // as last told to the world
+    std::unique_ptr<Vehicle> vehicle;
+    std::vector<ObjectHandle> wheels;  // children "Wheel0".."Wheel3" that show the wheels
+    std::vector<Quat> wheelTurn;       // each wheel object's authored turn against the vehicle
+  };
+  std::map<uint32_t, Body> bodies;  // by object slot index; the handle is checked too
+  std::map<uint32_t, ObjectHandle> owners;
+  float accumulator = 0;
+
+  explicit Impl(Host& h) : host(h) {}
+  ~Impl() {
+    // Vehicles go before the world they live on.
+    for (auto& [k, b] : bodies) b.vehicle.reset();
+  }
+
+  ObjectTable& objects() { return host.objects(); }
+
+  Body* Find(const SceneObject& o) {
+    auto it = bodies.find(o.handle().index);
+    if (it == bodies.end() || owners[o.handle().index] != o.handle()) return nullptr;
+    return &it->second;
+  }
+
+  static bool OwnsBody(const SceneObject& o) {
+    return o.Get<DrivableVehicle>() || o.Get<RigidBody>() || o.Get<Collider>();
+  }
+
+  // The colliders of a body: its own, and for a rigid body those of children without one.
+  void GatherShapes(SceneObject& root, SceneObject& o, std::vector<ShapeSettings>& out,
+                    bool& trigger) {
+    Quat rootInv = root.rotation().Conjugate();
+    for (auto* c : o.GetAll<Collider>()) {
+      if (!c->enabled) continue;
+      if (&o != &root && c->isTrigger) continue;  // a child trigger is a zone of its own
+      trigger = trigger || c->isTrigger;
+      out.push_back(ShapeOf(*c, WorldScale(o), rootInv.Rotate(o.position() - root.position()),
+                            rootInv * o.rotation()));
+    }
+    if (!root.Get<RigidBody>()) return;
+    for (auto* ch : o.children())
+      if (!ch->Get<RigidBody>() && !ch->Get<DrivableVehicle>()) GatherShapes(root, *ch, out, trigger);
+  }
+
+  // Whether o's colliders belong to an ancestor's rigid body.
+  static bool PartOfAncestorBody(const SceneObject& o) {
+    if (o.Get<RigidBody>() || o.Get<DrivableVehicle>()) return false;
+    for (auto* c : o.GetAll<Collider>())
+      if (c->isTrigger) return false;
+    for (const SceneObject* p = o.parent(); p; p = p->parent())
+      if (p->Get<RigidBody>() && !p->Get<DrivableVehicle>()) return true;
+    return false;
+  }
+
+  void Create(SceneObject& o) {
+    Body b;
+    if (auto* dv = o.Get<DrivableVehicle>()) {
+      auto settings = VehicleSettings::FromPreset(dv->preset).value_or(VehicleSettings{});
+      b.vehicle = std::make_unique<Vehicle>(world, settings, o.position(), o.rotation(),
+                                            o.handle().Packed());
+      b.id = b.vehicle->Body();
+      b.dynamic = true;
+      std::function<void(SceneObject&)> findWheels = [&](SceneObject& n) {
+        for (auto* ch : n.children()) {
+          if (ch->name().rfind("Wheel", 0) == 0 && ch->name().size() == 6 &&
+              std::isdigit((unsigned char)ch->name()[5]))
+            b.wheels.push_back(ch->handle());
+          findWheels(*ch);
+        }
+      };
+      findWheels(o);
+      std::sort(b.wheels.begin(), b.wheels.end(), [this](ObjectHandle x, ObjectHandle y) {
+        return objects().Get(x)->name() < objects().Get(y)->name();
+      });
+      for (auto h : b.wheels)
+        b.wheelTurn.push_back(o.rotation().Conjugate() * objects().Get(h)->rotation());
+      if (auto* rb = o.Get<RigidBody>(); rb && rb->isKinematic) {
+        b.vehicle->SetKinematic(true);
+        b.kinematic = true;
+      }
+    } else {
+      if (PartOfAncestorBody(o)) return;
+      BodySettings s;
+      s.shapes.clear();
+      bool trigger = false;
+      GatherShapes(o, o, s.shapes, trigger);
+      if (s.shapes.empty()) return;
+      s.trigger = trigger;
+      s.position = o.position();
+      s.rotation = o.rotation();
+      s.userId = o.handle().Packed();
+      if (auto* rb = o.Get<RigidBody>(); rb && !trigger) {
+        s.mass = rb->mass;
+        s.kinematic = rb->isKinematic;
+        b.dynamic = !rb->isKinematic;
+        b.kinematic = rb->isKinematic;
+      }
+      if (!PhysicsWorld::Validate(s).empty()) {
+        host.log().Warning("physics: " + o.Path() + ": " + PhysicsWorld::Validate(s));
+        return;
+      }
+      b.id = world.AddBody(s);
+    }
+    b.version = o.transformVersion();
+    owners[o.handle().index] = o.handle();
+    bodies[o.handle().index] = std::move(b);
+  }
+
+  void Remove(uint32_t index) {
+    auto it = bodies.find(index);
+    if (it == bodies.end()) return;
+    if (it->second.vehicle) it->second.vehicle.reset();
+    else world.RemoveBody(it->second.id);
+    bodies.erase(it);
+    owners.erase(index);
+  }
+
+  // Bodies of the subtree follow the objects' active state.
+  void Sync(SceneObject& o) {
+    bool active = o.activeInHierarchy() && !o.destroyPending();
+    Body* b = Find(o);
+    if (!b && bodies.count(o.handle().index)) Remove(o.handle().index);  // a stale slot
+    if (active && !b && OwnsBody(o)) Create(o);
+    else if (b) world.SetEnabled(b->id, active);
+    for (auto* c : o.children()) Sync(*c);
+  }
+
+  void Forget(SceneObject& o) {
+    if (Find(o)) Remove(o.handle().index);
+    for (auto* c : o.children()) Forget(*c);
+  }
+
+  void PushChanges() {
+    for (auto& [index, b] : bodies) {
+      SceneObject* o = objects().Get(owners[index]);
+      if (!o) continue;
+      bool kin = false;
+      if (auto* rb = o->Get<RigidBody>()) kin = rb->isKinematic;
+      if (b.vehicle) {
+        if (o->transformVersion() != b.version) b.vehicle->SetPoseAtRest(o->position(), o->rotation());
+        if (kin != b.kinematic) b.vehicle->SetKinematic(kin);
+        auto* dv = o->Get<DrivableVehicle>();
+        Input& in = host.input();
+        if (dv->playerControlled && o->activeInHierarchy()) b.vehicle->SetInput(in.throttle, in.steer, in.brake);
+        else b.vehicle->SetInput(0, 0, 0);
+      } else {
+        if (o->transformVersion() != b.version) world.SetPose(b.id, o->position(), o->rotation());
+        if (kin != b.kinematic && o->Get<RigidBody>()) {
+          world.SetKinematic(b.id, kin);
+          b.dynamic = !kin;
+        }
+      }
+      b.kinematic = kin;
+      b.version = o->transformVersion();
+    }
+  }
+
+  void PullPoses() {
+    for (auto& [index, b] : bodies) {
+      if (!b.dynamic) continue;
+      SceneObject* o = objects().Get(owners[index]);
+      if (!o || !o->activeInHierarchy()) continue;
+      if (b.vehicle) {
+        BodyPose p = b.vehicle->Pose();
+        o->SetPoseFromPhysics(p.position, p.rotation);
+        auto* dv = o->Get<DrivableVehicle>();
+        dv->speedKmh = b.vehicle->SpeedKmh();
+        dv->reverseGear = b.vehicle->CurrentGear() == Vehicle::Gear::Reverse;
+        dv->steerAngle = b.vehicle->SteerAngle();
+        dv->wheels.resize(size_t(b.vehicle->WheelCount()));
+        for (int i = 0; i < b.vehicle->WheelCount(); ++i) {
+          BodyPose w = b.vehicle->WheelPose(i);
+          dv->wheels[size_t(i)] = {w.position, w.rotation, b.vehicle->Settings().wheelRadius,
+                                   b.vehicle->Settings().wheelWidth};
+          if (size_t(i) < b.wheels.size())
+            if (SceneObject* wo = objects().Get(b.wheels[size_t(i)])) {
+              wo->SetPosition(w.position);
+              wo->SetRotation(w.rotation * b.wheelTurn[size_t(i)]);
+            }
+        }
+      } else {
+        BodyPose p = world.GetPose(b.id);
+        o->SetPoseFromPhysics(p.position, p.rotation);
+      }
+      b.version = o->transformVersion();
+    }
+  }
+
+  // Tells the scripts of both objects; false once a scene load ended the scene.
+  bool Deliver(const ContactBegin& c) {
+    SceneObject* a = objects().Get(ObjectHandle::Unpack(c.userA));
+    SceneObject* b = objects().Get(ObjectHandle::Unpack(c.userB));
+    if (!a || !b) return true;
+    auto tell = [&](SceneObject& self, SceneObject& other) {
+      // The tag that counts: the object carrying the other body (it owns the collider too).
+      Contact contact{other, other.tag()};
+      for (auto& comp : self.components()) {
+        auto* s = dynamic_cast<Behaviour*>(comp.get());
+        if (!s || !s->isActiveAndEnabled() || !s->started()) continue;
+        if (!host.RunScript([&] {
+              if (c.trigger) s->OnTriggerEnter(contact);
+              else s->OnCollisionEnter(contact);
+            }))
+          return false;
+      }
+      return true;
+    };
+    if (!tell(*a, *b)) return false;
+    if (objects().Get(ObjectHandle::Unpack(c.userB))) return tell(*b, *a);
+    return true;
+  }
+};
+
+PhysicsBridge::PhysicsBridge(Host& host) : impl_(std::make_unique<Impl>(host)) {}
+PhysicsBridge::~PhysicsBridge() = default;
+
+void PhysicsBridge::OnSceneStarted(int sceneId) {
+  Scene* scene = impl_->host.activeScene();
+  if (!scene || scene->id != sceneId) return;
+  for (auto h : scene->roots)
+    if (SceneObject* o = impl_->objects().Get(h)) impl_->Sync(*o);
+}
+
+void PhysicsBridge::OnActiveChanged(SceneObject& root) { impl_->Sync(root); }
+
+void PhysicsBridge::OnDestroy(SceneObject& root) { impl_->Forget(root); }
+
+void PhysicsBridge::Advance(float scaledDt) {
+  if (scaledDt <= 0) return;
+  impl_->accumulator += scaledDt;
+  int steps = 0;
+  while (impl_->accumulator >= PhysicsWorld::kStep - 1e-6f) {
+    impl_->accumulator -= PhysicsWorld::kStep;
+    if (++steps > kMaxStepsPerFrame) {
+      impl_->accumulator = 0;
+      break;
+    }
+    impl_->PushChanges();
+    impl_->world.Step();
+    impl_->PullPoses();
+    while (auto c = impl_->world.NextBegin())
+      if (!impl_->Deliver(*c)) return;
+  }
+}
+
+SceneObject* PhysicsBridge::ActiveVehicle() const {
+  Scene* scene = impl_->host.activeScene();
+  SceneObject* found = nullptr;
+  impl_->objects().ForEach([&](SceneObject& o) {
+    if (found || !scene || o.sceneId() != scene->id || !o.activeInHierarchy()) return;
+    if (auto* v = o.Get<DrivableVehicle>(); v && v->playerControlled) found = &o;
+  });
+  return found;
+}
+
+std::optional<RaycastResult> PhysicsBridge::Raycast(Vec3 from, Vec3 to) const {
+  auto hit = impl_->world.Raycast(from, to);
+  if (!hit) return std::nullopt;
+  return RaycastResult{hit->point, hit->normal, impl_->objects().Get(ObjectHandle::Unpack(hit->userId))};
+}
+}  // namespace bp

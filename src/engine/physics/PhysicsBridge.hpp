@@ -1,0 +1,39 @@
+// Connects scene objects with colliders, rigid bodies and vehicles to the physics world,
+// steps it at a fixed 60 Hz of scaled time, and delivers begun contacts to the scripts.
+#pragma once
+
+#include <memory>
+#include <optional>
+
+#include "engine/Math.hpp"
+
+namespace bp {
+
+class Host;
+struct Scene;
+class SceneObject;
+
+struct RaycastResult {
+  Vec3 point;
+  Vec3 normal;
+  SceneObject* object = nullptr;  // the object owning the body hit, if any
+};
+
+class PhysicsBridge {
+ public:
+  explicit PhysicsBridge(Host& host);
+  ~PhysicsBridge();
+
+  void OnSceneStarted(int sceneId);         // bodies for the scene's active objects
+  void OnActiveChanged(SceneObject& root);  // bodies of the subtree leave or join the world
+  void OnDestroy(SceneObject& root);        // bodies of the subtree leave the world at once
+  void Advance(float scaledDt);             // fixed steps; contacts to the scripts after each
+  SceneObject* ActiveVehicle() const;       // the player's vehicle in the active scene, if any
+  std::optional<RaycastResult> Raycast(Vec3 from, Vec3 to) const;  // nearest solid hit
+
+ private:
+  struct Impl;
+  std::unique_ptr<Impl> impl_;
+};
+
+}  // namespace bp

@@ -1,0 +1,60 @@
+// A heavy vehicle on four raycast wheels, driven by throttle, steer and brake with an automatic
+// drive/reverse gear. It lives on a PhysicsWorld and is stepped by it; destroy it before the world
+// (if the world goes first, the vehicle turns inert).
+//
+// Pedals. In Drive, throttle > 0 drives and throttle < 0 or brake brakes. In Reverse, throttle < 0
+// or brake drives backwards (the brake pedal doubles as the reverse pedal) and throttle > 0 brakes.
+// Gear changes happen only when (nearly) stopped: Drive -> Reverse on throttle < 0 at once, or on
+// brake held for half a second; Reverse -> Drive on throttle > 0. With no pedal at a standstill the
+// brakes hold the vehicle.
+//
+// Index: making | driving | pose and wheels | switches
+#pragma once
+
+#include <cstdint>
+#include <memory>
+
+#include "engine/Math.hpp"
+#include "engine/physics/PhysicsWorld.hpp"
+#include "engine/physics/VehicleSettings.hpp"
+
+namespace bp {
+
+class Vehicle {
+ public:
+  enum class Gear { Drive, Reverse };
+  static constexpr float kStoppedKmh = 1.0f;  // below this the vehicle counts as stopped
+
+  // Making: `position` is the road point under the chassis centre; invalid settings fall back
+  // to the defaults (check VehicleSettings::Validate first).
+  Vehicle(PhysicsWorld& world, const VehicleSettings& settings, Vec3 position, Quat rotation,
+          uint64_t userId);
+  ~Vehicle();
+  Vehicle(const Vehicle&) = delete;
+  Vehicle& operator=(const Vehicle&) = delete;
+
+  // Driving
+  void SetInput(float throttle, float steer, float brake);  // -1..1, -1..1 (right +), 0..1; held
+  Gear CurrentGear() const;
+  float SpeedKmh() const;    // signed: negative while rolling backwards
+  float SteerAngle() const;  // degrees the front wheels are turned, right positive
+
+  // Pose and wheels
+  BodyId Body() const;    // the chassis body: contacts, kinematic switch, enable
+  BodyPose Pose() const;  // the road point under the chassis centre, and the heading
+  void SetPoseAtRest(Vec3 position, Quat rotation);  // teleports: no motion, springs at rest, Drive
+  int WheelCount() const;           // 4: front left, front right, rear left, rear right
+  BodyPose WheelPose(int i) const;  // world pose of wheel i, spun and steered (X is the axle)
+  const VehicleSettings& Settings() const;
+
+  // Switches
+  void SetKinematic(bool on);  // on: stops dead and stays put; off: drives and falls again
+  bool IsKinematic() const;
+
+  struct Impl;
+
+ private:
+  std::unique_ptr<Impl> impl_;
+};
+
+}  // namespace bp

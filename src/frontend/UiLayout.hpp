@@ -1,0 +1,55 @@
+// Where things sit on screen: the 1280 x 720 reference canvas fitted into the window, the
+// on-screen driving controls and the test ads. Shared by the painter and the pointer input.
+#pragma once
+
+#include "engine/RenderView.hpp"
+
+namespace bp {
+
+constexpr float kCanvasWidth = 1280, kCanvasHeight = 720;
+
+struct Rect {
+  float x = 0, y = 0, w = 0, h = 0;
+  bool Contains(float px, float py) const { return px >= x && py >= y && px < x + w && py < y + h; }
+};
+
+// The reference canvas scaled uniformly into the framebuffer and centred (letterboxed).
+struct Canvas {
+  float scale = 1, offsetX = 0, offsetY = 0;
+  static Canvas Fit(int pixelWidth, int pixelHeight) {
+    Canvas c;
+    // A minimised window reports no pixels; keep the mapping invertible all the same.
+    c.scale = std::max(std::min(pixelWidth / kCanvasWidth, pixelHeight / kCanvasHeight), 1e-3f);
+    c.offsetX = (pixelWidth - kCanvasWidth * c.scale) * 0.5f;
+    c.offsetY = (pixelHeight - kCanvasHeight * c.scale) * 0.5f;
+    return c;
+  }
+  Vec2 ToPixels(float x, float y) const { return {offsetX + x * scale, offsetY + y * scale}; }
+  Vec2 ToReference(float px, float py) const {
+    return {(px - offsetX) / scale, (py - offsetY) / scale};
+  }
+};
+
+// The on-screen driving controls, in reference pixels.
+namespace hud {
+constexpr float kWheelX = 190, kWheelY = 540, kWheelRadius = 130;  // steering wheel (scheme 2)
+constexpr float kWheelMaxDegrees = 270;                            // wheel turn for full lock
+constexpr Rect kLeft{40, 560, 140, 130};                           // scheme 0 arrows
+constexpr Rect kRight{200, 560, 140, 130};
+constexpr Rect kBrake{990, 545, 110, 145};  // pedals
+constexpr Rect kAccelerator{1120, 500, 120, 190};
+constexpr Rect kGear{1000, 450, 80, 70};
+constexpr Rect kSpeed{540, 640, 200, 60};
+}  // namespace hud
+
+// A banner's rectangle in its corner, at its reference size.
+inline Rect BannerRect(const AdItem& ad) {
+  float x = (ad.corner == 1 || ad.corner == 3) ? kCanvasWidth - ad.w : 0;
+  float y = (ad.corner == 2 || ad.corner == 3) ? kCanvasHeight - ad.h : 0;
+  return {x, y, ad.w, ad.h};
+}
+
+// The close control of a full-screen ad.
+constexpr Rect kAdClose{1180, 24, 76, 76};
+
+}  // namespace bp

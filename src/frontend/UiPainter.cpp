@@ -1,0 +1,448 @@
+#include "frontend/UiPainter.hpp"
+
+#include <imgui.h>
+#include <sys/stat.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+
+#include "engine/Log.hpp"
+#include "frontend/UiInput.hpp"
+
+namespace bp {
+namespace {
+
+const char* const kRegularFont = "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf";
+const char* const kBoldFont = "/usr/share/fonts/truetype/dejavu/DejaVuSans-Bold.ttf";
+constexpr float kBaseSizes[3] = {18, 34, 64};  // atlas sizes at canvas scale 1
+// Latin-1 plus dashes, ellipsis, arrows, bullet and the euro sign.
+const ImWchar kGlyphs[] = {0x0020, 0x00FF, 0x2013, 0x2026, 0x2190, 0x2193, 0x20AC, 0x20AC, 0};
+
+bool FileExists(const char* path) {
+  struct stat st;
+  return stat(path, &st) == 0;
+}
+
+ImU32 Col(Color c, float alphaScale = 1) {
+  return ImGui::ColorConvertFloat4ToU32(
+      ImVec4(c.r, c.g, c.b, std::clamp(c.a * alphaScale, 0.0f, 1.0f)));
+}
+ImU32 Rgba(int r, int g, int b, int a = 255) {
+  return IM_COL32(r, g, b, a);
+}
+
+Color Mix(Color a, Color b, float t) {
+  return {a.r + (b.r - a.r) * t, a.g + (b.g - a.g) * t, a.b + (b.b - a.b) * t, a.a};
+}
+float Luminance(Color c) {
+  return 0.3f * c.r + 0.59f * c.g + 0.11f * c.b;
+}
+ImVec2 V(float x, float y) {
+  return ImVec2(x, y);
+}
+
+}  // namespace
+
+bool UiPainter::FontsFit(float canvasScale) const {
+  float s = std::max(canvasScale, 0.5f);
+  return builtScale_ > 0 && s / builtScale_ < 1.4f && builtScale_ / s < 1.4f;
+}
+
+bool UiPainter::BuildFonts(Log& log, float canvasScale) {
+  ImFontAtlas* atlas = ImGui::GetIO().Fonts;
+  atlas->Clear();
+  builtScale_ = std::max(canvasScale, 0.5f);
+  bool haveFiles = FileExists(kRegularFont) && FileExists(kBoldFont);
+  if (!haveFiles && !warnedFont_) {
+    log.Warning(std::string("UI: font ") + kRegularFont + " not found; using the built-in font");
+    warnedFont_ = true;
+  }
+  for (int i = 0; i < 3; ++i) {
+    sizes_[i] = std::round(kBaseSizes[i] * builtScale_);
+    if (haveFiles) {
+      ImFontConfig cfg;
+      cfg.OversampleH = 2;
+      cfg.OversampleV = 1;
+      regular_[i] = atlas->AddFontFromFileTTF(kRegularFont, sizes_[i], &cfg, kGlyphs);
+      bold_[i] = atlas->AddFontFromFileTTF(kBoldFont, sizes_[i], &cfg, kGlyphs);
+    }
+    if (!regular_[i] || !bold_[i] || !haveFiles) {
+      ImFontConfig cfg;
+      cfg.SizePixels = sizes_[i];
+      regular_[i] = bold_[i] = atlas->AddFontDefault(&cfg);
+    }
+  }
+  return atlas->Build();
+}
+
+UiPainter::Sized UiPainter::Font(bool bold, float pixels) const {
+  int i = 0;
+  while (i < 2 && sizes_[i] < pixels * 0.95f) ++i;
+  return {bold ? bold_[i] : regular_[i], pixels};
+}
+
+Rect UiPainter::ToPixels(Rect r) const {
+  Vec2 p = canvas_.ToPixels(r.x, r.y);
+  return {p.x, p.y, r.w * canvas_.scale, r.h * canvas_.scale};
+}
+
+// Lines of text in a pixel rectangle, centred vertically, shrunk to fit its width.
+void UiPainter::Text(const std::string& text, Rect r, float size, unsigned color, int align,
+                     bool bold, bool shadow) {
+  if (text.empty() || size <= 0) return;
+  Sized f = Font(bold, size);
+  std::vector<std::pair<const char*, const char*>> lines;
+  const char* begin = text.c_str();
+  const char* end = begin + text.size();
+  for (const char* p = begin;; ++p)
+    if (p == end || *p == '\n') {
+      lines.push_back({begin, p});
+      if (p == end) break;
+      begin = p + 1;
+    }
+  float widest = 0;
+  for (auto& [b, e] : lines)
+    widest = std::max(widest, f.font->CalcTextSizeA(f.size, FLT_MAX, 0, b, e).x);
+  if (widest > r.w && widest > 0) f.size *= std::max(r.w / widest, 0.35f);
+  float lineH = f.size * 1.15f;
+  float y = r.y + (r.h - lineH * lines.size()) * 0.5f + (lineH - f.size) * 0.5f;
+  for (auto& [b, e] : lines) {
+    float w = f.font->CalcTextSizeA(f.size, FLT_MAX, 0, b, e).x;
+    float x = align == 0 ? r.x : align == 2 ? r.x + r.w - w : r.x + (r.w - w) * 0.5f;
+    if (shadow) {
+      float o = std::max(1.0f, f.size * 0.06f);
+      dl_->AddText(f.font, f.size, V(x + o, y + o), Rgba(0, 0, 0, ((color >> 24) & 0xFF) * 6 / 10),
+                   b, e);
+    }
+    dl_->AddText(f.font, f.size, V(x, y), color, b, e);
+    y += lineH;
+  }
+}
+
+void UiPainter::Item(const UIItem& item, const UiInput& input) {
+  Rect r = ToPixels({item.x, item.y, item.w, item.h});
+  if (r.w <= 0 || r.h <= 0) return;
+  float s = canvas_.scale;
+  float fontPx = item.fontSize * s * textScale_;
+  ImVec2 a = V(r.x, r.y), b = V(r.x + r.w, r.y + r.h);
+  switch (item.kind) {
+    case UIItem::Kind::Panel: {
+      float round = std::min(14 * s, r.h * 0.5f);
+      dl_->AddRectFilled(a, b, Col(item.color), round);
+      if (item.color.a > 0.3f)
+        dl_->AddRect(a, b, Rgba(255, 255, 255, 28), round, 0, std::max(1.0f, 1.5f * s));
+      if (!item.text.empty())
+        Text(item.text, r, fontPx, Rgba(255, 255, 255), item.align, true, true);
+      break;
+    }
+    case UIItem::Kind::Image: {
+      float round = std::min(6 * s, r.h * 0.5f);
+      dl_->AddRectFilled(a, b, Col(item.color), round);
+      // The image's name, faint, so a missing picture still says what it is.
+      unsigned ink = Luminance(item.color) > 0.55f ? Rgba(0, 0, 0, 90) : Rgba(255, 255, 255, 110);
+      if (!item.text.empty() && r.h > 12 * s)
+        Text(item.text, {r.x + 4 * s, r.y, r.w - 8 * s, r.h}, std::min(16 * s, r.h * 0.5f), ink, 1,
+             false);
+      break;
+    }
+    case UIItem::Kind::Text: {
+      Text(item.text, r, fontPx, Col(item.color), item.align, item.fontSize >= 28,
+           item.fontSize >= 28);
+      break;
+    }
+    case UIItem::Kind::Button: {
+      Color base = item.color;
+      bool pressed = input.Holding(item.handle);
+      bool hovered = input.Hovered() == item.handle;
+      float alpha = 1;
+      if (!item.interactable) {
+        float l = Luminance(base);
+        base = Mix(base, Color{l, l, l, base.a}, 0.75f);
+        alpha = 0.5f;
+      } else if (pressed) {
+        base = Mix(base, Color{0, 0, 0, base.a}, 0.25f);
+      } else if (hovered) {
+        base = Mix(base, Color{1, 1, 1, base.a}, 0.15f);
+      }
+      float round = std::min(12 * s, r.h * 0.3f);
+      float drop = pressed ? 1 * s : 4 * s;
+      if (pressed) {
+        a.y += 3 * s;
+        b.y += 3 * s;
+      }
+      // The drop shadow; under an opaque button only its lower edge shows, so only that is
+      // filled (software GL pays for every covered pixel).
+      float shadowTop = a.y + drop;
+      ImDrawFlags corners = ImDrawFlags_RoundCornersAll;
+      if (base.a * alpha >= 1 && b.y - round > shadowTop) {
+        shadowTop = b.y - round;
+        corners = ImDrawFlags_RoundCornersBottom;
+      }
+      dl_->AddRectFilled(V(a.x, shadowTop), V(b.x, b.y + drop),
+                         Rgba(0, 0, 0, static_cast<int>(70 * alpha * base.a)), round, corners);
+      dl_->AddRectFilled(a, b, Col(base, alpha), round);
+      // A soft highlight on the upper half.
+      dl_->AddRectFilled(a, V(b.x, a.y + r.h * 0.5f),
+                         Rgba(255, 255, 255, static_cast<int>(30 * alpha)), round,
+                         ImDrawFlags_RoundCornersTop);
+      dl_->AddRect(a, b, Rgba(0, 0, 0, static_cast<int>(60 * alpha)), round, 0, std::max(1.0f, s));
+      unsigned ink = Luminance(base) > 0.62f ? Rgba(30, 30, 34) : Rgba(255, 255, 255);
+      if (!item.interactable) ink = Rgba(235, 235, 235, 150);
+      Text(item.text, {a.x + 6 * s, a.y, r.w - 12 * s, r.h}, fontPx, ink, 1, true,
+           Luminance(base) <= 0.62f);
+      break;
+    }
+    case UIItem::Kind::Slider: {
+      float value = item.value;
+      input.SliderDragged(item.handle, value);
+      float range = item.maxValue - item.minValue;
+      float t = range != 0 ? std::clamp((value - item.minValue) / range, 0.0f, 1.0f) : 0;
+      float knob = r.h * 0.5f;
+      float cy = r.y + r.h * 0.5f, th = std::max(r.h * 0.28f, 3.0f);
+      float x0 = r.x + knob, x1 = r.x + r.w - knob, kx = x0 + (x1 - x0) * t;
+      // A slider nobody can move is a gauge (the splash screen's progress): a full-height bar
+      // with no knob.
+      if (!item.interactable) {
+        dl_->AddRectFilled(V(r.x, r.y), V(r.x + r.w, r.y + r.h), Rgba(200, 208, 222, 90), r.h * 0.5f);
+        dl_->AddRectFilled(V(r.x, r.y), V(r.x + std::max(r.h, r.w * t), r.y + r.h), Col(item.color, 1),
+                           r.h * 0.5f);
+        break;
+      }
+      float alpha = 1;
+      // The empty track is light, so it still shows on the dark settings cards.
+      dl_->AddRectFilled(V(x0 - th * 0.5f, cy - th * 0.5f), V(x1 + th * 0.5f, cy + th * 0.5f),
+                         Rgba(200, 208, 222, static_cast<int>(90 * alpha)), th);
+      dl_->AddRectFilled(V(x0 - th * 0.5f, cy - th * 0.5f), V(kx, cy + th * 0.5f),
+                         Col(item.color, alpha), th);
+      dl_->AddCircleFilled(V(kx, cy + 2 * s), knob * 0.85f, Rgba(0, 0, 0, 60), 24);
+      dl_->AddCircleFilled(V(kx, cy), knob * 0.85f,
+                           Rgba(250, 250, 250, static_cast<int>(255 * alpha)), 24);
+      dl_->AddCircle(V(kx, cy), knob * 0.85f, Col(item.color, alpha), 24, std::max(1.5f, 2 * s));
+      break;
+    }
+    case UIItem::Kind::Toggle: {
+      float h = std::min(r.h, 40 * s), w = h * 1.8f;
+      float y0 = r.y + (r.h - h) * 0.5f;
+      float alpha = item.interactable ? 1 : 0.5f;
+      Color track = item.on ? item.color : Color{0.35f, 0.37f, 0.42f, 1};
+      dl_->AddRectFilled(V(r.x, y0), V(r.x + w, y0 + h), Col(track, alpha), h * 0.5f);
+      float kx = item.on ? r.x + w - h * 0.5f : r.x + h * 0.5f;
+      dl_->AddCircleFilled(V(kx, y0 + h * 0.5f), h * 0.42f,
+                           Rgba(250, 250, 250, static_cast<int>(255 * alpha)), 24);
+      Text(item.text, {r.x + w + 10 * s, r.y, r.w - w - 10 * s, r.h}, fontPx,
+           Rgba(255, 255, 255, static_cast<int>(255 * alpha)), 0, false, true);
+      break;
+    }
+  }
+}
+
+void UiPainter::Hud(const DrivingHud& hud, const UiInput& input, float wheelDegrees) {
+  float s = canvas_.scale;
+  auto pedal = [&](Rect ref, const char* label, bool held, Color color) {
+    Rect r = ToPixels(ref);
+    float inset = held ? 5 * s : 0;
+    ImVec2 a = V(r.x + inset, r.y + inset), b = V(r.x + r.w - inset, r.y + r.h - inset);
+    dl_->AddRectFilled(V(a.x, a.y + 5 * s), V(b.x, b.y + 5 * s), Rgba(0, 0, 0, 80), 14 * s);
+    dl_->AddRectFilled(a, b, held ? Rgba(70, 72, 78, 235) : Rgba(48, 50, 56, 215), 14 * s);
+    dl_->AddRect(a, b, Col(color, 0.9f), 14 * s, 0, 3 * s);
+    // Rubber ridges.
+    for (float y = a.y + 22 * s; y < b.y - 40 * s; y += 16 * s)
+      dl_->AddLine(V(a.x + 16 * s, y), V(b.x - 16 * s, y), Rgba(110, 112, 120, 200), 4 * s);
+    Text(label, {a.x, b.y - 36 * s, b.x - a.x, 30 * s}, 20 * s, Col(color), 1, true);
+  };
+  if (hud.scheme == 2) {
+    Vec2 c = canvas_.ToPixels(hud::kWheelX, hud::kWheelY);
+    float R = hud::kWheelRadius * s;
+    float rim = 22 * s;
+    float turn = wheelDegrees * kDegToRad;
+    ImU32 dark = Rgba(35, 36, 42, 225), light = Rgba(85, 88, 98, 235);
+    dl_->AddCircleFilled(V(c.x, c.y + 5 * s), R, Rgba(0, 0, 0, 60), 48);
+    dl_->AddCircle(V(c.x, c.y), R - rim * 0.5f, dark, 64, rim);
+    dl_->AddCircle(V(c.x, c.y), R - rim, light, 64, 2.5f * s);
+    // Three spokes and the hub, turned with the wheel.
+    for (float spoke : {0.0f, 0.5f * kPi, kPi}) {
+      float ang = turn + spoke;
+      ImVec2 tip = V(c.x + std::cos(ang) * (R - rim), c.y + std::sin(ang) * (R - rim));
+      dl_->AddLine(V(c.x, c.y), tip, dark, 20 * s);
+    }
+    dl_->AddCircleFilled(V(c.x, c.y), R * 0.28f, dark, 32);
+    dl_->AddCircle(V(c.x, c.y), R * 0.28f, light, 32, 2 * s);
+    // Top-centre marker so the turn reads at a glance.
+    float m = turn - 0.5f * kPi;
+    ImVec2 mk = V(c.x + std::cos(m) * (R - rim * 0.5f), c.y + std::sin(m) * (R - rim * 0.5f));
+    dl_->AddCircleFilled(mk, rim * 0.42f, Rgba(255, 196, 0), 16);
+  } else {
+    auto arrow = [&](Rect ref, bool left, bool held) {
+      Rect r = ToPixels(ref);
+      ImVec2 a = V(r.x, r.y), b = V(r.x + r.w, r.y + r.h);
+      dl_->AddRectFilled(V(a.x, a.y + 5 * s), V(b.x, b.y + 5 * s), Rgba(0, 0, 0, 80), 18 * s);
+      dl_->AddRectFilled(a, b, held ? Rgba(75, 78, 86, 235) : Rgba(40, 42, 48, 210), 18 * s);
+      float cx = r.x + r.w * 0.5f, cy = r.y + r.h * 0.5f, k = r.h * 0.28f;
+      float dir = left ? -1.0f : 1.0f;
+      dl_->AddTriangleFilled(V(cx + dir * k, cy), V(cx - dir * k * 0.7f, cy - k),
+                             V(cx - dir * k * 0.7f, cy + k),
+                             held ? Rgba(255, 210, 60) : Rgba(235, 235, 235));
+    };
+    arrow(hud::kLeft, true, input.HudHeld(UiInput::Left));
+    arrow(hud::kRight, false, input.HudHeld(UiInput::Right));
+  }
+  pedal(hud::kBrake, "BRAKE", input.HudHeld(UiInput::Brake), {0.95f, 0.35f, 0.3f, 1});
+  pedal(hud::kAccelerator, "GAS", input.HudHeld(UiInput::Accelerator), {0.35f, 0.85f, 0.4f, 1});
+
+  // Gear: D or R.
+  Rect g = ToPixels(hud::kGear);
+  dl_->AddRectFilled(V(g.x, g.y), V(g.x + g.w, g.y + g.h), Rgba(20, 22, 28, 200), 10 * s);
+  Color gc = hud.reverse ? Color{1, 0.35f, 0.3f, 1} : Color{0.4f, 0.9f, 0.45f, 1};
+  dl_->AddRect(V(g.x, g.y), V(g.x + g.w, g.y + g.h), Col(gc), 10 * s, 0, 2.5f * s);
+  Text(hud.reverse ? "R" : "D", g, 44 * s, Col(gc), 1, true);
+
+  // Speed readout.
+  Rect sp = ToPixels(hud::kSpeed);
+  dl_->AddRectFilled(V(sp.x, sp.y), V(sp.x + sp.w, sp.y + sp.h), Rgba(20, 22, 28, 170),
+                     sp.h * 0.5f);
+  char speed[32];
+  std::snprintf(speed, sizeof speed, "%d km/h",
+                static_cast<int>(std::lround(std::fabs(hud.speedKmh))));
+  Text(speed, sp, 34 * s, Rgba(255, 255, 255), 1, true);
+}
+
+void UiPainter::Ad(const AdItem& ad, int pixelWidth, int pixelHeight) {
+  float s = canvas_.scale;
+  const ImU32 tagColor = Rgba(255, 204, 0), ink = Rgba(30, 30, 34);
+  if (ad.kind == AdItem::Kind::Banner) {
+    Rect r = ToPixels(BannerRect(ad));
+    ImVec2 a = V(r.x, r.y), b = V(r.x + r.w, r.y + r.h);
+    dl_->AddRectFilled(a, b, Rgba(248, 247, 240, 245));
+    dl_->AddRect(a, b, Rgba(120, 120, 120, 255), 0, 0, std::max(1.0f, s));
+    bool tall = ad.h > 120;
+    Rect tag = tall ? Rect{r.x + 8 * s, r.y + 8 * s, 96 * s, 26 * s}
+                    : Rect{r.x + 6 * s, r.y + (r.h - 24 * s) * 0.5f, 84 * s, 24 * s};
+    dl_->AddRectFilled(V(tag.x, tag.y), V(tag.x + tag.w, tag.y + tag.h), tagColor, 4 * s);
+    Text("TEST AD", tag, 16 * s, ink, 1, true);
+    std::string label = ad.text.empty() ? "Test banner" : ad.text;
+    if (tall) {
+      Rect pic{r.x + 12 * s, r.y + 44 * s, r.w - 24 * s, r.h - 100 * s};
+      dl_->AddRectFilledMultiColor(V(pic.x, pic.y), V(pic.x + pic.w, pic.y + pic.h),
+                                   Rgba(90, 160, 230), Rgba(120, 200, 170), Rgba(250, 210, 120),
+                                   Rgba(230, 140, 120));
+      Text(label, {r.x + 8 * s, r.y + r.h - 50 * s, r.w - 16 * s, 44 * s}, 20 * s, ink, 1, false);
+    } else {
+      Text(label, {tag.x + tag.w + 8 * s, r.y, r.w - tag.w - 22 * s, r.h}, 18 * s, ink, 0, false);
+    }
+    return;
+  }
+  // Full-screen ads cover the whole window, not only the canvas.
+  dl_->AddRectFilled(V(0, 0), V(static_cast<float>(pixelWidth), static_cast<float>(pixelHeight)),
+                     Rgba(8, 10, 16, 235));
+  Rect card = ToPixels({190, 90, 900, 540});
+  ImVec2 a = V(card.x, card.y), b = V(card.x + card.w, card.y + card.h);
+  dl_->AddRectFilledMultiColor(a, b, Rgba(40, 90, 170), Rgba(60, 150, 160), Rgba(230, 170, 80),
+                               Rgba(180, 70, 90));
+  dl_->AddRect(a, b, Rgba(255, 255, 255, 90), 0, 0, 2 * s);
+  Rect tag = ToPixels({540, 130, 200, 50});
+  dl_->AddRectFilled(V(tag.x, tag.y), V(tag.x + tag.w, tag.y + tag.h), tagColor, 8 * s);
+  Text("TEST AD", tag, 32 * s, ink, 1, true);
+  bool video = ad.kind == AdItem::Kind::RewardedVideo;
+  std::string title = !ad.text.empty() ? ad.text : video ? "Rewarded video" : "Interstitial";
+  Text(title, ToPixels({220, 220, 840, 80}), 46 * s, Rgba(255, 255, 255), 1, true, true);
+  if (video) {
+    char line[64];
+    if (ad.secondsLeft > 0)
+      std::snprintf(line, sizeof line, "Reward in %d s",
+                    static_cast<int>(std::ceil(ad.secondsLeft)));
+    else
+      std::snprintf(line, sizeof line, "Reward earned");
+    Text(line, ToPixels({220, 330, 840, 70}), 40 * s, Rgba(255, 255, 255), 1, true, true);
+    Rect bar = ToPixels({340, 440, 600, 18});
+    dl_->AddRectFilled(V(bar.x, bar.y), V(bar.x + bar.w, bar.y + bar.h), Rgba(0, 0, 0, 110),
+                       bar.h * 0.5f);
+    // The bar fills over the countdown; its length is unknown, so it eases towards full.
+    float t = ad.secondsLeft > 0 ? 1.0f / (1.0f + ad.secondsLeft * 0.25f) : 1.0f;
+    dl_->AddRectFilled(V(bar.x, bar.y), V(bar.x + bar.w * t, bar.y + bar.h), tagColor,
+                       bar.h * 0.5f);
+  } else {
+    Text("This is where the advertiser's picture would be.", ToPixels({220, 340, 840, 60}), 26 * s,
+         Rgba(255, 255, 255, 230), 1, false, true);
+  }
+  if (ad.closable) {
+    Rect c = ToPixels(kAdClose);
+    ImVec2 m = V(c.x + c.w * 0.5f, c.y + c.h * 0.5f);
+    float rad = c.w * 0.42f, k = rad * 0.42f;
+    dl_->AddCircleFilled(m, rad, Rgba(250, 250, 250), 32);
+    dl_->AddCircle(m, rad, Rgba(0, 0, 0, 120), 32, 2 * s);
+    dl_->AddLine(V(m.x - k, m.y - k), V(m.x + k, m.y + k), ink, 5 * s);
+    dl_->AddLine(V(m.x - k, m.y + k), V(m.x + k, m.y - k), ink, 5 * s);
+  }
+}
+
+// A white outline with a soft pulsing cyan glow, drawn just outside the control. White and
+// cyan keep it apart from the yellow the menus use to mark a chosen option; a dark
+// under-stroke keeps it visible on white and yellow buttons.
+void UiPainter::FocusRing(Rect ref) {
+  float s = canvas_.scale;
+  Rect r = ToPixels(ref);
+  float pad = 5 * s;
+  ImVec2 a = V(r.x - pad, r.y - pad), b = V(r.x + r.w + pad, r.y + r.h + pad);
+  float round = std::min(14 * s, (b.y - a.y) * 0.35f);
+  float pulse = 0.5f + 0.5f * std::sin(static_cast<float>(ImGui::GetTime()) * 5);
+  for (int i = 3; i >= 1; --i) {
+    float g = i * 3 * s;
+    dl_->AddRect(V(a.x - g, a.y - g), V(b.x + g, b.y + g),
+                 Rgba(70, 200, 255, static_cast<int>((90 + 80 * pulse) / i)), round + g, 0, 3 * s);
+  }
+  dl_->AddRect(a, b, Rgba(10, 12, 18, 220), round, 0, 8 * s);
+  dl_->AddRect(a, b, Rgba(255, 255, 255), round, 0, 4 * s);
+}
+
+void UiPainter::Help() {
+  float s = canvas_.scale;
+  const char* const kLines[][2] = {
+      {driveKeys_[0].c_str(), "accelerate"},
+      {driveKeys_[1].c_str(), "brake, then reverse"},
+      {driveKeys_[2].c_str(), "steer"},
+      {driveKeys_[3].c_str(), "brake"},
+      {"Tab / Shift+Tab", "highlight the next / previous button"},
+      {"Arrows (menus)", "highlight the nearest button that way"},
+      {"Return, Space", "press the highlighted button (Space in menus)"},
+      {"Left, Right", "change a highlighted slider (menus)"},
+      {"Esc", "back; closes a full-screen ad"},
+      {"P", "lights"},
+      {"F11", "fullscreen"},
+      {"H", "show or hide this help"},
+      {"Mouse / touch", "wheel, pedals, buttons"},
+      {"Gamepad", "stick steers, RT gas, LT / X brake, Back help"},
+      {"Gamepad menus", "D-pad / stick highlight, A press, B / Start back"},
+  };
+  int n = static_cast<int>(std::size(kLines));
+  Rect box = ToPixels({300, 60, 680, 70.0f + n * 34.0f});
+  dl_->AddRectFilled(V(box.x, box.y), V(box.x + box.w, box.y + box.h), Rgba(12, 14, 20, 225),
+                     16 * s);
+  dl_->AddRect(V(box.x, box.y), V(box.x + box.w, box.y + box.h), Rgba(255, 204, 0, 200), 16 * s, 0,
+               2 * s);
+  Text("Keys", {box.x, box.y + 10 * s, box.w, 40 * s}, 30 * s, Rgba(255, 204, 0), 1, true);
+  for (int i = 0; i < n; ++i) {
+    float y = box.y + (60 + i * 34.0f) * s;
+    Text(kLines[i][0], {box.x + 24 * s, y, 200 * s, 30 * s}, 20 * s, Rgba(255, 255, 255), 0, true);
+    Text(kLines[i][1], {box.x + 230 * s, y, box.w - 250 * s, 30 * s}, 20 * s, Rgba(210, 214, 224),
+         0, false);
+  }
+}
+
+void UiPainter::Paint(ImDrawList* list, const RenderView& view, const UiInput& input,
+                      const Canvas& canvas, int pixelWidth, int pixelHeight, float wheelDegrees,
+                      const Rect* focus, bool help) {
+  dl_ = list;
+  canvas_ = canvas;
+  if (view.hud.visible) Hud(view.hud, input, wheelDegrees);
+  for (const UIItem& item : view.ui) Item(item, input);
+  for (const AdItem& ad : view.ads)
+    if (ad.kind == AdItem::Kind::Banner) Ad(ad, pixelWidth, pixelHeight);
+  for (const AdItem& ad : view.ads)
+    if (ad.kind != AdItem::Kind::Banner) Ad(ad, pixelWidth, pixelHeight);
+  if (focus) FocusRing(*focus);
+  if (help) Help();
+  dl_ = nullptr;
+}
+
+}  // namespace bp

@@ -1,0 +1,59 @@
+// Paints the 2D layer with ImGui draw lists: UI items, the driving controls, test ads and the
+// key help, all laid out on the reference canvas.
+#pragma once
+
+#include <string>
+
+#include "engine/RenderView.hpp"
+#include "frontend/UiLayout.hpp"
+
+struct ImDrawList;
+struct ImFont;
+
+namespace bp {
+
+class Log;
+class UiInput;
+
+class UiPainter {
+ public:
+  bool BuildFonts(Log& log, float canvasScale);  // (re)fills ImGui's font atlas for this scale
+  bool FontsFit(float canvasScale) const;        // the atlas still suits this scale
+  void SetTextScale(float scale) { textScale_ = scale; }  // UI label size multiplier
+  // The key help's first lines: the keys bound to accelerate, reverse, steer and brake.
+  void SetDriveKeyLabels(const std::string (&labels)[4]) {
+    for (int i = 0; i < 4; ++i) driveKeys_[i] = labels[i];
+  }
+  // wheelDegrees: the steering wheel as drawn; focus: the keyboard/gamepad focus to outline
+  // (null for none), on the reference canvas; help: the key list is shown.
+  void Paint(ImDrawList* list, const RenderView& view, const UiInput& input, const Canvas& canvas,
+             int pixelWidth, int pixelHeight, float wheelDegrees, const Rect* focus, bool help);
+
+ private:
+  struct Sized {
+    ImFont* font;
+    float size;
+  };
+  Sized Font(bool bold, float pixels) const;
+  void Text(const std::string& text, Rect r, float size, unsigned color, int align, bool bold,
+            bool shadow = false);
+  Rect ToPixels(Rect r) const;
+  void Item(const UIItem& item, const UiInput& input);
+  void Hud(const DrivingHud& hud, const UiInput& input, float wheelDegrees);
+  void Ad(const AdItem& ad, int pixelWidth, int pixelHeight);
+  void FocusRing(Rect r);
+  void Help();
+
+  ImFont* regular_[3] = {};
+  ImFont* bold_[3] = {};
+  float sizes_[3] = {};
+  float builtScale_ = 0;
+  bool warnedFont_ = false;
+  float textScale_ = 1;
+  std::string driveKeys_[4] = {"Up / W", "Down / S", "Left, Right / A, D", "Space"};
+  // Valid during Paint.
+  ImDrawList* dl_ = nullptr;
+  Canvas canvas_;
+};
+
+}  // namespace bp

@@ -1,0 +1,69 @@
+#include "game/ads/AdNetworks.hpp"
+
+#include <map>
+
+#include "game/ads/AdsManager.hpp"
+#include "engine/Host.hpp"
+
+namespace bp {
+
+namespace {
+// Lets the scenario commands find the networks of the host they run on.
+std::map<const Host*, AdNetworks*>& ByHost() {
+  static std::map<const Host*, AdNetworks*> byHost;
+  return byHost;
+}
+}  // namespace
+
+AdNetworks* AdNetworks::On(const Host& host) {
+  auto it = ByHost().find(&host);
+  return it == ByHost().end() ? nullptr : it->second;
+}
+
+AdNetworks::AdNetworks(Host& host) : host_(&host) {
+  ByHost()[host_] = this;
+  if (host.settings().ads) {
+    first_ = std::make_unique<TestFirstNetwork>(host.random(), &host.log());
+    second_ = std::make_unique<TestSecondNetwork>(&host.log());
+  }
+  AdsManager::Instance().Bind(host.log(), host.progress(), first_.get(), second_.get());
+  // The host keeps its hooks for good; this one checks that the networks still exist.
+  std::weak_ptr<bool> alive = alive_;
+  host.frameHooks.push_back([this, alive](Host& h) {
+    if (alive.expired()) return;
+    double dt = h.clock().unscaledDeltaTime();
+    if (first_) first_->Update(dt);
+    if (second_) second_->Update(dt);
+  });
+}
+
+AdNetworks::~AdNetworks() {
+  // The host may already be gone; its address is only a key here.
+  if (auto it = ByHost().find(host_); it != ByHost().end() && it->second == this)
+    ByHost().erase(it);
+  alive_.reset();
+  AdsManager::Instance().Unbind();
+}
+
+AdsOnScreen AdNetworks::OnScreen() const {
+  AdsOnScreen out;
+  if (first_) out = first_->OnScreen();
+  if (second_) {
+    AdsOnScreen s = second_->OnScreen();
+    if (!out.fullScreen) out.fullScreen = s.fullScreen;
+    out.interstitialsShown += s.interstitialsShown;
+    out.videosShown += s.videosShown;
+  }
+  return out;
+}
+
+bool AdNetworks::TakesInput() const {
+  return (first_ && first_->TakesInput()) || (second_ && second_->TakesInput());
+}
+
+bool AdNetworks::PressClose() {
+  if (first_ && first_->PressClose()) return true;
+  return second_ && second_->PressClose();
+}
+
+}  // namespace bp

@@ -1,0 +1,40 @@
+// Puts the ad service on a host: creates the two offline test networks (none when the
+// host's settings switch ads off), binds AdsManager to them and to the host's log and store,
+// and advances them every frame in real time, so a frozen game clock does not stop ads
+// loading. The front end and the scenario runner read what is on screen from here.
+#pragma once
+
+#include <memory>
+
+#include "engine/ads/TestFirstNetwork.hpp"
+#include "engine/ads/TestSecondNetwork.hpp"
+
+namespace bp {
+
+class Host;
+
+class AdNetworks {
+ public:
+  explicit AdNetworks(Host& host);  // must go before the host boots; one per host
+  ~AdNetworks();                    // unbinds the service; the host may keep running
+
+  static AdNetworks* On(const Host& host);  // the networks put on that host, if any
+
+  TestFirstNetwork* first() { return first_.get(); }     // null with ads switched off
+  TestSecondNetwork* second() { return second_.get(); }  // null with ads switched off
+
+  AdsOnScreen OnScreen() const;  // both networks: banners, the full-screen ad, counts
+  bool TakesInput() const;       // a full-screen ad covers the game
+  bool PressClose();             // the player pressed the close control
+
+  AdNetworks(const AdNetworks&) = delete;
+  AdNetworks& operator=(const AdNetworks&) = delete;
+
+ private:
+  const Host* host_;
+  std::unique_ptr<TestFirstNetwork> first_;
+  std::unique_ptr<TestSecondNetwork> second_;
+  std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
+};
+
+}  // namespace bp

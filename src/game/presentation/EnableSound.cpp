@@ -1,0 +1,24 @@
+#include "game/presentation/EnableSound.hpp"
+
+#include "engine/Host.hpp"
+#include "engine/Input.hpp"
+#include "engine/ScriptInfo.hpp"
+#include "game/presentation/EnableLights.hpp"
+
+namespace bp {
+
+BP_REGISTER_SCRIPT(EnableSound);
+
+void EnableSound::Describe(ScriptInfo& s) {
+  s.Runtime("pSound", &EnableSound::pSound);
+}
+
+void EnableSound::Start() {
+  pSound = Ref<SoundSource>(&host().objects(), object().handle());
+}
+
+void EnableSound::Update() {
+  if (input().GetKeyUp(kToggleKey) && pSound) pSound->enabled = !pSound->enabled;
+}
+
+}  // namespace bp

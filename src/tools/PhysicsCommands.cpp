@@ -1,0 +1,125 @@
+// Scenario commands that drive and place the player's vehicle through the real physics:
+//   drive THROTTLE STEER BRAKE SECONDS   hold the pedals and the wheel (values -1..1)
+//   teleport TAG                         to the centre of the nearest active object tagged so
+//   teleport X Y Z YAW                   to a point, facing YAW degrees (0 = +Z)
+//   expect near TAG METRES               the vehicle stands within METRES (on the ground plane)
+//   expect speed-below KMH
+//   autopilot [SECONDS]                  drive the active level's path to its end
+#include <cmath>
+#include <cstdlib>
+
+#include "tools/Autopilot.hpp"
+#include "engine/Host.hpp"
+#include "engine/physics/PhysicsBridge.hpp"
+#include "tools/ScenarioRunner.hpp"
+#include "engine/physics/VehicleComponents.hpp"
+
+namespace bp {
+namespace {
+
+using Args = std::vector<std::string>;
+using Result = std::optional<std::string>;
+
+bool Num(const std::string& s, double& out) {
+  char* end = nullptr;
+  out = std::strtod(s.c_str(), &end);
+  return !s.empty() && *end == 0 && std::isfinite(out);
+}
+
+float GroundDistance(Vec3 a, Vec3 b) { return std::hypot(a.x - b.x, a.z - b.z); }
+
+SceneObject* NearestTagged(Host& host, const std::string& tag, Vec3 from, bool activeOnly) {
+  Scene* scene = host.activeScene();
+  SceneObject* best = nullptr;
+  float bestD = INFINITY;
+  host.objects().ForEach([&](SceneObject& o) {
+    if (!scene || o.sceneId() != scene->id || o.tag() != tag) return;
+    if (activeOnly && !o.activeInHierarchy()) return;
+    float d = GroundDistance(o.position(), from);
+    if (d < bestD) {
+      bestD = d;
+      best = &o;
+    }
+  });
+  return best;
+}
+
+void Place(Host& host, SceneObject& vehicle, Vec3 at, Quat facing) {
+  // Stand on whatever solid ground lies under the point.
+  if (auto hit = host.physics().Raycast(at + Vec3{0, 30, 0}, at - Vec3{0, 30, 0});
+      hit && hit->object != &vehicle)
+    at.y = hit->point.y;
+  vehicle.SetPosition(at);
+  vehicle.SetRotation(facing);
+}
+
+const bool registered = [] {
+  ScenarioRunner::AddCommand("drive", [](ScenarioRunner& r, const Args& a, const std::string&) -> Result {
+    double t, s, b, secs;
+    if (a.size() != 4 || !Num(a[0], t) || !Num(a[1], s) || !Num(a[2], b) || !Num(a[3], secs) ||
+        secs < 0)
+      return "usage: drive THROTTLE STEER BRAKE SECONDS";
+    if (!r.host().physics().ActiveVehicle()) return "no vehicle to drive";
+    FrameInput in;
+    in.throttle = float(t);
+    in.steer = float(s);
+    in.brake = float(b);
+    r.RunFrames(int(std::lround(secs * 60)), in);
+    return std::nullopt;
+  });
+  ScenarioRunner::AddCommand("teleport", [](ScenarioRunner& r, const Args& a, const std::string&) -> Result {
+    SceneObject* v = r.host().physics().ActiveVehicle();
+    if (!v) return "no vehicle to place";
+    if (a.size() == 1) {
+      SceneObject* target = NearestTagged(r.host(), a[0], v->position(), true);
+      if (!target) return "no active object tagged \"" + a[0] + "\"";
+      Quat facing = Quat::AxisAngle({0, 1, 0}, target->rotation().Yaw() * kDegToRad);
+      Place(r.host(), *v, target->position(), facing);
+      return std::nullopt;
+    }
+    double x, y, z, yaw;
+    if (a.size() != 4 || !Num(a[0], x) || !Num(a[1], y) || !Num(a[2], z) || !Num(a[3], yaw))
+      return "usage: teleport TAG | teleport X Y Z YAW";
+    Place(r.host(), *v, {float(x), float(y), float(z)},
+          Quat::AxisAngle({0, 1, 0}, float(yaw) * kDegToRad));
+    return std::nullopt;
+  });
+  ScenarioRunner::AddCommand("expect near", [](ScenarioRunner& r, const Args& a, const std::string&) -> Result {
+    double m;
+    if (a.size() != 2 || !Num(a[1], m)) return "usage: expect near TAG METRES";
+    SceneObject* v = r.host().physics().ActiveVehicle();
+    if (!v) return "no vehicle";
+    SceneObject* target = NearestTagged(r.host(), a[0], v->position(), false);
+    if (!target) return "no object tagged \"" + a[0] + "\"";
+    float d = GroundDistance(v->position(), target->position());
+    if (d > m) return "the vehicle is " + std::to_string(d) + " m from " + target->Path();
+    return std::nullopt;
+  });
+  ScenarioRunner::AddCommand("expect speed-below", [](ScenarioRunner& r, const Args& a, const std::string&) -> Result {
+    double kmh;
+    if (a.size() != 1 || !Num(a[0], kmh)) return "usage: expect speed-below KMH";
+    SceneObject* v = r.host().physics().ActiveVehicle();
+    if (!v) return "no vehicle";
+    float speed = std::fabs(v->Get<DrivableVehicle>()->speedKmh);
+    if (speed >= kmh) return "the speed is " + std::to_string(speed) + " km/h";
+    return std::nullopt;
+  });
+  ScenarioRunner::AddCommand("autopilot", [](ScenarioRunner& r, const Args& a, const std::string&) -> Result {
+    double limit = 180;
+    if (a.size() > 1 || (a.size() == 1 && !Num(a[0], limit))) return "usage: autopilot [SECONDS]";
+    Autopilot pilot(r.host());
+    if (!pilot.FindPath()) return "no active path to drive";
+    for (int i = 0; i < int(limit * 60) && !r.host().quitRequested(); ++i) {
+      if (!r.host().physics().ActiveVehicle()) return std::nullopt;  // the level took it away
+      FrameInput in;
+      pilot.Drive(in);
+      r.RunFrames(1, in);
+      if (pilot.finished()) return std::nullopt;
+    }
+    return "the path was not driven to its end in " + std::to_string(int(limit)) + " s";
+  });
+  return true;
+}();
+
+}  // namespace
+}  // namespace bp

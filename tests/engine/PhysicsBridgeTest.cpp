@@ -1,0 +1,142 @@
+#include <gtest/gtest.h>
+
+#include "engine/physics/PhysicsBridge.hpp"
+#include "tools/ScenarioRunner.hpp"
+#include "engine/ScriptInfo.hpp"
+#include "engine/physics/VehicleComponents.hpp"
+#include "support/TestHost.hpp"
+
+namespace bp {
+
+// Writes down every contact its object reports, with the tag the script sees.
+class ContactProbe : public Behaviour {
+ public:
+  std::vector<std::string> triggers, collisions;
+  static void Describe(ScriptInfo&) {}
+  void OnTriggerEnter(const Contact& c) override { triggers.push_back(c.tag); }
+  void OnCollisionEnter(const Contact& c) override { collisions.push_back(c.tag); }
+};
+BP_REGISTER_SCRIPT(ContactProbe);
+
+namespace {
+
+using test::FixtureAssets;
+using test::TestHost;
+
+class PhysicsBridgeTest : public ::testing::Test {
+ protected:
+  void SetUp() override { ASSERT_TRUE(t.Boot()); }
+  void Drive(float throttle, float steer, float brake, float seconds) {
+    FrameInput in;
+    in.throttle = throttle;
+    in.steer = steer;
+    in.brake = brake;
+    for (int i = 0; i < int(seconds * 60); ++i) t.host->Frame(1.0f / 60, in);
+  }
+  SceneObject& Bus() { return *t.host->Find("Bus"); }
+  ContactProbe& BusProbe() { return *Bus().Get<ContactProbe>(); }
+  TestHost t{FixtureAssets("physics")};
+};
+
+TEST_F(PhysicsBridgeTest, DrivingIntoTheZoneReportsOneTriggerBeginOnBothSides) {
+  Drive(1, 0, 0, 9);
+  EXPECT_GT(Bus().position().z, 30);
+  EXPECT_EQ(BusProbe().triggers, (std::vector<std::string>{"Complete"}));
+  EXPECT_EQ(t.Script<ContactProbe>("Zone")->triggers, (std::vector<std::string>{"Player"}));
+}
+
+TEST_F(PhysicsBridgeTest, PersistingOverlapIsNotReportedTwiceButReentryIs) {
+  SceneObject& bus = Bus();
+  bus.SetPosition({0, 0, 30});
+  t.Frames(60);
+  EXPECT_EQ(BusProbe().triggers.size(), 1u);
+  bus.SetPosition({0, 0, 0});
+  t.Frames(10);
+  bus.SetPosition({0, 0, 30});
+  t.Frames(10);
+  EXPECT_EQ(BusProbe().triggers.size(), 2u);
+}
+
+TEST_F(PhysicsBridgeTest, SolidObjectReportsCollisionWithItsTag) {
+  Bus().SetPosition({0, 0, 50});
+  Drive(1, 0, 0, 5);
+  ASSERT_FALSE(BusProbe().collisions.empty());
+  EXPECT_EQ(BusProbe().collisions.front(), "Water");
+}
+
+TEST_F(PhysicsBridgeTest, DestroyedOrDeactivatedZoneReportsNothing) {
+  t.host->Find("Zone")->SetActive(false);
+  Drive(1, 0, 0, 9);
+  EXPECT_TRUE(BusProbe().triggers.empty());
+}
+
+TEST_F(PhysicsBridgeTest, KinematicSwitchFreezesTheVehicleWithinAStep) {
+  Drive(1, 0, 0, 3);
+  ASSERT_GT(std::fabs(Bus().Get<DrivableVehicle>()->speedKmh), 5);
+  Bus().Get<RigidBody>()->SetKinematic(true);
+  t.Frames(1);
+  Vec3 held = Bus().position();
+  Drive(1, 0, 0, 2);
+  EXPECT_LT(Distance(Bus().position(), held), 0.01f);
+}
+
+TEST_F(PhysicsBridgeTest, KinematicStoneMadeDynamicFalls) {
+  SceneObject& stone = *t.host->Find("Stone");
+  t.Frames(30);
+  EXPECT_FLOAT_EQ(stone.position().y, 5);
+  stone.Get<RigidBody>()->SetKinematic(false);
+  t.Frames(120);
+  EXPECT_LT(stone.position().y, 1);
+}
+
+TEST_F(PhysicsBridgeTest, ScenarioTeleportsIntoTheTaggedZone) {
+  ScenarioRunner r(*t.host);
+  EXPECT_EQ(r.Run("teleport Complete\nframes 2\nexpect near Complete 0.5\nexpect speed-below 1\n"), 0)
+      << r.lastOutput;
+  EXPECT_EQ(BusProbe().triggers, (std::vector<std::string>{"Complete"}));
+}
+
+TEST_F(PhysicsBridgeTest, FollowCameraTrailsThePlayersVehicleAndHoldsWhileFrozen) {
+  SceneObject& cam = *t.host->Find("Cam");
+  t.host->clock().timeScale = 0;
+  t.Frames(30);
+  EXPECT_EQ(cam.position(), (Vec3{0, 10, -40}));
+  t.host->clock().timeScale = 1;
+  t.Frames(300);
+  Vec3 behind = Bus().position() - Bus().rotation().Forward() * 14 + Vec3{0, 6, 0};
+  EXPECT_LT(Distance(cam.position(), behind), 0.5f);
+  EXPECT_GT(Dot(cam.rotation().Forward(), Bus().position() - cam.position()), 0);
+}
+
+TEST_F(PhysicsBridgeTest, WheelObjectsSteerAndSpinWithTheVehicle) {
+  SceneObject& front = *t.host->Find("Bus/Model/Wheel0");
+  SceneObject& rear = *t.host->Find("Bus/Model/Wheel2");
+  Quat rearBefore = rear.rotation();
+  Drive(0.6f, 1, 0, 1.5f);
+  float busYaw = Bus().rotation().Yaw();
+  EXPECT_GT(front.rotation().Yaw() - busYaw, 10);            // steered right
+  EXPECT_NEAR(rear.rotation().Yaw() - busYaw, 0, 1);         // rear wheels only spin
+  EXPECT_FALSE(rear.rotation() == rearBefore);
+  EXPECT_LT(Distance(front.position(), Bus().position()), 8);  // where the physics has it
+}
+
+TEST_F(PhysicsBridgeTest, SameInputGivesBitIdenticalRuns) {
+  auto run = [] {
+    TestHost h(FixtureAssets("physics"));
+    h.Boot();
+    for (int i = 0; i < 10000; ++i) {
+      FrameInput in;
+      in.throttle = (i / 600) % 2 ? -0.5f : 1.0f;
+      in.steer = std::sin(i * 0.01f);
+      h.host->Frame(1.0f / 60, in);
+    }
+    SceneObject* bus = h.host->Find("Bus");
+    return std::pair(bus->position(), bus->rotation());
+  };
+  auto a = run(), b = run();
+  EXPECT_EQ(a.first, b.first);
+  EXPECT_EQ(a.second, b.second);
+}
+
+}  // namespace
+}  // namespace bp

@@ -1,0 +1,176 @@
+#include <gtest/gtest.h>
+#include <stdlib.h>
+
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+#include "engine/Log.hpp"
+#include "engine/Settings.hpp"
+
+namespace bp {
+namespace {
+
+namespace fs = std::filesystem;
+
+std::string ReadFile(const fs::path& p) {
+  std::ifstream in(p, std::ios::binary);
+  std::stringstream s;
+  s << in.rdbuf();
+  return s.str();
+}
+
+class SettingsTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    std::string tmpl = (fs::temp_directory_path() / "bp-settings-XXXXXX").string();
+    ASSERT_NE(mkdtemp(tmpl.data()), nullptr);
+    dir_ = tmpl;
+    path_ = (dir_ / "busparking" / "settings.json").string();
+    log_.SetEcho(false);
+    log_.AddListener([this](LogLevel level, std::string_view text) {
+      if (level != LogLevel::Info) warnings_.emplace_back(text);
+    });
+  }
+  void TearDown() override { fs::remove_all(dir_); }
+  void Write(const std::string& text) {
+    fs::create_directories(fs::path(path_).parent_path());
+    std::ofstream(path_, std::ios::binary) << text;
+  }
+
+  fs::path dir_;
+  std::string path_;
+  Log log_;
+  std::vector<std::string> warnings_;
+};
+
+TEST_F(SettingsTest, FirstRunWritesTheDefaultsWhichReadBackTheSame) {
+  FrontendSettings s;
+  EXPECT_TRUE(LoadSettings(path_, s, log_));
+  EXPECT_TRUE(warnings_.empty());
+  std::string written = ReadFile(path_);
+  EXPECT_EQ(written, SettingsJson(FrontendSettings{}));
+  EXPECT_EQ(fs::directory_iterator(fs::path(path_).parent_path())->path(), fs::path(path_))
+      << "no temporary file is left behind";
+
+  FrontendSettings again;
+  again.width = 1;  // overwritten by the file
+  EXPECT_TRUE(LoadSettings(path_, again, log_));
+  EXPECT_EQ(again.width, 1280);
+  EXPECT_EQ(again.keys.throttle, (std::vector<std::string>{"Up", "W"}));
+  EXPECT_EQ(ReadFile(path_), written);
+}
+
+TEST_F(SettingsTest, ANamedFileThatIsMissingIsNotMade) {
+  FrontendSettings s;
+  EXPECT_FALSE(LoadSettings(path_, s, log_, /*writeDefaults=*/false));
+  ASSERT_EQ(warnings_.size(), 1u);
+  EXPECT_NE(warnings_[0].find("no such file"), std::string::npos) << warnings_[0];
+  EXPECT_FALSE(fs::exists(path_));
+}
+
+TEST_F(SettingsTest, PlayerChoicesAreRead) {
+  Write(R"({"width": 1920, "height": 1080, "fullscreen": true, "vsync": false, "uiScale": 1.25,
+            "steeringSensitivity": 0.5, "shadowMapSize": 0, "renderScale": 0.75,
+            "keys": {"throttle": ["I"], "brake": "Left Shift"}})");
+  FrontendSettings s;
+  EXPECT_TRUE(LoadSettings(path_, s, log_));
+  EXPECT_TRUE(warnings_.empty());
+  EXPECT_EQ(s.width, 1920);
+  EXPECT_EQ(s.height, 1080);
+  EXPECT_TRUE(s.fullscreen);
+  EXPECT_FALSE(s.vsync);
+  EXPECT_FLOAT_EQ(s.uiScale, 1.25f);
+  EXPECT_FLOAT_EQ(s.steeringSensitivity, 0.5f);
+  EXPECT_EQ(s.shadowMapSize, 0);
+  EXPECT_FLOAT_EQ(s.renderScale, 0.75f);
+  EXPECT_EQ(s.keys.throttle, (std::vector<std::string>{"I"}));
+  EXPECT_EQ(s.keys.brake, (std::vector<std::string>{"Left Shift"}));
+  EXPECT_EQ(s.keys.reverse, (std::vector<std::string>{"Down", "S"})) << "unnamed keys keep theirs";
+}
+
+// A bad file: one warning line that names the file and each problem; the file is untouched.
+TEST_F(SettingsTest, BadFilesAreReportedOnceAndKept) {
+  struct Case {
+    const char* text;
+    const char* problem;  // in the warning
+    int width;            // what the settings end with
+  };
+  const Case cases[] = {
+      {"{ \"width\": 1024,", "line 1, column 17", 1280},
+      {"", "line 1, column 1", 1280},
+      {"[1, 2]", "expected an object of settings", 1280},
+      {R"({"width": 1024, "vsync": "often"})", "vsync: expected true or false", 1024},
+      {R"({"width": 100})", "width: expected a whole number from 320 to 16384", 1280},
+      {R"({"width": 1024.5})", "width: expected a whole number", 1280},
+      {R"({"width": 1024, "uiScale": 9})", "uiScale: expected a number from 0.75 to 1.5", 1024},
+      {R"({"widht": 1024})", "widht: not a setting", 1280},
+      {R"({"keys": {"brake": [1]}})", "keys.brake: expected a key name or a list of key names",
+       1280},
+      {R"({"keys": {"jump": "J"}})", "keys.jump: not a setting", 1280},
+      {R"({"keys": "WASD"})", "keys: expected an object", 1280},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.text);
+    Write(c.text);
+    warnings_.clear();
+    FrontendSettings s;
+    EXPECT_FALSE(LoadSettings(path_, s, log_));
+    ASSERT_EQ(warnings_.size(), 1u);
+    EXPECT_NE(warnings_[0].find("settings: " + path_ + ": "), std::string::npos) << warnings_[0];
+    EXPECT_NE(warnings_[0].find(c.problem), std::string::npos) << warnings_[0];
+    EXPECT_EQ(warnings_[0].find('\n'), std::string::npos);
+    EXPECT_EQ(s.width, c.width);
+    EXPECT_TRUE(s.vsync);
+    EXPECT_EQ(ReadFile(path_), c.text);
+  }
+}
+
+TEST_F(SettingsTest, EveryProblemGoesOnTheOneLine) {
+  Write(R"({"width": "wide", "fullscreen": 1, "height": 900})");
+  FrontendSettings s;
+  LoadSettings(path_, s, log_);
+  ASSERT_EQ(warnings_.size(), 1u);
+  EXPECT_NE(warnings_[0].find("width: expected a whole number"), std::string::npos);
+  EXPECT_NE(warnings_[0].find("; fullscreen: expected true or false"), std::string::npos);
+  EXPECT_EQ(s.height, 900);
+}
+
+TEST_F(SettingsTest, UnreadableOrUnwritablePlacesFallBackToTheDefaults) {
+  // A folder where the file should be: not read, not replaced.
+  fs::create_directories(path_);
+  FrontendSettings s;
+  EXPECT_FALSE(LoadSettings(path_, s, log_));
+  ASSERT_EQ(warnings_.size(), 1u);
+  EXPECT_NE(warnings_[0].find("cannot read"), std::string::npos) << warnings_[0];
+  EXPECT_TRUE(fs::is_directory(path_));
+
+  // A file where the folder should be: the defaults, with a warning, and nothing written.
+  warnings_.clear();
+  std::string blocked = (dir_ / "file" / "settings.json").string();
+  std::ofstream(dir_ / "file") << "x";
+  FrontendSettings t;
+  LoadSettings(blocked, t, log_);
+  ASSERT_EQ(warnings_.size(), 1u);
+  EXPECT_NE(warnings_[0].find("cannot create"), std::string::npos) << warnings_[0];
+  EXPECT_EQ(t.width, 1280);
+}
+
+TEST_F(SettingsTest, DefaultPathFollowsXdgConfigHome) {
+  const char* old = getenv("XDG_CONFIG_HOME");
+  std::string saved = old ? old : "";
+  setenv("XDG_CONFIG_HOME", "/cfg", 1);
+  EXPECT_EQ(DefaultSettingsPath(), "/cfg/busparking/settings.json");
+  setenv("XDG_CONFIG_HOME", "relative", 1);  // not absolute: ignored, as XDG says
+  std::string home = getenv("HOME") ? getenv("HOME") : "";
+  if (!home.empty()) {
+    EXPECT_EQ(DefaultSettingsPath(), home + "/.config/busparking/settings.json");
+  }
+  if (old)
+    setenv("XDG_CONFIG_HOME", saved.c_str(), 1);
+  else
+    unsetenv("XDG_CONFIG_HOME");
+}
+
+}  // namespace
+}  // namespace bp
