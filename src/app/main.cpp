@@ -99,6 +99,7 @@ int ValidateLevels(const CommandLine& cl, const std::string& assets) {
   }
   ValidatorFilter filter;
   filter.mode = cl.validateMode.value_or(0);
+  filter.level = cl.validateLevel.value_or(-1);
   filter.vehicle = cl.validateVehicle.value_or(-1);
   int passed = 0, failed = 0;
   for (const LevelReport& r : validator.RunAll(filter)) {

@@ -195,6 +195,7 @@ std::vector<LevelReport> LevelValidator::RunAll(ValidatorFilter filter, int jobs
     if (filter.mode && mode != filter.mode) continue;
     for (int level = 0; level < kLevelsPerMode; ++level)
       for (int v : vehicles) {
+        if (filter.level >= 0 && level != filter.level) continue;
         LevelReport r;
         r.mode = mode;
         r.level = level;

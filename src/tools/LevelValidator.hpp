@@ -22,6 +22,7 @@ struct LevelReport {
 
 struct ValidatorFilter {
   int mode = 0;      // 1-4, or 0 for every mode
+  int level = -1;    // 0-9, or -1 for every level
   int vehicle = -1;  // an index of scenes/vehicles.json, or -1 for every vehicle
 };
 
