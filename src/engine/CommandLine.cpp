@@ -30,7 +30,7 @@ const Flag kFlags[] = {
     {"--print-progress", nullptr, "print every saved key as KEY int|float VALUE and exit"},
     {"--no-ads", nullptr, "run with the ad networks switched off"},
     {"--autopilot", nullptr, "the demo: menus to a level, driven by the autopilot"},
-    {"--validate-levels", nullptr, "drive every parking level with the autopilot and report"},
+    {"--validate-levels", nullptr, "drive every parking level with every vehicle and report"},
     {"--mode", "N", "with --validate-levels: only parking mode N (1-4)"},
     {"--level", "N", "with --validate-levels: only level N of each mode (0-9)"},
     {"--vehicle", "N", "with --validate-levels: only vehicle N (0 is the first)"},

@@ -45,6 +45,7 @@ struct SharedReport {
   enum State : int { kPending, kRunning, kDone };
   std::atomic<int> state{kPending};
   char result[120] = {};
+  char touched[120] = {};
   double seconds = 0;
   int limit = 0;
   double marginPercent = 0;
@@ -169,7 +170,8 @@ LevelReport LevelValidator::Run(int mode, int level, int vehicle) const {
       break;
     }
     if (seen == Seen::Fail) {
-      r.result = "fail: " + touched;
+      r.result = "fail";
+      r.touched = touched;
       r.seconds = used;
       break;
     }
@@ -240,6 +242,7 @@ std::vector<LevelReport> LevelValidator::RunAll(ValidatorFilter filter, int jobs
         if (known(r)) r = Run(r.mode, r.level, r.vehicle);
         else unknown(r);
         std::snprintf(s.result, sizeof s.result, "%s", r.result.c_str());
+        std::snprintf(s.touched, sizeof s.touched, "%s", r.touched.c_str());
         s.seconds = r.seconds;
         s.limit = r.limit;
         s.marginPercent = r.marginPercent;
@@ -260,6 +263,7 @@ std::vector<LevelReport> LevelValidator::RunAll(ValidatorFilter filter, int jobs
     LevelReport& r = out[i];
     if (s.state == SharedReport::kDone) {
       r.result = s.result;
+      r.touched = s.touched;
       r.seconds = s.seconds;
       r.limit = s.limit;
       r.marginPercent = s.marginPercent;
@@ -278,7 +282,9 @@ std::string LevelValidator::Row(const LevelReport& r) {
                 "mode %d  level %d  vehicle %d %-14s %-9s %6.1f s of %4d s  margin %5.1f %%%s",
                 r.mode, r.level, r.vehicle, r.vehicleName.c_str(), r.result.c_str(), r.seconds,
                 r.limit, r.marginPercent, r.passed ? "" : "  <-- FAILED");
-  return b;
+  std::string row = b;
+  if (!r.touched.empty()) row += " (touched " + r.touched + ")";
+  return row;
 }
 
 }  // namespace bp

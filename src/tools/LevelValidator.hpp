@@ -14,6 +14,7 @@ struct LevelReport {
   int vehicle = 0;
   std::string vehicleName;
   std::string result;   // "complete", "fail", "timeout", or "error: ..."
+  std::string touched;  // on a failure: the hazard nearest to the vehicle when it failed
   double seconds = 0;   // game seconds until the finish zone was entered
   int limit = 0;        // the level's time limit
   double marginPercent = 0;
