@@ -20,6 +20,7 @@
 #include "engine/physics/PhysicsBridge.hpp"
 #include "engine/store/SavedProgress.hpp"
 #include "game/level/ParkingMode.hpp"
+#include "game/state/ProgressKeys.hpp"
 #include "tools/Autopilot.hpp"
 
 namespace bp {
@@ -133,12 +134,12 @@ LevelReport LevelValidator::Run(int mode, int level, int vehicle) const {
   // A fresh store with this level chosen and unlocked, this vehicle bought and chosen, the
   // tutorial already seen.
   SavedProgress& p = host.progress();
-  p.SetInt(m.mode.currentLevelKey, level);
-  p.SetInt(m.mode.unlockedLevelKey, level);
-  p.SetInt("vehicle", vehicle);
-  if (vehicle > 0) p.SetInt("gun" + std::to_string(vehicle), 1);
-  p.SetInt("tut", 1);
-  p.SetFloat("soundvalue", 1);
+  p.Set(m.mode.currentLevelKey, level);
+  p.Set(m.mode.unlockedLevelKey, level);
+  p.Set(keys::Vehicle, vehicle);
+  if (vehicle > 0) p.Set(keys::Gun(vehicle), 1);
+  p.Set(keys::Tutorial, 1);
+  p.Set(keys::SoundValue, 1.0f);
   if (!host.Boot(m.mode.scene)) {
     r.result = "error: the scene did not load";
     return r;
