@@ -11,6 +11,7 @@
 //   Repairs ..... KeyRule, Repair (types and ranges a game gives at start-up)
 #pragma once
 
+#include <concepts>
 #include <cstdint>
 #include <functional>
 #include <map>
@@ -22,6 +23,7 @@
 #include <vector>
 
 #include "engine/store/ProgressValue.hpp"
+#include "engine/store/StoreKey.hpp"
 
 namespace bp {
 
@@ -50,6 +52,17 @@ class SavedProgress {
   float GetFloat(std::string_view key);               // 0.0 if never written
   void SetFloat(std::string_view key, float value);   // marks dirty only if changed
   bool HasKey(std::string_view key) const;            // whether the key was ever written
+
+  // The same through a typed key: the value must be of the key's own type, exactly.
+  int32_t Get(StoreKey<int32_t> key) { return GetInt(key.name); }
+  float Get(StoreKey<float> key) { return GetFloat(key.name); }
+  template <std::same_as<int32_t> V>
+  void Set(StoreKey<int32_t> key, V value) { SetInt(key.name, value); }
+  template <std::same_as<float> V>
+  void Set(StoreKey<float> key, V value) { SetFloat(key.name, value); }
+  template <class T>
+  bool Has(StoreKey<T> key) const { return HasKey(key.name); }
+
 
   // Hands the dirty keys to the writer thread; never waits for the disk. The writer's reports
   // (a failed commit, once) are logged here.
