@@ -54,7 +54,9 @@ void DescribeBuiltins(ComponentRegistry& r) {
   r.Add<SoundSource>("SoundSource")
       .Field("clip", &SoundSource::clip)
       .Field("volume", &SoundSource::volume)
-      .Field("loop", &SoundSource::loop);
+      .Field("loop", &SoundSource::loop)
+      .Field("playOnAwake", &SoundSource::playOnAwake)
+      .Field("spatial", &SoundSource::spatial);
 
   r.Add<Collider>("Collider")
       .Custom<Collider>("shape", [](Collider& k, FieldSource& src) {
