@@ -1,5 +1,5 @@
-// Puts the ad service on a host: creates the two offline test networks (none when the
-// host's settings switch ads off), binds AdsManager to them and to the host's log and store,
+// Puts the ad service on a host: creates the two offline networks, as the house network (the
+// game's own cards) or as test ads, after the host's settings (none when they switch ads off), binds AdsManager to them and to the host's log and store,
 // and advances them every frame in real time, so a frozen game clock does not stop ads
 // loading. The front end and the scenario runner read what is on screen from here.
 #pragma once
@@ -8,6 +8,7 @@
 
 #include "engine/ads/TestFirstNetwork.hpp"
 #include "engine/ads/TestSecondNetwork.hpp"
+#include "game/ads/HouseCards.hpp"
 
 namespace bp {
 
@@ -32,6 +33,7 @@ class AdNetworks {
 
  private:
   const Host* host_;
+  std::unique_ptr<HouseCards> cards_;  // the house network's inventory
   std::unique_ptr<TestFirstNetwork> first_;
   std::unique_ptr<TestSecondNetwork> second_;
   std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
