@@ -10,6 +10,8 @@
 
 namespace bp {
 
+class ModelLibrary;
+
 // Unit meshes, all centred on the origin: Box a 1 m cube; Sphere 1 m across; Cylinder 1 m across
 // and 1 m tall along Y; Capsule 0.5 m across and 1 m tall along Y; Cone 1 m across at its base
 // (y -0.5) with its tip at y 0.5; Plane 1 x 1 m in XZ facing +Y; Quad 1 x 1 m in XY facing -Z.
@@ -25,7 +27,9 @@ struct DrawItem {
   Color color;                       // material main colour
   ShaderKind shader = ShaderKind::Lit;
   bool castsShadow = true;
-  int model = -1;                    // a loaded model's mesh (ModelTable id) instead, when >= 0
+  int model = -1;                    // a model's mesh (ModelLibrary id) instead, when >= 0
+  int texture = -1;                  // the material's texture (ModelLibrary id), or -1
+  float tiling = 1;                  // its repeats per metre on primitives
 };
 
 struct LightItem {
@@ -110,6 +114,7 @@ struct RenderView {
   float volume = 1;                  // global sound volume 0..1
   std::vector<SoundEvent> sounds;    // clips to start this frame
   EngineSound engine;
+  ModelLibrary* models = nullptr;    // the meshes and textures the draws name
 };
 
 // What the player did since the last frame, as the front end saw it.

@@ -7,6 +7,7 @@
 
 #include "engine/Behaviour.hpp"
 #include "engine/Host.hpp"
+#include "engine/ModelLibrary.hpp"
 #include "engine/ScriptInfo.hpp"
 #include "engine/physics/VehicleComponents.hpp"
 #include "engine/physics/VehicleSettings.hpp"
@@ -325,6 +326,16 @@ void Builder::Materials(const json& doc) {
     Reader r{entry, file_, "", "materials." + name};
     r.Str("shader", m->shader);
     r.Col("color", m->color);
+    std::string texture;
+    r.Str("texture", texture);
+    r.Num("tiling", m->tiling);
+    if (!texture.empty()) {
+      try {
+        m->texture = host_.models().Texture(texture);
+      } catch (const ModelError& e) {
+        r.Fail("texture", e.what());
+      }
+    }
     r.used.insert("type");
     r.Done();
     scene_.materials[name] = std::move(m);
@@ -506,9 +517,20 @@ void Builder::Component(SceneObject& o, const json& c, ObjectHandle base, const 
                             {"Cylinder", MeshKind::Cylinder}, {"Capsule", MeshKind::Capsule},
                             {"Plane", MeshKind::Plane}, {"Cone", MeshKind::Cone},
                             {"Quad", MeshKind::Quad}});
-    std::string mat;
+    std::string mat, model, node, shader;
     r.Str("material", mat);
+    r.Str("shader", shader);
     r.Bool("castShadows", k.castShadows);
+    r.Str("model", model);
+    r.Str("node", node);
+    if (!node.empty() && model.empty()) r.Fail("node", "a node needs the model file it is in");
+    if (!model.empty()) {
+      try {
+        k.model = host_.models().Model(model, node);
+      } catch (const ModelError& e) {
+        r.Fail(node.empty() ? "model" : "node", e.what());
+      }
+    }
     if (const json* col = r.Get("color")) {
       // A colour of its own: a private material, not shared with anything.
       Color cc;
@@ -521,10 +543,15 @@ void Builder::Component(SceneObject& o, const json& c, ObjectHandle base, const 
         Material* shared = scene_.FindMaterial(mat);
         if (!shared) r.Fail("material", "no material \"" + mat + "\" in the scene");
         m->shader = shared->shader;
+        m->texture = shared->texture;
+        m->tiling = shared->tiling;
       }
+      if (!shader.empty()) m->shader = shader;  // e.g. a lamp's glowing lens
       k.material = m.get();
       scene_.materials[m->name] = std::move(m);
       (void)col;
+    } else if (!shader.empty()) {
+      r.Fail("shader", "a renderer's own shader goes with its own colour");
     } else if (!mat.empty()) {
       k.material = scene_.FindMaterial(mat);
       if (!k.material) r.Fail("material", "no material \"" + mat + "\" in the scene");
