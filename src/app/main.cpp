@@ -19,19 +19,22 @@
 #endif
 #include "engine/Host.hpp"
 #include "engine/store/SavedProgress.hpp"
+#include "game/state/ProgressKeys.hpp"
 #include "tools/ScenarioRunner.hpp"
 
 namespace {
 
 using namespace bp;
 
+// Reads the file as it stands: nothing is written, created or moved, even for a damaged file.
 int PrintProgress(const CommandLine& cl, Log& log) {
-  auto store = SavedProgress::Open(cl.savePath.value_or(CommandLine::DefaultSavePath()), log);
+  bool ok = false;
+  auto store = SavedProgress::OpenReadOnly(cl.savePath.value_or(CommandLine::DefaultSavePath()), log, ok);
   for (auto& e : store->All()) {
     if (e.type == SavedProgress::Type::Int) std::printf("%s int %d\n", e.key.c_str(), e.i);
     else std::printf("%s float %.9g\n", e.key.c_str(), double(e.f));
   }
-  return 0;
+  return ok ? 0 : 1;
 }
 
 // The attract demo: menus to parking mode one, level 0, which the autopilot drives. It prints
@@ -42,7 +45,7 @@ int RunDemo(Host& host, std::function<bool()> afterFrame) {
   std::string demo = host.settings().assetsDir + "/scenarios/demo.scn";
   int result = runner.RunFile(demo);
   std::printf("demo: %s; cash %d\n", result == 0 ? "level completed" : "did not finish",
-              host.progress().GetInt("Total_Cash"));
+              host.progress().Get(keys::TotalCash));
   return result;
 }
 
@@ -93,15 +96,18 @@ int RunMonkey(const CommandLine& cl, const std::string& assets, Log& log) {
 
 int ValidateLevels(const CommandLine& cl, const std::string& assets) {
   LevelValidator validator(assets);
+  if (!validator.error().empty()) {
+    std::fprintf(stderr, "busparking: %s\n", validator.error().c_str());
+    return 2;
+  }
+  ValidatorFilter filter;
+  filter.mode = cl.validateMode.value_or(0);
+  filter.level = cl.validateLevel.value_or(-1);
+  filter.vehicle = cl.validateVehicle.value_or(-1);
   int passed = 0, failed = 0;
-  for (int mode = 1; mode <= 4; ++mode) {
-    if (cl.validateMode && *cl.validateMode != mode) continue;
-    for (int level = 0; level < 10; ++level) {
-      LevelReport r = validator.Run(mode, level);
-      std::printf("%s\n", LevelValidator::Row(r).c_str());
-      std::fflush(stdout);
-      (r.passed ? passed : failed)++;
-    }
+  for (const LevelReport& r : validator.RunAll(filter)) {
+    std::printf("%s\n", LevelValidator::Row(r).c_str());
+    (r.passed ? passed : failed)++;
   }
   std::printf("%d passed, %d failed\n", passed, failed);
   return failed ? 1 : 0;
