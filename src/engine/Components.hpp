@@ -62,6 +62,7 @@ class Renderer : public Component {
  public:
   MeshKind mesh = MeshKind::Box;
   int model = -1;                   // a model's mesh (ModelLibrary id) drawn instead of `mesh`
+  std::string modelNode;            // its node in the model file, as the scene names it
   Material* material = nullptr;     // owned by the scene
   bool castShadows = true;
 };

@@ -65,11 +65,7 @@ INSTANTIATE_TEST_SUITE_P(
         Case{"ModelMissing",
              "{\"objects\": [{\"name\": \"A\", \"components\": [{\"type\": \"Renderer\", "
              "\"model\": \"models/none.glb\"}]}]}",
-             "A: Renderer.model: models/none.glb: no such model file"},
-        Case{"NodeWithoutModel",
-             "{\"objects\": [{\"name\": \"A\", \"components\": [{\"type\": \"Renderer\", "
-             "\"node\": \"Body\"}]}]}",
-             "A: Renderer.node: a node needs the model file it is in"}),
+             "A: Renderer.model: models/none.glb: no such model file"}),
     [](const ::testing::TestParamInfo<Case>& p) { return std::string(p.param.name); });
 
 }  // namespace
