@@ -4,6 +4,7 @@
 #include "engine/Host.hpp"
 #include "engine/store/SavedProgress.hpp"
 #include "engine/ScriptInfo.hpp"
+#include "game/level/FreeMode.hpp"
 #include "game/state/ProgressKeys.hpp"
 
 namespace bp {
@@ -13,10 +14,7 @@ SceneObject* FreeModeTarget(FollowCamera& camera, SceneObject* found) {
   Host& host = camera.host();
   if (host.scenes().ActiveSceneName() != "FreeMode") return found;
   for (Behaviour* b : host.ScriptsOf("FreeMode")) {
-    const ScriptInfo::FieldInfo* f = b->info().FindField("player");
-    if (!f || !f->objectAt) return found;
-    auto h = f->objectAt(*b, size_t(std::max(0, host.progress().Get(keys::Vehicle))));
-    SceneObject* o = h ? host.objects().Get(*h) : nullptr;
+    SceneObject* o = static_cast<FreeMode*>(b)->DrivenVehicle().get();
     return o ? o : found;
   }
   return found;
