@@ -12,6 +12,7 @@
 namespace bp {
 
 namespace {
+thread_local Host* current = nullptr;
 constexpr int kSurvivorsSceneId = 1;
 constexpr int kMaxChainedLoads = 16;
 }  // namespace
@@ -29,9 +30,13 @@ Host::Host(HostSettings settings, Log& log)
   survivors_->name = "DontDestroyOnLoad";
   scheduler_.stopPass = [this] { return pendingLoad_ && pendingLoad_->framesLeft == 0; };
   progress_ = SavedProgress::Open(settings_.savePath, log_);
+  current = this;
 }
 
+Host* Host::Current() { return current; }
+
 Host::~Host() {
+  if (current == this) current = nullptr;
   // Scripts go before the services they may reach in their destructors.
   if (active_) UnloadScene(*active_);
   UnloadScene(*survivors_);
@@ -39,6 +44,7 @@ Host::~Host() {
 }
 
 bool Host::Boot(std::optional<std::string> sceneName) {
+  current = this;
   std::string buildFile = settings_.assetsDir + "/scenes/build.json";
   try {
     nlohmann::json doc = SceneLoader::ReadJson(buildFile);
@@ -84,6 +90,7 @@ void Host::RequestQuit(int code) {
 }
 
 void Host::Shutdown() {
+  current = this;
   if (progress_) {
     progress_->Commit();
     progress_->Checkpoint();
@@ -330,6 +337,7 @@ void Host::ApplyInput(const FrameInput& in) {
 }
 
 void Host::ClickButton(ObjectHandle handle) {
+  current = this;
   SceneObject* o = objects_.Get(handle);
   if (!o || !o->activeInHierarchy()) return;
   std::vector<ClickBinding> bindings;
@@ -355,6 +363,7 @@ void Host::ClickButton(ObjectHandle handle) {
 }
 
 void Host::SetWidgetValue(ObjectHandle handle, float value) {
+  current = this;
   SceneObject* o = objects_.Get(handle);
   if (!o || !o->activeInHierarchy()) return;
   if (auto* s = o->Get<Slider>(); s && s->interactable) s->SetValue(value);
@@ -380,6 +389,7 @@ void Host::RunUpdates(bool late) {
 }
 
 void Host::Frame(float dt, const FrameInput& in) {
+  current = this;
   if (quit_) return;
   inFrame_ = true;
   loadedThisFrame_ = false;

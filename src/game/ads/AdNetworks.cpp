@@ -1,32 +1,29 @@
 #include "game/ads/AdNetworks.hpp"
 
-#include <map>
-
 #include "game/ads/AdsManager.hpp"
 #include "engine/Host.hpp"
 
 namespace bp {
 
 namespace {
-// Lets the scenario commands find the networks of the host they run on.
-std::map<const Host*, AdNetworks*>& ByHost() {
-  static std::map<const Host*, AdNetworks*> byHost;
-  return byHost;
-}
+// Where the scenario commands and the front end find the networks of a host.
+struct OnHost {
+  AdNetworks* networks = nullptr;
+};
 }  // namespace
 
 AdNetworks* AdNetworks::On(const Host& host) {
-  auto it = ByHost().find(&host);
-  return it == ByHost().end() ? nullptr : it->second;
+  const OnHost* on = host.FindAttached<OnHost>();
+  return on ? on->networks : nullptr;
 }
 
 AdNetworks::AdNetworks(Host& host) : host_(&host) {
-  ByHost()[host_] = this;
+  host.Attached<OnHost>().networks = this;
   if (host.settings().ads) {
     first_ = std::make_unique<TestFirstNetwork>(host.random(), &host.log());
     second_ = std::make_unique<TestSecondNetwork>(&host.log());
   }
-  AdsManager::Instance().Bind(host.log(), host.progress(), first_.get(), second_.get());
+  AdsManager::Of(host).Bind(host.log(), host.progress(), first_.get(), second_.get());
   // The host keeps its hooks for good; this one checks that the networks still exist.
   std::weak_ptr<bool> alive = alive_;
   host.frameHooks.push_back([this, alive](Host& h) {
@@ -38,11 +35,9 @@ AdNetworks::AdNetworks(Host& host) : host_(&host) {
 }
 
 AdNetworks::~AdNetworks() {
-  // The host may already be gone; its address is only a key here.
-  if (auto it = ByHost().find(host_); it != ByHost().end() && it->second == this)
-    ByHost().erase(it);
+  if (OnHost& on = host_->Attached<OnHost>(); on.networks == this) on.networks = nullptr;
   alive_.reset();
-  AdsManager::Instance().Unbind();
+  AdsManager::Of(*host_).Unbind();
 }
 
 AdsOnScreen AdNetworks::OnScreen() const {

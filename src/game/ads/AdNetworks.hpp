@@ -1,5 +1,5 @@
 // Puts the ad service on a host: creates the two offline test networks (none when the
-// host's settings switch ads off), binds AdsManager to them and to the host's log and store,
+// host's settings switch ads off), binds that host's AdsManager to them and to its log and store,
 // and advances them every frame in real time, so a frozen game clock does not stop ads
 // loading. The front end and the scenario runner read what is on screen from here.
 #pragma once
@@ -15,8 +15,8 @@ class Host;
 
 class AdNetworks {
  public:
-  explicit AdNetworks(Host& host);  // must go before the host boots; one per host
-  ~AdNetworks();                    // unbinds the service; the host may keep running
+  explicit AdNetworks(Host& host);  // before the host boots; one per host
+  ~AdNetworks();                    // before its host: unbinds the service, the host may run on
 
   static AdNetworks* On(const Host& host);  // the networks put on that host, if any
 
@@ -31,7 +31,7 @@ class AdNetworks {
   AdNetworks& operator=(const AdNetworks&) = delete;
 
  private:
-  const Host* host_;
+  Host* host_;
   std::unique_ptr<TestFirstNetwork> first_;
   std::unique_ptr<TestSecondNetwork> second_;
   std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
