@@ -5,6 +5,7 @@
 #include <SDL.h>
 #include <backends/imgui_impl_opengl3.h>
 #include <imgui.h>
+#include <stb_image.h>
 #include <stb_image_write.h>
 
 #include <algorithm>
@@ -18,9 +19,28 @@
 #include "frontend/SdlInput.hpp"
 #include "frontend/UiLayout.hpp"
 #include "frontend/UiPainter.hpp"
+#include "WindowIcon.hpp"
 
 namespace bp {
 namespace {
+
+// The game's icon on the window's title bar and in the task switcher.
+void SetWindowIcon(SDL_Window* window, Log& log) {
+  int w = 0, h = 0, channels = 0;
+  stbi_uc* pixels = stbi_load_from_memory(kWindowIconPng, sizeof kWindowIconPng, &w, &h,
+                                          &channels, 4);
+  if (!pixels) {
+    log.Warning("Window: the icon does not decode");
+    return;
+  }
+  SDL_Surface* icon = SDL_CreateRGBSurfaceWithFormatFrom(pixels, w, h, 32, w * 4,
+                                                          SDL_PIXELFORMAT_RGBA32);
+  if (icon) {
+    SDL_SetWindowIcon(window, icon);
+    SDL_FreeSurface(icon);
+  }
+  stbi_image_free(pixels);
+}
 
 class SdlFrontend final : public Frontend {
  public:
@@ -107,6 +127,7 @@ bool SdlFrontend::Open() {
     log_.Error(std::string("Window: cannot open a window: ") + SDL_GetError());
     return false;
   }
+  SetWindowIcon(window_, log_);
   gl_ = SDL_GL_CreateContext(window_);
   if (!gl_) {
     log_.Error(std::string("Window: no OpenGL 3.3 core context: ") + SDL_GetError());
