@@ -4,8 +4,9 @@
 
 #include "game/ads/AdsManager.hpp"
 #include "engine/GameClock.hpp"
-#include "engine/Host.hpp"
+#include "engine/Links.hpp"
 #include "engine/Input.hpp"
+#include "engine/physics/FollowCamera.hpp"
 #include "engine/Log.hpp"
 #include "engine/store/SavedProgress.hpp"
 #include "engine/SceneManager.hpp"
@@ -51,7 +52,11 @@ void FreeMode::Describe(ScriptInfo& s) {
 void FreeMode::Start() {
   clock().timeScale = 1;
 
-  SetActive(DrivenVehicle(true), true);
+  Ref<SceneObject> vehicle = DrivenVehicle(true);
+  SetActive(vehicle, true);
+  // The follow camera trails the vehicle chosen here, whichever the physics takes for the player's.
+  if (vehicle)
+    for (Behaviour* b : ScriptsOf("FollowCamera")) static_cast<FollowCamera*>(b)->target = vehicle;
 
   float volume = progress().Get(keys::SoundValue);
   if (soundSlider) soundSlider->SetValue(volume);
@@ -166,7 +171,7 @@ void FreeMode::Reply() {
 }
 
 void FreeMode::More() {
-  host().links().Open(moreLink);
+  links().Open(moreLink);
 }
 
 void FreeMode::Home() {
