@@ -8,6 +8,7 @@
 #include <memory>
 
 #include "game/ads/AdNetworks.hpp"
+#include "game/menus/BackKey.hpp"
 #include "app/Startup.hpp"
 #include "tools/LevelValidator.hpp"
 #include "tools/Autopilot.hpp"
@@ -330,10 +331,13 @@ int main(int argc, char** argv) {
 #endif
   Host host(settings, log);
   AdNetworks ads(host);  // the house or the offline test networks; none with --no-ads
+  InstallBackKey(host);   // Esc, B and Start go back the way the screen's own button does
 #ifdef BUSPARKING_HAS_FRONTEND
   if (window) {
     fs.assetsDir = assets;
     host.audio().levels = fs.sound;
+    host.input().keys = fs.keys;  // the keyboard drives through the host, as in scenarios
+    host.input().steeringSensitivity = fs.steeringSensitivity;
     if (auto frontend = CreateSdlFrontend(fs, log)) return RunWindow(cl, host, *frontend);
     log.Warning("no window could be opened; running the headless demo instead");
   }

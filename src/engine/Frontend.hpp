@@ -12,21 +12,12 @@
 #include <vector>
 
 #include "engine/Audio.hpp"
+#include "engine/Input.hpp"
 #include "engine/RenderView.hpp"
 
 namespace bp {
 
 class Log;
-
-// Keys that drive, by their SDL names ("Up", "W", "Space", "Left Shift", "Keypad 8").
-struct DriveKeys {
-  std::vector<std::string> throttle{"Up", "W"};
-  std::vector<std::string> reverse{"Down", "S"};  // brakes, then reverses
-  std::vector<std::string> steerLeft{"Left", "A"};
-  std::vector<std::string> steerRight{"Right", "D"};
-  std::vector<std::string> brake{"Space"};
-  std::vector<std::string> horn{"G"};  // held: the horn sounds (on a gamepad: Y)
-};
 
 struct FrontendSettings {
   int width = 1280, height = 720;  // window size in screen coordinates

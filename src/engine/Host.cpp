@@ -325,16 +325,21 @@ void Host::PerformLoad(int position) {
 // --- the frame -------------------------------------------------------------------------
 
 void Host::ApplyInput(const FrameInput& in) {
-  input_.throttle = std::clamp(in.throttle, -1.0f, 1.0f);
-  input_.steer = std::clamp(in.steer, -1.0f, 1.0f);
-  input_.brake = std::clamp(in.brake, 0.0f, 1.0f);
-  input_.horn = in.horn;
+  // The keyboard's driving adds to the pointer's, the gamepad's and a script's.
+  KeyDriving keys = input_.DriveFromKeys(in.keysHeld, clock_.unscaledDeltaTime());
+  input_.throttle = std::clamp(in.throttle + keys.throttle, -1.0f, 1.0f);
+  input_.steer = std::clamp(in.steer + keys.steer, -1.0f, 1.0f);
+  input_.brake = std::clamp(std::max(in.brake, keys.brake), 0.0f, 1.0f);
+  input_.horn = in.horn || keys.horn;
   input_.SetKeysReleased(in.keysReleased);
   for (auto& e : in.ui) {
     if (loadedThisFrame_) break;
     if (e.kind == FrameInput::UIEvent::Kind::Click) ClickButton(ObjectHandle::Unpack(e.handle));
     else SetWidgetValue(ObjectHandle::Unpack(e.handle), e.value);
   }
+  // Esc (and the gamepad's B and Start) press the screen's way back.
+  if (!loadedThisFrame_ && backKey && input_.GetKeyUp(KeyEscape))
+    RunScript([this] { backKey(*this); });
 }
 
 void Host::ClickButton(ObjectHandle handle) {

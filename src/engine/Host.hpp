@@ -114,6 +114,10 @@ class Host {
   Cover cover;
   bool Covered() const { return cover.covers && cover.covers(); }
 
+  // What Esc presses on the screen shown (a panel's close button, the pause button ...),
+  // set by the layer that knows the screens; run after the frame's clicks.
+  std::function<void(Host&)> backKey;
+
   // --- what the layers above keep on this host, one object per type (the ad service): made
   // on first use, destroyed with the host, after its scripts
   template <class T>

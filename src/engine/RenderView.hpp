@@ -114,6 +114,7 @@ struct FrameInput {
   };
   std::vector<UIEvent> ui;            // from the pointer, or Return / Space / gamepad A on the
                                      // control with the keyboard focus
+  std::vector<std::string> keysHeld;  // SDL names of the keys held down now (they drive)
   std::vector<int> keysReleased;     // Key codes (Keys.hpp) released this frame; the gamepad's
                                      // A arrives as KeyReturn, B and Start as KeyEscape (not
                                      // when they, or Esc, closed a full-screen ad)

@@ -20,46 +20,7 @@ constexpr double kNavRepeatDelay = 0.45, kNavRepeatEvery = 0.15;
 constexpr float kStickFlick = 0.6f, kStickRelease = 0.35f;  // stick travel to move, to re-arm
 
 int KeyFromScancode(SDL_Scancode sc) {
-  switch (sc) {
-    case SDL_SCANCODE_LEFT:
-      return KeyLeft;
-    case SDL_SCANCODE_RIGHT:
-      return KeyRight;
-    case SDL_SCANCODE_UP:
-      return KeyUp;
-    case SDL_SCANCODE_DOWN:
-      return KeyDown;
-    case SDL_SCANCODE_W:
-      return KeyW;
-    case SDL_SCANCODE_A:
-      return KeyA;
-    case SDL_SCANCODE_S:
-      return KeyS;
-    case SDL_SCANCODE_D:
-      return KeyD;
-    case SDL_SCANCODE_SPACE:
-      return KeySpace;
-    case SDL_SCANCODE_ESCAPE:
-      return KeyEscape;
-    case SDL_SCANCODE_RETURN:
-    case SDL_SCANCODE_KP_ENTER:
-      return KeyReturn;
-    case SDL_SCANCODE_F11:
-      return KeyF11;
-    case SDL_SCANCODE_H:
-      return KeyH;
-    case SDL_SCANCODE_C:
-      return KeyC;
-    case SDL_SCANCODE_P:
-      return KeyP;
-    case SDL_SCANCODE_R:
-      return KeyR;
-    case SDL_SCANCODE_0:
-      return Key0;
-    default:
-      if (sc >= SDL_SCANCODE_1 && sc <= SDL_SCANCODE_9) return Key1 + (sc - SDL_SCANCODE_1);
-      return KeyNone;
-  }
+  return sc == SDL_SCANCODE_KP_ENTER ? KeyReturn : KeyFromName(SDL_GetScancodeName(sc));
 }
 
 // The scancodes of a list of key names from the settings; a name SDL does not know is reported.
@@ -74,12 +35,6 @@ std::vector<int> Scancodes(const std::vector<std::string>& names, const char* ac
       codes.push_back(sc);
   }
   return codes;
-}
-
-bool Held(const Uint8* state, const std::vector<int>& codes) {
-  for (int sc : codes)
-    if (state[sc]) return true;
-  return false;
 }
 
 // "Up / W" for the key help.
@@ -181,9 +136,7 @@ void SdlInput::Event(const SDL_Event& e, FrameInput& input) {
     case SDL_KEYUP: {
       int key = KeyFromScancode(e.key.keysym.scancode);
       if (key == KeyNone) break;
-      // Esc closes a full-screen ad first; the game never sees that press.
-      if (key == KeyEscape && focus_.Back(input)) break;
-      input.keysReleased.push_back(key);
+      input.keysReleased.push_back(key);  // Esc closes a full-screen ad or goes back (host)
       if (key == KeyF11) fullscreenToggle_ = true;
       if (key == KeyH) help_ = !help_;
       break;
@@ -247,9 +200,8 @@ void SdlInput::Event(const SDL_Event& e, FrameInput& input) {
     case SDL_CONTROLLERBUTTONUP:
       if (e.cbutton.button == SDL_CONTROLLER_BUTTON_A) input.keysReleased.push_back(KeyReturn);
       // B and Start are the gamepad's Esc.
-      if ((e.cbutton.button == SDL_CONTROLLER_BUTTON_B ||
-           e.cbutton.button == SDL_CONTROLLER_BUTTON_START) &&
-          !focus_.Back(input))
+      if (e.cbutton.button == SDL_CONTROLLER_BUTTON_B ||
+          e.cbutton.button == SDL_CONTROLLER_BUTTON_START)
         input.keysReleased.push_back(KeyEscape);
       if (e.cbutton.button == SDL_CONTROLLER_BUTTON_BACK) help_ = !help_;
       break;
@@ -359,16 +311,14 @@ void SdlInput::PadRepeat(FrameInput& input) {
   }
 }
 
-// Keyboard, gamepad and on-screen controls all count; the strongest wins within -1..1.
+// Gamepad and on-screen controls; the keys held go to the host by name, which maps the
+// driving keys onto the same axes (as it does for a scenario's `key` and `hold`).
 void SdlInput::CombineDriving(FrameInput& input, float dt) {
-  const Uint8* k = SDL_GetKeyboardState(nullptr);
+  int count = 0;
+  const Uint8* k = SDL_GetKeyboardState(&count);
+  for (int sc = 0; sc < count; ++sc)
+    if (k[sc]) input.keysHeld.emplace_back(SDL_GetScancodeName(static_cast<SDL_Scancode>(sc)));
   float throttle = 0, digital = 0, analog = 0, brake = 0;
-  if (Held(k, throttleKeys_)) throttle += 1;
-  if (Held(k, reverseKeys_)) throttle -= 1;
-  if (Held(k, leftKeys_)) digital -= 1;
-  if (Held(k, rightKeys_)) digital += 1;
-  if (Held(k, brakeKeys_)) brake = 1;
-  input.horn = Held(k, hornKeys_);
   for (SDL_GameController* pad : pads_) {
     float x = Axis(pad, SDL_CONTROLLER_AXIS_LEFTX);
     if (std::fabs(x) > kStickDeadZone)
@@ -380,7 +330,7 @@ void SdlInput::CombineDriving(FrameInput& input, float dt) {
     if (SDL_GameControllerGetButton(pad, SDL_CONTROLLER_BUTTON_X)) brake = 1;
     if (SDL_GameControllerGetButton(pad, SDL_CONTROLLER_BUTTON_Y)) input.horn = true;
   }
-  // Keys steer through a ramp, as a driver turns a wheel; letting go returns faster.
+  // The D-pad steers through a ramp, as the keys do; letting go returns faster.
   digital = std::clamp(digital, -1.0f, 1.0f);
   if (digital * digitalSteer_ < 0) digitalSteer_ = 0;
   float rate = digital == 0 ? 6.0f : 3.0f;

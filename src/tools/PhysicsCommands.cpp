@@ -108,15 +108,21 @@ void InstallPhysicsCommands(ScenarioRunner& runner) {
     if (d > m) return "the vehicle is " + std::to_string(d) + " m from " + target->Path();
     return std::nullopt;
   });
-  runner.AddCommand("expect speed-below", [](ScenarioRunner& r, const Args& a, const std::string&) -> Result {
-    double kmh;
-    if (a.size() != 1 || !Num(a[0], kmh)) return "usage: expect speed-below KMH";
-    SceneObject* v = r.host().physics().ActiveVehicle();
-    if (!v) return "no vehicle";
-    float speed = std::fabs(v->Get<DrivableVehicle>()->speedKmh);
-    if (speed >= kmh) return "the speed is " + std::to_string(speed) + " km/h";
-    return std::nullopt;
-  });
+  auto speedCmd = [](bool below) {
+    return [below](ScenarioRunner& r, const Args& a, const std::string&) -> Result {
+      double kmh;
+      if (a.size() != 1 || !Num(a[0], kmh))
+        return std::string("usage: expect ") + (below ? "speed-below" : "speed-above") + " KMH";
+      SceneObject* v = r.host().physics().ActiveVehicle();
+      if (!v) return "no vehicle";
+      float speed = std::fabs(v->Get<DrivableVehicle>()->speedKmh);
+      if (below ? speed >= kmh : speed <= kmh)
+        return "the speed is " + std::to_string(speed) + " km/h";
+      return std::nullopt;
+    };
+  };
+  runner.AddCommand("expect speed-below", speedCmd(true));
+  runner.AddCommand("expect speed-above", speedCmd(false));
   runner.AddCommand("autopilot", [](ScenarioRunner& r, const Args& a, const std::string&) -> Result {
     double limit = 180;
     if (a.size() > 1 || (a.size() == 1 && !Num(a[0], limit))) return "usage: autopilot [SECONDS]";

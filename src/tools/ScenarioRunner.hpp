@@ -45,6 +45,9 @@ class ScenarioRunner {
   void RunFrames(int n);                    // n frames of 1/60 s
   void RunFrames(int n, const struct FrameInput& input);  // with the player's input held
   void RunSeconds(double unscaledSeconds);  // 60 frames a second of real time
+  // A key by SDL name held for that long (one frame at least), then released: the window's
+  // keyboard path, so it drives, goes back with Escape, and scripts see it released.
+  void PressKey(const std::string& name, double seconds);
   // Resolves CLASS.FIELD, CLASS#N.FIELD to a script of the active scene and its field name.
   std::optional<std::string> FindScript(const std::string& name, Behaviour*& script,
                                         std::string& field) const;

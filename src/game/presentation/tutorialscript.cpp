@@ -1,6 +1,9 @@
 #include "game/presentation/tutorialscript.hpp"
 
+#include <cmath>
+
 #include "engine/GameClock.hpp"
+#include "engine/Input.hpp"
 #include "engine/ScriptInfo.hpp"
 
 namespace bp {
@@ -18,6 +21,7 @@ SceneObject* Hand(const std::vector<Ref<SceneObject>>& hands, int k) {
 
 void tutorialscript::Describe(ScriptInfo& s) {
   s.Field("allbutton", &tutorialscript::allbutton);
+  s.Field("answers", &tutorialscript::answers);
   s.Field("lasthand", &tutorialscript::lasthand);
   s.Field("counter", &tutorialscript::counter);
   s.Handler("buttonpressed", &tutorialscript::buttonpressed);
@@ -31,6 +35,18 @@ void tutorialscript::Start() {
 void tutorialscript::ShowHand() {
   if (SceneObject* hand = Hand(allbutton, counter)) hand->SetActive(true);
   clock().timeScale = 0;
+}
+
+void tutorialscript::Update() {
+  SceneObject* hand = Hand(allbutton, counter);
+  if (!hand || !hand->activeSelf() || counter < 0 || size_t(counter) >= answers.size()) return;
+  const std::string& action = answers[size_t(counter)];
+  const Input& in = input();
+  constexpr float kUsed = 0.1f;  // past a resting stick or trigger
+  bool used = (action == "throttle" && in.throttle > kUsed) ||
+              (action == "brake" && (in.brake > kUsed || in.throttle < -kUsed)) ||
+              (action == "steer" && std::fabs(in.steer) > kUsed);
+  if (used) buttonpressed();
 }
 
 DelayedSequence tutorialscript::Delayfirsthand() {

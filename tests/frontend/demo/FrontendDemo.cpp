@@ -609,7 +609,8 @@ int SelfTest(Frontend& fe, Log& log, Options o) {
   check(pressed() == kPauseButton,
         "when the focused button goes, the next key starts at the first");
 
-  // Esc: the game's back key, unless a full-screen ad is up, which it closes.
+  // Esc is reported as it is; the host makes it the screen's way back, or closes a
+  // full-screen ad that covers the game.
   key(SDL_SCANCODE_ESCAPE);
   frame(in);
   check(in.keysReleased == std::vector<int>{KeyEscape} && !in.closeAd, "Esc is reported");
@@ -617,7 +618,8 @@ int SelfTest(Frontend& fe, Log& log, Options o) {
   frame(in);
   key(SDL_SCANCODE_ESCAPE);
   frame(in);
-  check(in.closeAd && in.keysReleased.empty(), "Esc closes a closable interstitial");
+  check(in.keysReleased == std::vector<int>{KeyEscape} && !in.closeAd,
+        "Esc under an interstitial is reported for the host to close it");
   key(SDL_SCANCODE_TAB);
   frame(in);
   check(ringAround(kAdClose), "under an interstitial the focus is its close control");
