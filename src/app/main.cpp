@@ -18,6 +18,7 @@
 #include "engine/Frontend.hpp"
 #endif
 #include "engine/Host.hpp"
+#include "engine/Settings.hpp"
 #include "engine/store/SavedProgress.hpp"
 #include "game/state/ProgressKeys.hpp"
 #include "tools/ScenarioRunner.hpp"
@@ -26,13 +27,15 @@ namespace {
 
 using namespace bp;
 
+// Reads the file as it stands: nothing is written, created or moved, even for a damaged file.
 int PrintProgress(const CommandLine& cl, Log& log) {
-  auto store = SavedProgress::Open(cl.savePath.value_or(CommandLine::DefaultSavePath()), log);
+  bool ok = false;
+  auto store = SavedProgress::OpenReadOnly(cl.savePath.value_or(CommandLine::DefaultSavePath()), log, ok);
   for (auto& e : store->All()) {
     if (e.type == SavedProgress::Type::Int) std::printf("%s int %d\n", e.key.c_str(), e.i);
     else std::printf("%s float %.9g\n", e.key.c_str(), double(e.f));
   }
-  return 0;
+  return ok ? 0 : 1;
 }
 
 // The attract demo: menus to parking mode one, level 0, which the autopilot drives. It prints
@@ -135,6 +138,7 @@ void AddAds(const AdsOnScreen& ads, RenderView& view) {
     a.text = b.unitId;
   }
   if (ads.fullScreen) {
+    view.engine = {};  // the game is silent behind it, as it stands still
     AdItem& a = view.ads.emplace_back();
     a.kind = ads.fullScreen->kind == FullScreenAdOnScreen::Kind::Interstitial
                  ? AdItem::Kind::Interstitial
@@ -177,8 +181,33 @@ int RunWindowScenario(const CommandLine& cl, Host& host, Frontend& frontend) {
   return host.exitCode() ? host.exitCode() : result;
 }
 
+// The volumes the settings panel sets go to the settings file a second after they change,
+// and at the end of the run.
+class LevelsKeeper {
+ public:
+  LevelsKeeper(Host& host, std::string path)
+      : host_(host), path_(std::move(path)), kept_(host.audio().levels) {}
+  void AfterFrame(bool last = false) {
+    const SoundLevels& now = host_.audio().levels;
+    if (path_.empty() || now == kept_) return;
+    double t = host_.clock().unscaledTime();
+    if (due_ < 0) due_ = t + 1;
+    if (!last && t < due_) return;
+    SaveSoundLevels(path_, now, host_.log());
+    kept_ = now;
+    due_ = -1;
+  }
+
+ private:
+  Host& host_;
+  std::string path_;
+  SoundLevels kept_;
+  double due_ = -1;
+};
+
 int RunWindow(const CommandLine& cl, Host& host, Frontend& frontend) {
   if (cl.scenario) return RunWindowScenario(cl, host, frontend);
+  LevelsKeeper levels(host, PlayerSettingsPath(cl));
   if (!host.Boot(cl.scene)) return host.exitCode();
   RenderViewBuilder builder;
   RenderView view;
@@ -213,19 +242,15 @@ int RunWindow(const CommandLine& cl, Host& host, Frontend& frontend) {
     FrameInput in;
     frontend.Poll(in);
     if (in.quit) break;
-    if (AdNetworks* ads = AdNetworks::On(host); ads && ads->TakesInput()) {
-      // A full-screen ad covers the game: only its close control answers.
-      bool close = in.closeAd;
-      in = FrameInput{};
-      if (close) ads->PressClose();
-    }
     if (in.focusLost) PauseLevel(host);
     auto now = std::chrono::steady_clock::now();
     float dt = std::chrono::duration<float>(now - last).count();
     last = now;
     host.Frame(std::clamp(dt, 0.0f, 0.1f), in);
+    levels.AfterFrame();
     if (!present()) break;
   }
+  levels.AfterFrame(true);
   host.Shutdown();
   return host.exitCode();
 }
@@ -274,6 +299,8 @@ int main(int argc, char** argv) {
 #ifdef BUSPARKING_HAS_FRONTEND
   if (!cl.headless && !cl.frames && !cl.monkey) {
     FrontendSettings fs = LoadPlayerSettings(cl, log);
+    fs.assetsDir = assets;
+    host.audio().levels = fs.sound;
     if (auto frontend = CreateSdlFrontend(fs, log)) return RunWindow(cl, host, *frontend);
     log.Warning("no window could be opened; running the headless demo instead");
   }

@@ -4,6 +4,7 @@
 #include <nlohmann/json.hpp>
 
 #include "engine/Behaviour.hpp"
+#include "engine/Keys.hpp"
 #include "engine/physics/PhysicsBridge.hpp"
 #include "engine/store/SavedProgress.hpp"
 #include "engine/SceneLoader.hpp"
@@ -35,7 +36,7 @@ Host::~Host() {
   // Scripts go before the services they may reach in their destructors.
   if (active_) UnloadScene(*active_);
   UnloadScene(*survivors_);
-  if (progress_) progress_->Commit();
+  if (progress_) progress_->Flush();
 }
 
 bool Host::Boot(std::optional<std::string> sceneName) {
@@ -84,10 +85,8 @@ void Host::RequestQuit(int code) {
 }
 
 void Host::Shutdown() {
-  if (progress_) {
-    progress_->Commit();
-    progress_->Checkpoint();
-  }
+  // Every write of the run is on disk before the game exits.
+  if (progress_) progress_->Flush();
 }
 
 // --- objects ---------------------------------------------------------------------------
@@ -274,8 +273,7 @@ void Host::PerformLoad(int position) {
     std::string file = settings_.assetsDir + "/scenes/" + entry.file;
     std::shared_ptr<AsyncLoad> async;
 
-    progress_->Commit();
-    progress_->Checkpoint();
+    progress_->Checkpoint();  // on the writer thread: the load never waits for it
     if (active_) UnloadScene(*active_);
     active_ = std::make_unique<Scene>();
     active_->id = nextSceneId_++;
@@ -321,6 +319,7 @@ void Host::ApplyInput(const FrameInput& in) {
   input_.throttle = std::clamp(in.throttle, -1.0f, 1.0f);
   input_.steer = std::clamp(in.steer, -1.0f, 1.0f);
   input_.brake = std::clamp(in.brake, 0.0f, 1.0f);
+  input_.horn = in.horn;
   input_.SetKeysReleased(in.keysReleased);
   for (auto& e : in.ui) {
     if (loadedThisFrame_) break;
@@ -330,6 +329,7 @@ void Host::ApplyInput(const FrameInput& in) {
 }
 
 void Host::ClickButton(ObjectHandle handle) {
+  if (Covered()) return;  // nothing behind a full-screen ad can be pressed
   SceneObject* o = objects_.Get(handle);
   if (!o || !o->activeInHierarchy()) return;
   std::vector<ClickBinding> bindings;
@@ -381,10 +381,20 @@ void Host::RunUpdates(bool late) {
 
 void Host::Frame(float dt, const FrameInput& in) {
   if (quit_) return;
+  if (Covered()) {
+    // The game stands exactly where the ad found it; the ad's own timers run on.
+    if (cover.advance) cover.advance(dt);
+    bool esc = std::find(in.keysReleased.begin(), in.keysReleased.end(), KeyEscape) !=
+               in.keysReleased.end();
+    if ((in.closeAd || esc) && cover.close) cover.close();
+    return;
+  }
   inFrame_ = true;
   loadedThisFrame_ = false;
   clock_.BeginFrame(dt);
+  audio_.impacts.clear();
   ApplyInput(in);
+  if (cover.advance && !loadedThisFrame_) cover.advance(clock_.unscaledDeltaTime());
   for (auto& hook : frameHooks) {
     if (loadedThisFrame_) break;
     RunScript([&] { hook(*this); });
@@ -417,7 +427,7 @@ void Host::EndOfFrame() {
     PerformLoad(pos);
     async->isDone = true;
   }
-  if (progress_->HasDirty()) progress_->Commit();
+  progress_->Commit();  // hands the frame's writes to the writer thread
 }
 
 }  // namespace bp

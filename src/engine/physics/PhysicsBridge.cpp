@@ -1,5 +1,6 @@
 #include "engine/physics/PhysicsBridge.hpp"
 
+#include <algorithm>
 #include <functional>
 #include <map>
 
@@ -61,6 +62,10 @@ struct PhysicsBridge::Impl {
   Host& host;
   PhysicsWorld world;
   struct Body {
+    ObjectHandle owner;         // the object the body belongs to
+    // The owner's components that steer the body, found once: checked every step.
+    RigidBody* rigid = nullptr;
+    DrivableVehicle* drivable = nullptr;
     BodyId id;
     uint32_t version = 0;       // the object's transform version last seen
     bool dynamic = false;       // the physics moves the object
@@ -70,8 +75,10 @@ struct PhysicsBridge::Impl {
     std::vector<Quat> wheelTurn;       // each wheel object's authored turn against the vehicle
     ObjectHandle rearSection;          // child "RearSection": drawn with the rear body, at its hinge
   };
-  std::map<uint32_t, Body> bodies;  // by object slot index; the handle is checked too
-  std::map<uint32_t, ObjectHandle> owners;
+  std::map<uint32_t, Body> bodies;  // by object slot index; the owner handle is checked too
+  // Objects with a vehicle body, in creation order: the player's vehicle is looked up among
+  // these few instead of every object of the scene.
+  std::vector<ObjectHandle> vehicles;
   float accumulator = 0;
 
   explicit Impl(Host& h) : host(h) {}
@@ -84,7 +91,7 @@ struct PhysicsBridge::Impl {
 
   Body* Find(const SceneObject& o) {
     auto it = bodies.find(o.handle().index);
-    if (it == bodies.end() || owners[o.handle().index] != o.handle()) return nullptr;
+    if (it == bodies.end() || it->second.owner != o.handle()) return nullptr;
     return &it->second;
   }
 
@@ -169,17 +176,29 @@ struct PhysicsBridge::Impl {
       b.id = world.AddBody(s);
     }
     b.version = o.transformVersion();
-    owners[o.handle().index] = o.handle();
+    b.owner = o.handle();
+    b.rigid = o.Get<RigidBody>();
+    b.drivable = o.Get<DrivableVehicle>();
+    if (b.vehicle) {
+      auto at = std::find_if(vehicles.begin(), vehicles.end(), [&](ObjectHandle v) {
+        SceneObject* other = objects().Get(v);
+        return other && other->creationSerial() > o.creationSerial();
+      });
+      vehicles.insert(at, o.handle());
+    }
     bodies[o.handle().index] = std::move(b);
   }
 
   void Remove(uint32_t index) {
     auto it = bodies.find(index);
     if (it == bodies.end()) return;
-    if (it->second.vehicle) it->second.vehicle.reset();
-    else world.RemoveBody(it->second.id);
+    if (it->second.vehicle) {
+      std::erase(vehicles, it->second.owner);
+      it->second.vehicle.reset();
+    } else {
+      world.RemoveBody(it->second.id);
+    }
     bodies.erase(it);
-    owners.erase(index);
   }
 
   // Bodies of the subtree follow the objects' active state.
@@ -199,20 +218,24 @@ struct PhysicsBridge::Impl {
 
   void PushChanges() {
     for (auto& [index, b] : bodies) {
-      SceneObject* o = objects().Get(owners[index]);
+      SceneObject* o = objects().Get(b.owner);
       if (!o) continue;
-      bool kin = false;
-      if (auto* rb = o->Get<RigidBody>()) kin = rb->isKinematic;
+      if (!b.rigid && !b.vehicle) {  // a static collider: only a script moving it matters
+        if (o->transformVersion() != b.version) world.SetPose(b.id, o->position(), o->rotation());
+        b.version = o->transformVersion();
+        continue;
+      }
+      bool kin = b.rigid && b.rigid->isKinematic;
       if (b.vehicle) {
         if (o->transformVersion() != b.version) b.vehicle->SetPoseAtRest(o->position(), o->rotation());
         if (kin != b.kinematic) b.vehicle->SetKinematic(kin);
-        auto* dv = o->Get<DrivableVehicle>();
+        auto* dv = b.drivable;
         Input& in = host.input();
         if (dv->playerControlled && o->activeInHierarchy()) b.vehicle->SetInput(in.throttle, in.steer, in.brake);
         else b.vehicle->SetInput(0, 0, 0);
       } else {
         if (o->transformVersion() != b.version) world.SetPose(b.id, o->position(), o->rotation());
-        if (kin != b.kinematic && o->Get<RigidBody>()) {
+        if (kin != b.kinematic && b.rigid) {
           world.SetKinematic(b.id, kin);
           b.dynamic = !kin;
         }
@@ -225,12 +248,12 @@ struct PhysicsBridge::Impl {
   void PullPoses() {
     for (auto& [index, b] : bodies) {
       if (!b.dynamic) continue;
-      SceneObject* o = objects().Get(owners[index]);
+      SceneObject* o = objects().Get(b.owner);
       if (!o || !o->activeInHierarchy()) continue;
       if (b.vehicle) {
         BodyPose p = b.vehicle->Pose();
         o->SetPoseFromPhysics(p.position, p.rotation);
-        auto* dv = o->Get<DrivableVehicle>();
+        auto* dv = b.drivable;
         dv->speedKmh = b.vehicle->SpeedKmh();
         dv->reverseGear = b.vehicle->CurrentGear() == Vehicle::Gear::Reverse;
         dv->steerAngle = b.vehicle->SteerAngle();
@@ -259,11 +282,49 @@ struct PhysicsBridge::Impl {
     }
   }
 
+  // A body's mass as a knock sounds it: 0 for what does not move.
+  float MassOf(SceneObject& o) {
+    if (Body* b = Find(o); b && b->vehicle) return b->vehicle->Settings().mass;
+    if (auto* rb = o.Get<RigidBody>(); rb && !rb->isKinematic) return rb->mass;
+    return 0;
+  }
+
+  // Small enough to knock rather than thud: a light body, or a small fixed one (a cone).
+  bool Light(SceneObject& o) {
+    constexpr float kLightKg = 150, kSmallM3 = 1;
+    if (float m = MassOf(o); m > 0) return m < kLightKg;
+    auto* c = o.Get<Collider>();
+    if (!c) return false;
+    Vec3 s = o.localScale();
+    return c->size.x * s.x * c->size.y * s.y * c->size.z * s.z < kSmallM3;
+  }
+
+  // Tells the sound side of a collision worth hearing, or of a body entering water.
+  void Hear(const ContactBegin& c, SceneObject& a, SceneObject& b) {
+    constexpr float kHeardImpulse = 1.5f;  // N s: below this a touch is silent (settling)
+    SoundImpact s;
+    s.position = c.point;
+    if (c.trigger) {
+      bool aZone = world.IsTrigger(c.a);
+      SceneObject& zone = aZone ? a : b;
+      SceneObject& mover = aZone ? b : a;
+      if (zone.tag() != "Water") return;
+      s.kind = SoundImpact::Kind::Splash;
+      s.position = mover.position();
+      s.impulse = MassOf(mover) * Length(world.LinearVelocity(aZone ? c.b : c.a));
+    } else {
+      s.kind = Light(a) || Light(b) ? SoundImpact::Kind::Knock : SoundImpact::Kind::Thud;
+      s.impulse = c.impulse;
+    }
+    if (s.impulse >= kHeardImpulse) host.audio().impacts.push_back(s);
+  }
+
   // Tells the scripts of both objects; false once a scene load ended the scene.
   bool Deliver(const ContactBegin& c) {
     SceneObject* a = objects().Get(ObjectHandle::Unpack(c.userA));
     SceneObject* b = objects().Get(ObjectHandle::Unpack(c.userB));
     if (!a || !b) return true;
+    Hear(c, *a, *b);
     auto tell = [&](SceneObject& self, SceneObject& other) {
       // The tag that counts: the object carrying the other body (it owns the collider too).
       Contact contact{other, other.tag()};
@@ -318,12 +379,23 @@ void PhysicsBridge::Advance(float scaledDt) {
 
 SceneObject* PhysicsBridge::ActiveVehicle() const {
   Scene* scene = impl_->host.activeScene();
-  SceneObject* found = nullptr;
-  impl_->objects().ForEach([&](SceneObject& o) {
-    if (found || !scene || o.sceneId() != scene->id || !o.activeInHierarchy()) return;
-    if (auto* v = o.Get<DrivableVehicle>(); v && v->playerControlled) found = &o;
-  });
-  return found;
+  if (!scene) return nullptr;
+  // Every vehicle that is active has a body, so the first player-controlled one among them is
+  // the one in the scene.
+  for (ObjectHandle h : impl_->vehicles) {
+    SceneObject* o = impl_->objects().Get(h);
+    if (!o || o->sceneId() != scene->id || !o->activeInHierarchy()) continue;
+    if (auto* v = o->Get<DrivableVehicle>(); v && v->playerControlled) return o;
+  }
+  return nullptr;
+}
+
+PhysicsWorld& PhysicsBridge::World() { return impl_->world; }
+
+Vehicle* PhysicsBridge::ActiveVehicleBody() {
+  SceneObject* o = ActiveVehicle();
+  Impl::Body* b = o ? impl_->Find(*o) : nullptr;
+  return b ? b->vehicle.get() : nullptr;
 }
 
 std::optional<RaycastResult> PhysicsBridge::Raycast(Vec3 from, Vec3 to) const {

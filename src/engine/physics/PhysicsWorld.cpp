@@ -158,14 +158,13 @@ PhysicsWorld::Impl::Impl() {
 
 PhysicsWorld::Impl::~Impl() {
   for (WorldClient* c : clients) c->OnWorldGone();
-  for (Slot& s : slots)
-    if (s.used && s.enabled) Withdraw(s);
+  slots.ForEach([this](BodyId, Slot& s) {
+    if (s.enabled) Withdraw(s);
+  });
 }
 
 PhysicsWorld::Impl::Slot* PhysicsWorld::Impl::Find(BodyId id) {
-  if (id.index >= slots.size()) return nullptr;
-  Slot& s = slots[id.index];
-  return s.used && s.generation == id.generation ? &s : nullptr;
+  return slots.Get(id);
 }
 
 const PhysicsWorld::Impl::Slot* PhysicsWorld::Impl::Find(BodyId id) const {
@@ -173,16 +172,9 @@ const PhysicsWorld::Impl::Slot* PhysicsWorld::Impl::Find(BodyId id) const {
 }
 
 BodyId PhysicsWorld::Impl::Add(const BodySettings& s, bool chassis) {
-  uint32_t index;
-  if (!freeSlots.empty()) {
-    index = freeSlots.back();
-    freeSlots.pop_back();
-  } else {
-    index = uint32_t(slots.size());
-    slots.emplace_back();
-  }
+  BodyId id = slots.Add(Slot{});
+  uint32_t index = id.index;
   Slot& slot = slots[index];
-  slot.used = true;
   slot.serial = nextSerial++;
   slot.userId = s.userId;
   slot.trigger = s.trigger;
@@ -244,8 +236,7 @@ BodyId PhysicsWorld::Impl::Add(const BodySettings& s, bool chassis) {
   }
   slot.object->setUserIndex(int(index));
   Insert(slot);
-  ++live;
-  return IdOf(index);
+  return id;
 }
 
 void PhysicsWorld::Impl::Remove(BodyId id) {
@@ -253,14 +244,8 @@ void PhysicsWorld::Impl::Remove(BodyId id) {
   if (!s) return;
   if (s->enabled) Withdraw(*s);
   ForgetContacts(id.index);
-  s->object.reset();
-  s->shapes.clear();
-  s->meshes.clear();
-  s->used = false;
-  s->action = nullptr;
-  if (++s->generation == 0) s->generation = 1;
-  freeSlots.push_back(id.index);
-  --live;
+  Slot gone = slots.Take(id);
+  gone.object.reset();  // the body before the shapes it points at
 }
 
 void PhysicsWorld::Impl::Insert(Slot& slot) {
@@ -381,6 +366,8 @@ void PhysicsWorld::Impl::FindBegins() {
     while (touch < m->getNumContacts() && m->getContactPoint(touch).getDistance() > 0) ++touch;
     bool pressing = touch < m->getNumContacts();
     const btManifoldPoint& point = m->getContactPoint(pressing ? touch : 0);
+    float impulse = 0;
+    for (int k = 0; k < m->getNumContacts(); ++k) impulse += m->getContactPoint(k).getAppliedImpulse();
     auto shapeOf = [&](int slot, int index) {
       const Slot& s = slots[slot];
       return s.compound && index >= 0 && std::size_t(index) < s.shapeUsers.size() ? index : 0;
@@ -392,7 +379,9 @@ void PhysicsWorld::Impl::FindBegins() {
            .shapeA = uint32_t(shapeOf(ia, point.m_index0)),
            .shapeB = uint32_t(shapeOf(ib, point.m_index1)),
            .pressing = pressing,
-           .seen = steps};
+           .seen = steps,
+           .impulse = impulse,
+           .point = point.getPositionWorldOnA()};
     if (p.serialB < p.serialA) {
       std::swap(p.serialA, p.serialB);
       std::swap(p.slotA, p.slotB);
@@ -408,8 +397,12 @@ void PhysicsWorld::Impl::FindBegins() {
   auto old = touching.begin();
   for (std::size_t i = 0; i < current.size(); ++i) {
     Pair p = current[i];
-    for (; i + 1 < current.size() && current[i + 1] == p; ++i)
+    float impulse = p.impulse;  // a compound touches through several manifolds: all of them
+    for (; i + 1 < current.size() && current[i + 1] == p; ++i) {
+      impulse += current[i + 1].impulse;
       if (!p.pressing && current[i + 1].pressing) p = current[i + 1];
+    }
+    p.impulse = impulse;
     for (; old != touching.end() && *old < p; ++old)  // pairs without points this step
       if (steps - old->seen < kGraceSteps) next.push_back(*old);
     bool goesOn = old != touching.end() && *old == p;
@@ -420,7 +413,8 @@ void PhysicsWorld::Impl::FindBegins() {
     const Slot& a = slots[p.slotA];
     const Slot& b = slots[p.slotB];
     begins.push_back({IdOf(p.slotA), IdOf(p.slotB), a.userId, b.userId, a.shapeUsers[p.shapeA],
-                      b.shapeUsers[p.shapeB], a.trigger || b.trigger});
+                      b.shapeUsers[p.shapeB], a.trigger || b.trigger, p.impulse,
+                      Vec3{p.point.x(), p.point.y(), p.point.z()}});
   }
   for (; old != touching.end(); ++old)
     if (steps - old->seen < kGraceSteps) next.push_back(*old);
@@ -445,11 +439,12 @@ uint64_t PhysicsWorld::StepCount() const {
 
 void PhysicsWorld::SetGravity(Vec3 g) {
   impl_->world.setGravity(ToBt(g));
-  for (Impl::Slot& s : impl_->slots)
-    if (btRigidBody* b = s.used ? s.Body() : nullptr; b && !b->isStaticOrKinematicObject()) {
+  impl_->slots.ForEach([&](BodyId, Impl::Slot& s) {
+    if (btRigidBody* b = s.Body(); b && !b->isStaticOrKinematicObject()) {
       b->setGravity(ToBt(g));
       b->activate(true);
     }
+  });
 }
 
 std::string PhysicsWorld::Validate(const BodySettings& s) {
@@ -479,7 +474,7 @@ bool PhysicsWorld::Contains(BodyId id) const {
   return impl_->Find(id) != nullptr;
 }
 std::size_t PhysicsWorld::BodyCount() const {
-  return impl_->live;
+  return impl_->slots.Live();
 }
 
 uint64_t PhysicsWorld::UserId(BodyId id) const {
