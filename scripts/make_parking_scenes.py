@@ -25,6 +25,10 @@ SCENES = os.path.join(ROOT, "assets", "scenes")
 PREFABS = os.path.join(SCENES, "prefabs")
 
 BAY_LENGTH = 21.0
+# Reversing into a bay: the bend's radius, and the straight before the bay's mouth, long enough
+# for an 18 m articulated bus to come out of the bend straight before its tail enters the bay.
+REVERSE_RADIUS = 14.0
+REVERSE_STRAIGHT = 13.0
 CROWDS = [(9, z) for z in (-33, -30, -27)] + [(-9, z) for z in (-61, -58, -55)]  # where the spectators stand  # an 18 m articulated bus fits with room at both ends
 VEHICLES = [v["name"] for v in json.load(open(os.path.join(SCENES, "vehicles.json")))["vehicles"]]
 
@@ -87,6 +91,17 @@ def part(name, mesh, pos, scale, material=None, color=None, rot=None):
     return o
 
 
+def model(name, file, pos=(0, 0, 0), scale=None, rot=None, **extra):
+    """A part drawn by one of our models (assets/models, made by scripts/make_models.py)."""
+    o = {"name": name, "position": list(pos),
+         "components": [dict({"type": "Renderer", "model": "models/" + file}, **extra)]}
+    if scale:
+        o["scale"] = scale
+    if rot:
+        o["rotation"] = rot
+    return o
+
+
 def solid(size, center):
     return {"type": "Collider", "shape": "Box", "size": size, "center": center}
 
@@ -99,16 +114,9 @@ def trigger(size, center):
 
 def make_prefabs():
     write_prefab("cone", {"name": "Cone", "tag": "Water", "components": [solid([0.5, 0.8, 0.5], [0, 0.4, 0])],
-                          "children": [
-        part("Base", "Box", [0, 0.03, 0], [0.55, 0.06, 0.55], color=[0.1, 0.1, 0.1, 1]),
-        part("Body", "Cone", [0, 0.4, 0], [0.42, 0.75, 0.42], "Cone"),
-        part("Band", "Cylinder", [0, 0.45, 0], [0.3, 0.1, 0.3], color=[0.95, 0.95, 0.95, 1])]})
+                          "children": [model("Body", "cone.glb")]})
     write_prefab("barrier", {"name": "Barrier", "tag": "Water", "components": [solid([3, 1.1, 0.4], [0, 0.55, 0])],
-                             "children": [
-        part("Board", "Box", [0, 0.8, 0], [3, 0.35, 0.12], "Stripes"),
-        part("LegL", "Box", [-1.3, 0.35, 0], [0.12, 0.7, 0.4], color=[0.3, 0.3, 0.3, 1]),
-        part("LegR", "Box", [1.3, 0.35, 0], [0.12, 0.7, 0.4], color=[0.3, 0.3, 0.3, 1]),
-        part("Lamp", "Sphere", [1.3, 1.05, 0], [0.15, 0.15, 0.15], color=[1, 0.55, 0.05, 1])]})
+                             "children": [model("Board", "barrier.glb")]})
     # Touching water fails the run: a tall trigger over a flat pool, so the chassis finds it.
     write_prefab("water_pool", {"name": "WaterPool", "tag": "Water", "scale": [6, 1, 6],
                                 "components": [trigger([1, 2, 1], [0, 1, 0])], "children": [
@@ -152,28 +160,19 @@ def make_prefabs():
         part("Top", "Box", [0, 4.1, 0], [7.5, 0.3, 0.3], "Checkpoint"),
         part("Ring", "Sphere", [0, 5.2, 0], [0.9, 0.9, 0.25], "Checkpoint")]})
     write_prefab("building", {"name": "Building", "components": [solid([8, 9, 8], [0, 4.5, 0])], "children": [
-        part("Walls", "Box", [0, 4.5, 0], [8, 9, 8], "Wall"),
-        part("Roof", "Box", [0, 9.2, 0], [8.4, 0.4, 8.4], "Roof"),
-        part("WindowsF", "Box", [0, 5, -4.01], [6.5, 5.5, 0.02], "Glass"),
-        part("WindowsB", "Box", [0, 5, 4.01], [6.5, 5.5, 0.02], "Glass"),
-        part("Door", "Box", [0, 1.2, -4.02], [1.6, 2.4, 0.02], color=[0.3, 0.2, 0.1, 1])]})
+        model("Walls", "building.glb", rot=[0, 180, 0])]})
     write_prefab("tree", {"name": "Tree", "components": [solid([0.8, 6, 0.8], [0, 3, 0])], "children": [
-        part("Trunk", "Cylinder", [0, 2, 0], [0.6, 4, 0.6], "Trunk"),
-        part("Crown", "Sphere", [0, 5.5, 0], [4.5, 3.8, 4.5], "Foliage"),
-        part("Crown2", "Sphere", [1.2, 4.6, 0.6], [2.8, 2.4, 2.8], "Foliage")]})
+        model("Tree", "tree.glb")]})
     write_prefab("pine", {"name": "Pine", "components": [solid([0.8, 7, 0.8], [0, 3.5, 0])], "children": [
-        part("Trunk", "Cylinder", [0, 1, 0], [0.5, 2, 0.5], "Trunk"),
-        part("Lower", "Cone", [0, 3.2, 0], [4, 3.5, 4], "Foliage"),
-        part("Upper", "Cone", [0, 5.4, 0], [2.8, 3, 2.8], "Foliage"),
-        part("Cap", "Cone", [0, 6.6, 0], [1.4, 1.4, 1.4], "FoliageTip")]})
+        model("Pine", "pine.glb")]})
     write_prefab("cactus", {"name": "Cactus", "components": [solid([0.8, 4, 0.8], [0, 2, 0])], "children": [
         part("Stem", "Capsule", [0, 2, 0], [0.8, 4, 0.8], "Foliage"),
         part("ArmL", "Capsule", [-0.8, 2.4, 0], [0.5, 1.4, 0.5], "Foliage"),
         part("ArmLJoint", "Capsule", [-0.5, 1.8, 0], [0.45, 0.9, 0.45], "Foliage", rot=[0, 0, 90]),
         part("ArmR", "Capsule", [0.75, 3.0, 0], [0.45, 1.2, 0.45], "Foliage")]})
     write_prefab("rock", {"name": "Rock", "components": [solid([3, 2, 2.6], [0, 1, 0])], "children": [
-        part("Big", "Sphere", [0, 0.9, 0], [3, 2, 2.6], "Rock"),
-        part("Small", "Sphere", [1.3, 0.5, 0.9], [1.4, 1, 1.2], "Rock")]})
+        model("Big", "rock.glb", [0, 0.3, 0], [1.6, 1.9, 1.4], material="Rock"),
+        model("Small", "rock.glb", [1.3, 0.2, 0.9], [0.75, 0.9, 0.65], [0, 70, 0], material="Rock")]})
     # A snowbank beside the route: packed snow is as bad to hit as a cone.
     write_prefab("snowbank", {"name": "Snowbank", "tag": "Water", "components": [solid([4, 1.2, 2.2], [0, 0.6, 0])],
                               "children": [
@@ -181,12 +180,7 @@ def make_prefabs():
         part("Top", "Sphere", [0.6, 0.7, 0.2], [2, 0.9, 1.4], "Snow")]})
     write_prefab("parked_car", {"name": "ParkedCar", "tag": "Water", "components": [solid([1.9, 1.6, 4.4], [0, 0.8, 0])],
                                 "children": [
-        part("Body", "Box", [0, 0.65, 0], [1.9, 0.8, 4.4], "CarPaint"),
-        part("Cabin", "Box", [0, 1.3, -0.2], [1.7, 0.6, 2.4], "Glass"),
-        part("WheelFL", "Cylinder", [-0.9, 0.35, 1.4], [0.7, 0.25, 0.7], color=[0.05, 0.05, 0.05, 1], rot=[0, 0, 90]),
-        part("WheelFR", "Cylinder", [0.9, 0.35, 1.4], [0.7, 0.25, 0.7], color=[0.05, 0.05, 0.05, 1], rot=[0, 0, 90]),
-        part("WheelRL", "Cylinder", [-0.9, 0.35, -1.4], [0.7, 0.25, 0.7], color=[0.05, 0.05, 0.05, 1], rot=[0, 0, 90]),
-        part("WheelRR", "Cylinder", [0.9, 0.35, -1.4], [0.7, 0.25, 0.7], color=[0.05, 0.05, 0.05, 1], rot=[0, 0, 90])]})
+        model("Body", "parked_car.glb", material="CarPaint")]})
 
 
 # --- level geometry
@@ -237,7 +231,7 @@ class Level:
         # The time limit: the time a careful driver needs (about 11 km/h forwards, 7 backwards,
         # as the autopilot drives), times the level's slack, in whole 5 s.
         forward = route_length(self.route) + (0 if reverse else BAY_LENGTH / 2)
-        backward = (3 + 14 * math.pi / 2 + BAY_LENGTH / 2 + 7) if reverse else 0
+        backward = (3 + REVERSE_RADIUS * math.pi / 2 + BAY_LENGTH / 2 + REVERSE_STRAIGHT) if reverse else 0
         need = forward / 3.1 + backward / 1.9 + 2
         self.time = int(math.ceil(need * slack / 5) * 5)
 
@@ -271,7 +265,7 @@ def level_objects(lv, mode):
         # Stop past the bay, then back round the bend and straight into it.
         forward = route
         backward = trace((end[0], end[1], end[2] + 180),
-                         [("S", 3), (lv.reverse, 14, 90), ("S", BAY_LENGTH / 2 + 7)])[1:]
+                         [("S", 3), (lv.reverse, REVERSE_RADIUS, 90), ("S", BAY_LENGTH / 2 + REVERSE_STRAIGHT)])[1:]
         bx, bz, travel = backward[-1]
         byaw = travel + 180  # parked facing out of the bay
         deep = -1
@@ -418,14 +412,14 @@ def jungle_levels():
         Level(5, t(5), [("S", 45)], 4.8, reverse=R,
               obstacles=[("car", 0.3, -s), ("pool", 0.7, s)]),
         Level(6, t(6), [("S", 20), (R, 16, 90), ("S", 35)], 4.6, reverse=L,
-              obstacles=[("pool", 0.3, -s), ("car", 0.5, s), ("barrier", 0.15, s)]),
+              obstacles=[("pool", 0.3, -s), ("car", 0.5, s), ("barrier", 0.15, s)], spawn=(0, -40, 0)),
         Level(7, t(7), [("S", 20), (L, 17, 90), ("S", 10), (R, 17, 90), ("S", 20)], 4.5,
               obstacles=[("pool", 0.2, s), ("pool", 0.65, -s), ("car", 0.4, s), ("car", 0.85, -s)]),
         Level(8, t(8), [("S", 15), (R, 16, 90), ("S", 10), (L, 16, 90), ("S", 35)], 4.4, reverse=R,
               obstacles=[("pool", 0.15, -s), ("pool", 0.55, s), ("car", 0.35, s), ("barrier", 0.7, -s)]),
         Level(9, t(9), [("S", 15), (L, 16, 90), ("S", 10), (R, 16, 180), ("S", 30)], 4.2, reverse=R,
               obstacles=[("pool", 0.2, s), ("pool", 0.6, s), ("car", 0.4, -s), ("car", 0.8, s),
-                         ("barrier", 0.1, -s)]),
+                         ("barrier", 0.1, -s)], spawn=(0, -51, 0)),
     ]
 
 
@@ -453,7 +447,7 @@ def snow_levels():
                          ("barrier", 0.7, -s)]),
         Level(9, t(9), [("S", 10), (L, 17, 90), ("S", 15), (R, 17, 180), ("S", 25)], 4.15, reverse=R,
               obstacles=[("ice", 0.2, s), ("ice", 0.6, s), ("bank", 0.4, -s), ("bank", 0.8, s),
-                         ("barrier", 0.1, -s)]),
+                         ("barrier", 0.1, -s)], spawn=(0, -50, 0)),
     ]
 
 
@@ -479,11 +473,11 @@ def desert_levels():
               obstacles=[("rock", 0.2, -1), ("cactus", 0.45, 1), ("pool", 0.6, -1), ("cactus", 0.9, 1)]),
         Level(8, t(8), [("S", 10), ("L", 17, 60), ("S", 10), ("R", 17, 150), ("S", 20)], 4.3, reverse="R",
               obstacles=[("rock", 0.15, 1), ("pool", 0.45, -1), ("cactus", 0.35, -1), ("rock", 0.75, 1),
-                         ("barrier", 0.6, -1)]),
+                         ("barrier", 0.6, -1)], spawn=(0, -49, 0)),
         Level(9, t(9), [("S", 8), ("R", 16, 90), ("S", 10), ("L", 16, 90), ("S", 5), ("L", 16, 90), ("S", 25)],
               4.1, reverse="L",
               obstacles=[("cactus", 0.2, 1), ("rock", 0.35, -1), ("pool", 0.55, 1), ("cactus", 0.7, -1),
-                         ("rock", 0.9, -1), ("barrier", 0.1, -1)]),
+                         ("rock", 0.9, -1), ("barrier", 0.1, -1)], spawn=(0, -49, 0)),
     ]
 
 
@@ -508,7 +502,7 @@ def mountain_levels():
               obstacles=[("rock", 0.15, 1), ("barrier", 0.4, -1), ("rock", 0.6, 1), ("pool", 0.8, -1)]),
         Level(8, t(8), [("S", 15), ("R", 16, 60), ("L", 16, 60), ("S", 15), ("L", 16, 90), ("S", 20)], 4.15,
               reverse="R",
-              obstacles=[("rock", 0.2, -1), ("barrier", 0.35, 1), ("rock", 0.5, 1), ("pool", 0.7, -1),
+              obstacles=[("rock", 0.1, -1), ("barrier", 0.35, 1), ("rock", 0.5, 1), ("pool", 0.7, -1),
                          ("barrier", 0.85, 1)]),
         Level(9, t(9), [("S", 10), ("L", 16, 90), ("S", 10), ("R", 16, 180), ("S", 10), ("L", 16, 90), ("S", 5)],
               4.05, reverse="L",
@@ -570,7 +564,23 @@ def materials(theme):
         "Snow": {"shader": "Standard", "color": [0.95, 0.96, 1, 1]},
         "Dune": {"shader": "Standard", "color": theme["mats"]["Ground"]},
     })
+    # Textures (scripts/make_textures.py) under the colours; a texture darkens what it covers,
+    # so its material's colour is lifted by the texture's own mean.
+    ground = {"junglemode.json": "grass", "snowmode.json": "snow", "desertscene.json": "sand",
+              "mountainscene.json": "grass"}[theme["file"]]
+    for name, texture, tiling in (("Ground", ground, 0.25), ("Dune", ground, 0.1),
+                                  ("Road", "asphalt", 0.2), ("Rock", "rock", 0.5),
+                                  ("Kerb", "concrete", 0.5), ("Snow", "snow", 0.3)):
+        lift = TEXTURE_LIFT[texture]
+        m[name]["color"] = [min(1.0, round(c * lift, 3)) for c in m[name]["color"][:3]] + [1]
+        m[name]["shader"] = "Standard"
+        m[name]["texture"] = f"textures/{texture}.png"
+        m[name]["tiling"] = tiling
     return m
+
+
+TEXTURE_LIFT = {"grass": 1.45, "snow": 1.05, "sand": 1.15, "asphalt": 1.6, "rock": 1.6,
+                "concrete": 1.2}
 
 
 def ring_of_props(theme, seed):
