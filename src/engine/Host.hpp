@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/store/ProgressValue.hpp"
 #include "engine/GameClock.hpp"
 #include "engine/Input.hpp"
 #include "engine/Links.hpp"
@@ -35,6 +36,9 @@ struct HostSettings {
   uint64_t seed = 1;
   bool launchLinks = false;       // hand links to xdg-open (window runs only)
   bool ads = true;                // false: no ad network client at all
+  // The game's saved keys with their types and ranges: stored values that break them are
+  // repaired when the store opens (see SavedProgress::Repair).
+  std::vector<ProgressRule> progressRules;
 };
 
 // A problem with a scene file: file, object path, field, what was wrong, in one line.
