@@ -12,7 +12,7 @@
 #include <string>
 #include <vector>
 
-#include "engine/store/ProgressValue.hpp"
+#include "engine/Audio.hpp"
 #include "engine/GameClock.hpp"
 #include "engine/Input.hpp"
 #include "engine/Links.hpp"
@@ -22,6 +22,7 @@
 #include "engine/RenderView.hpp"
 #include "engine/Scene.hpp"
 #include "engine/SceneManager.hpp"
+#include "engine/store/ProgressValue.hpp"
 #include "engine/DelayedSequence.hpp"
 
 namespace bp {
