@@ -1,4 +1,5 @@
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <filesystem>
 #include <fstream>
@@ -20,10 +21,10 @@ struct MonkeyTest : ::testing::Test {
   fs::path dir;
   void SetUp() override {
     log.SetEcho(false);
-    dir = fs::temp_directory_path() /
-          ("bp-monkey-" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
-    fs::remove_all(dir);
-    fs::create_directories(dir);
+    // A folder of this run's own: other builds may run the same tests at the same time.
+    std::string tmpl = (fs::temp_directory_path() / "bp-monkey-XXXXXX").string();
+    ASSERT_NE(mkdtemp(tmpl.data()), nullptr);
+    dir = tmpl;
   }
   void TearDown() override { fs::remove_all(dir); }
   MonkeySettings Settings(uint64_t seed, long long frames) {

@@ -2,6 +2,9 @@
 // path): the store must notice at open, not lose the run's progress at every commit.
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 
@@ -13,10 +16,15 @@ namespace {
 
 namespace fs = std::filesystem;
 
+// A fresh folder of this test's own: other builds may run the same tests at the same time.
+fs::path PrivateDir(const char* name) {
+  std::string tmpl = (fs::temp_directory_path() / (std::string(name) + "-XXXXXX")).string();
+  if (!mkdtemp(tmpl.data())) return {};
+  return tmpl;
+}
+
 TEST(StoreFaultsTest, HeaderRefusingWritesIsMovedAsideKeepingItsKeys) {
-  fs::path dir = fs::temp_directory_path() / "bp-store-unwritable";
-  fs::remove_all(dir);
-  fs::create_directories(dir);
+  fs::path dir = PrivateDir("bp-store-unwritable");
   std::string path = (dir / "progress.db").string();
   Log log;
   log.SetEcho(false);
@@ -75,9 +83,7 @@ TEST(StoreFaultsTest, DamagedFileThatLooksEmptyIsMovedAsideAtOnce) {
       0x00, 0x2e, 0x63, 0x01, 0x0d, 0x00, 0x00, 0x00, 0x00, 0x00, 0x2f, 0x40, 0x00, 0x00, 0x00, 0x00,
       0x00, 0x00, 0x00, 0x00,
   };
-  fs::path dir = fs::temp_directory_path() / "bp-store-empty-damaged";
-  fs::remove_all(dir);
-  fs::create_directories(dir);
+  fs::path dir = PrivateDir("bp-store-empty-damaged");
   std::string path = (dir / "progress.db").string();
   std::ofstream(path, std::ios::binary).write(reinterpret_cast<const char*>(kFile), sizeof kFile);
   Log log;
