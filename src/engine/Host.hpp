@@ -39,6 +39,7 @@ struct HostSettings {
   uint64_t seed = 1;
   bool launchLinks = false;       // hand links to xdg-open (window runs only)
   bool ads = true;                // false: no ad network client at all
+  bool houseAds = false;          // the house network (the game's own cards), not test ads
   // The game's saved keys with their types and ranges: stored values that break them are
   // repaired when the store opens (see SavedProgress::Repair).
   std::vector<ProgressRule> progressRules;
