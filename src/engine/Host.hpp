@@ -30,6 +30,7 @@
 namespace bp {
 
 class SavedProgress;
+class ModelLibrary;
 class PhysicsBridge;
 class Behaviour;
 
@@ -71,6 +72,7 @@ class Host {
   SequenceScheduler& scheduler() { return scheduler_; }
   ObjectTable& objects() { return objects_; }
   PhysicsBridge& physics() { return *physics_; }
+  ModelLibrary& models() { return *models_; }  // meshes and textures, loaded once a run
   const HostSettings& settings() const { return settings_; }
 
   // --- scenes and objects
@@ -145,6 +147,7 @@ class Host {
   SceneManager scenes_;
   std::unique_ptr<SavedProgress> progress_;
   std::unique_ptr<PhysicsBridge> physics_;
+  std::unique_ptr<ModelLibrary> models_;
   std::unique_ptr<Scene> active_;
   std::unique_ptr<Scene> survivors_;
   struct ScriptEntry {
