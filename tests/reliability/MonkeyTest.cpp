@@ -1,5 +1,4 @@
 #include <gtest/gtest.h>
-#include <unistd.h>
 
 #include <filesystem>
 #include <fstream>
@@ -9,6 +8,7 @@
 #include "engine/Log.hpp"
 #include "tools/Monkey.hpp"
 #include "engine/store/SavedProgress.hpp"
+#include "support/TestFiles.hpp"
 #include "support/TestHost.hpp"
 
 namespace bp {
@@ -18,15 +18,8 @@ namespace fs = std::filesystem;
 
 struct MonkeyTest : ::testing::Test {
   Log log;
-  fs::path dir;
-  void SetUp() override {
-    log.SetEcho(false);
-    // A folder of this run's own: other builds may run the same tests at the same time.
-    std::string tmpl = (fs::temp_directory_path() / "bp-monkey-XXXXXX").string();
-    ASSERT_NE(mkdtemp(tmpl.data()), nullptr);
-    dir = tmpl;
-  }
-  void TearDown() override { fs::remove_all(dir); }
+  test::TempDir dir{"bp-monkey"};
+  void SetUp() override { log.SetEcho(false); }
   MonkeySettings Settings(uint64_t seed, long long frames) {
     MonkeySettings s;
     s.seed = seed;
