@@ -9,6 +9,9 @@
 //   keys::Gun         the family gun1, gun2, ...: which shop vehicles are owned
 //   AllKeys(limits)   every key with its concrete range, families expanded (checks, repairs)
 //   FindIntKey(name)  a key named in a scene file, if it is one of the catalogue's
+//
+// The rest of src/game/state/: ProgressRules (what several screens compute alike: ownership),
+// ProgressInvariants (the rules the monkey checks after every frame).
 #pragma once
 
 #include <climits>
@@ -93,13 +96,8 @@ inline constexpr KeyFamily<int32_t> Gun{"gun", 1, KeyBound::LastVehicle, 0, 1};
 
 }  // namespace keys
 
-// One concrete key of the catalogue with its range (ints are exact in a double).
-struct KeyRange {
-  std::string name;
-  SavedProgress::Type type;
-  double min;
-  double max;
-};
+// One concrete key of the catalogue with its type and range (what the store repairs at load).
+using KeyRange = ProgressRule;
 
 // Every key of the catalogue in its order, families expanded for these limits.
 std::vector<KeyRange> AllKeys(const ProgressLimits& limits);
