@@ -5,6 +5,7 @@
 
 #include "engine/Behaviour.hpp"
 #include "engine/Keys.hpp"
+#include "engine/ModelLibrary.hpp"
 #include "engine/physics/PhysicsBridge.hpp"
 #include "engine/store/SavedProgress.hpp"
 #include "engine/SceneLoader.hpp"
@@ -13,6 +14,7 @@
 namespace bp {
 
 namespace {
+thread_local Host* current = nullptr;
 constexpr int kSurvivorsSceneId = 1;
 constexpr int kMaxChainedLoads = 16;
 }  // namespace
@@ -25,14 +27,19 @@ Host::Host(HostSettings settings, Log& log)
       scheduler_(clock_),
       scenes_(*this),
       physics_(std::make_unique<PhysicsBridge>(*this)),
+      models_(std::make_unique<ModelLibrary>(settings_.assetsDir)),
       survivors_(std::make_unique<Scene>()) {
   survivors_->id = kSurvivorsSceneId;
   survivors_->name = "DontDestroyOnLoad";
   scheduler_.stopPass = [this] { return pendingLoad_ && pendingLoad_->framesLeft == 0; };
   progress_ = SavedProgress::Open(settings_.savePath, log_);
+  current = this;
 }
 
+Host* Host::Current() { return current; }
+
 Host::~Host() {
+  if (current == this) current = nullptr;
   // Scripts go before the services they may reach in their destructors.
   if (active_) UnloadScene(*active_);
   UnloadScene(*survivors_);
@@ -40,6 +47,7 @@ Host::~Host() {
 }
 
 bool Host::Boot(std::optional<std::string> sceneName) {
+  current = this;
   std::string buildFile = settings_.assetsDir + "/scenes/build.json";
   try {
     nlohmann::json doc = SceneLoader::ReadJson(buildFile);
@@ -85,6 +93,7 @@ void Host::RequestQuit(int code) {
 }
 
 void Host::Shutdown() {
+  current = this;
   // Every write of the run is on disk before the game exits.
   if (progress_) progress_->Flush();
 }
@@ -345,6 +354,7 @@ SceneObject* Host::PressableWithHandler(std::string_view handlers) const {
 }
 
 void Host::ClickButton(ObjectHandle handle) {
+  current = this;
   if (Covered()) return;  // nothing behind a full-screen ad can be pressed
   SceneObject* o = objects_.Get(handle);
   if (!o || !o->activeInHierarchy()) return;
@@ -371,6 +381,7 @@ void Host::ClickButton(ObjectHandle handle) {
 }
 
 void Host::SetWidgetValue(ObjectHandle handle, float value) {
+  current = this;
   SceneObject* o = objects_.Get(handle);
   if (!o || !o->activeInHierarchy()) return;
   if (auto* s = o->Get<Slider>(); s && s->interactable) s->SetValue(value);
@@ -396,6 +407,7 @@ void Host::RunUpdates(bool late) {
 }
 
 void Host::Frame(float dt, const FrameInput& in) {
+  current = this;
   if (quit_) return;
   if (Covered()) {
     // The game stands exactly where the ad found it; the ad's own timers run on.

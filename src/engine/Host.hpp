@@ -12,6 +12,8 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <typeindex>
+#include <unordered_map>
 #include <vector>
 
 #include "engine/Audio.hpp"
@@ -30,6 +32,7 @@
 namespace bp {
 
 class SavedProgress;
+class ModelLibrary;
 class PhysicsBridge;
 class Behaviour;
 
@@ -69,6 +72,7 @@ class Host {
   SequenceScheduler& scheduler() { return scheduler_; }
   ObjectTable& objects() { return objects_; }
   PhysicsBridge& physics() { return *physics_; }
+  ModelLibrary& models() { return *models_; }  // meshes and textures, loaded once a run
   const HostSettings& settings() const { return settings_; }
 
   // --- scenes and objects
@@ -113,6 +117,23 @@ class Host {
   Cover cover;
   bool Covered() const { return cover.covers && cover.covers(); }
 
+  // --- what the layers above keep on this host, one object per type (the ad service): made
+  // on first use, destroyed with the host, after its scripts
+  template <class T>
+  T& Attached() {
+    auto& slot = attached_[std::type_index(typeid(T))];
+    if (!slot) slot = std::make_shared<T>();
+    return *static_cast<T*>(slot.get());
+  }
+  template <class T>
+  T* FindAttached() const {
+    auto it = attached_.find(std::type_index(typeid(T)));
+    return it == attached_.end() ? nullptr : static_cast<T*>(it->second.get());
+  }
+  // The host made, booted or run last on this thread (null once it is gone): what a service
+  // that scripts call by a global name (AdsManager::Instance) answers for.
+  static Host* Current();
+
   // Hooks for the layers above the host (ads, autopilot): run every frame.
   std::vector<std::function<void(Host&)>> frameHooks;        // after input, before physics
   std::vector<std::function<void(Host&)>> sceneLoadedHooks;  // after a scene has started
@@ -144,6 +165,7 @@ class Host {
   SceneManager scenes_;
   std::unique_ptr<SavedProgress> progress_;
   std::unique_ptr<PhysicsBridge> physics_;
+  std::unique_ptr<ModelLibrary> models_;
   std::unique_ptr<Scene> active_;
   std::unique_ptr<Scene> survivors_;
   struct ScriptEntry {
@@ -158,6 +180,7 @@ class Host {
   int exitCode_ = 0;
   bool inFrame_ = false;
   bool loadedThisFrame_ = false;
+  std::unordered_map<std::type_index, std::shared_ptr<void>> attached_;  // last: goes first
 };
 
 }  // namespace bp

@@ -8,6 +8,7 @@
 #include "engine/physics/PhysicsBridge.hpp"
 #include "engine/physics/VehicleComponents.hpp"
 #include "support/TestHost.hpp"
+#include "tools/PhysicsCommands.hpp"
 #include "tools/ScenarioRunner.hpp"
 
 namespace bp {
@@ -25,6 +26,7 @@ float SpeedAfter(const char* settingsJson, const char* keys) {
   Host host(hs, log);
   EXPECT_TRUE(host.Boot("Bay"));
   ScenarioRunner runner(host);
+  InstallPhysicsCommands(runner);
   EXPECT_EQ(runner.Run(std::string("hold ") + keys + " 2\n"), 0) << runner.lastOutput;
   SceneObject* bus = host.physics().ActiveVehicle();
   return bus ? bus->Get<DrivableVehicle>()->speedKmh : 0;

@@ -172,7 +172,7 @@ void ParkingController::CompleteMethod() {
 void ParkingController::nextbtn() {
   if (leaving_) return;  // already on the way to the next level or the menu
   leaving_ = true;
-  CancelPendingFreeze();
+  CancelPendingFreezes();
   Ads().HideAdmobBanner_BottomLeft();
   clock().timeScale = 1;
   log().Info("ddddddddddddddddddddddddd..............");
@@ -198,10 +198,13 @@ void ParkingController::pausebtn() {
 }
 
 void ParkingController::resumebtn() {
-  CancelPendingFreeze();
+  CancelPendingPause();
   Ads().HideAdmobBanner_BottomLeft();
   clock().timeScale = 1;
   Hide(pausepannel);
+  // Once the run has its result, only what belongs to the result's panel comes back: its
+  // sequence goes on (and freezes the game if it is the fail panel), nothing is drivable.
+  if (!flagtrueonce) return;
   Show(allcontrollbtnspannel);
   Show(playercar);
   Show(allcameras);
@@ -211,7 +214,7 @@ void ParkingController::resumebtn() {
 void ParkingController::homebtn() {
   if (leaving_) return;
   leaving_ = true;
-  CancelPendingFreeze();
+  CancelPendingFreezes();
   clock().timeScale = 1;
   Ads().HideAdmobBanner_BottomLeft();
   StartSequence(DelayHome());
@@ -261,30 +264,24 @@ DelayedSequence ParkingController::LevelTimeDisplay(int time) {
   }
 }
 
-DelayedSequence ParkingController::DelayP() {
-  const int ticket = freezeTicket_;
-  co_await Wait(1);
-  if (ticket != freezeTicket_) co_return;
-  Ads().ShowAdmobInterstitial();
-  co_await Wait(0.5f);
-  if (ticket != freezeTicket_) co_return;
-  Ads().ShowBanner_BottomLeft();
-  Hide(adLoading);
-  Show(pausepannel);
-  clock().timeScale = 0;
-}
+DelayedSequence ParkingController::DelayP() { return FreezeBehindAd(pausepannel, &pauseTicket_, true); }
 
 DelayedSequence ParkingController::DelayF() {
-  const int ticket = freezeTicket_;
+  return FreezeBehindAd(failpannel, &failTicket_, mode_.failBannerWithPanel);
+}
+
+DelayedSequence ParkingController::FreezeBehindAd(Ref<SceneObject> panel, const int* ticket,
+                                                  bool bannerWithPanel) {
+  const int mine = *ticket;
   co_await Wait(1);
-  if (ticket != freezeTicket_) co_return;
+  if (mine != *ticket) co_return;
   Ads().ShowAdmobInterstitial();
-  if (!mode_.failBannerWithPanel) Ads().ShowBanner_BottomLeft();
+  if (!bannerWithPanel) Ads().ShowBanner_BottomLeft();
   co_await Wait(0.5f);
-  if (ticket != freezeTicket_) co_return;
-  if (mode_.failBannerWithPanel) Ads().ShowBanner_BottomLeft();
+  if (mine != *ticket) co_return;
+  if (bannerWithPanel) Ads().ShowBanner_BottomLeft();
   Hide(adLoading);
-  Show(failpannel);
+  Show(panel);
   clock().timeScale = 0;
 }
 
@@ -297,28 +294,23 @@ DelayedSequence ParkingController::DelayC() {
   Show(compannel);
 }
 
-DelayedSequence ParkingController::DelayN() {
-  co_await Wait(0.5f);
-  Ads().ShowAdmobInterstitial();
-  Show(loadingpannel);
-  co_await Wait(1);
-  Ads().ShowBanner_BottomLeft();
-  Ads().ShowBanner_BottomRight();
-  Ads().ShowBanner_TopLeft();
-  Ads().ShowBanner_TopRight();
-  co_await Wait(2);
-  scenes().LoadScene(mode_.scene);
-}
+DelayedSequence ParkingController::DelayN() { return LeaveBehindAd(mode_.scene, true); }
 
-DelayedSequence ParkingController::DelayHome() {
+DelayedSequence ParkingController::DelayHome() { return LeaveBehindAd("MainMenu", false); }
+
+DelayedSequence ParkingController::LeaveBehindAd(std::string scene, bool topBanners) {
   co_await Wait(0.5f);
   Ads().ShowAdmobInterstitial();
   Show(loadingpannel);
   co_await Wait(1);
   Ads().ShowBanner_BottomLeft();
   Ads().ShowBanner_BottomRight();
+  if (topBanners) {
+    Ads().ShowBanner_TopLeft();
+    Ads().ShowBanner_TopRight();
+  }
   co_await Wait(2);
-  scenes().LoadScene("MainMenu");
+  scenes().LoadScene(scene);
 }
 
 std::string ParkingController::FormatTimeLeft(int seconds) {
@@ -366,10 +358,18 @@ void ParkingController::HideVehicle() {
   Show(cameraobject);
 }
 
-void ParkingController::CancelPendingFreeze() {
-  // Only where the pause and fail panels are up before the freeze can their buttons beat it.
+// Only where the pause and fail panels are up before their freeze can their buttons beat it.
+void ParkingController::CancelPendingPause() {
   if (!mode_.panelsBeforeFreeze) return;
-  ++freezeTicket_;
+  ++pauseTicket_;
+  // The overlay stays while a result's panel is still on its way.
+  if (flagtrueonce) Hide(adLoading);
+}
+
+void ParkingController::CancelPendingFreezes() {
+  if (!mode_.panelsBeforeFreeze) return;
+  ++pauseTicket_;
+  ++failTicket_;
   Hide(adLoading);
 }
 
