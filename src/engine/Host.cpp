@@ -326,21 +326,36 @@ void Host::PerformLoad(int position) {
 // --- the frame -------------------------------------------------------------------------
 
 void Host::ApplyInput(const FrameInput& in) {
-  // The keyboard's driving adds to the pointer's, the gamepad's and a script's.
-  KeyDriving keys = input_.DriveFromKeys(in.keysHeld, clock_.unscaledDeltaTime());
-  input_.throttle = std::clamp(in.throttle + keys.throttle, -1.0f, 1.0f);
-  input_.steer = std::clamp(in.steer + keys.steer, -1.0f, 1.0f);
-  input_.brake = std::clamp(std::max(in.brake, keys.brake), 0.0f, 1.0f);
-  input_.horn = in.horn || keys.horn;
+  input_.throttle = std::clamp(in.throttle, -1.0f, 1.0f);
+  input_.steer = std::clamp(in.steer, -1.0f, 1.0f);
+  input_.brake = std::clamp(in.brake, 0.0f, 1.0f);
+  input_.horn = in.horn;
   input_.SetKeysReleased(in.keysReleased);
+  // Esc (and the gamepad's B and Start) press the screen's way back; when they did, that
+  // press is spent (Esc is also the pause key, which the way back covers while driving).
+  bool backPressed = false;
+  if (backKey && input_.GetKeyUp(KeyEscape)) RunScript([&] { backPressed = backKey(*this); });
+  // A key that works an on-screen button (camera, pause) clicks it as a finger would.
+  for (auto& handlers : in.buttons) {
+    if (loadedThisFrame_ || backPressed) break;
+    if (SceneObject* o = PressableWithHandler(handlers)) ClickButton(o->handle());
+  }
   for (auto& e : in.ui) {
     if (loadedThisFrame_) break;
     if (e.kind == FrameInput::UIEvent::Kind::Click) ClickButton(ObjectHandle::Unpack(e.handle));
     else SetWidgetValue(ObjectHandle::Unpack(e.handle), e.value);
   }
-  // Esc (and the gamepad's B and Start) press the screen's way back.
-  if (!loadedThisFrame_ && backKey && input_.GetKeyUp(KeyEscape))
-    RunScript([this] { backKey(*this); });
+}
+
+SceneObject* Host::PressableWithHandler(std::string_view handlers) const {
+  for (SceneObject* o : PressableButtons())
+    for (auto& cb : o->Get<Button>()->onClick)
+      for (size_t from = 0; from <= handlers.size();) {
+        size_t bar = std::min(handlers.find('|', from), handlers.size());
+        if (cb.handler == handlers.substr(from, bar - from)) return o;
+        from = bar + 1;
+      }
+  return nullptr;
 }
 
 void Host::ClickButton(ObjectHandle handle) {

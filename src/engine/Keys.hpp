@@ -2,8 +2,6 @@
 // the front end (which maps its own key codes onto these).
 #pragma once
 
-#include <string_view>
-
 namespace bp {
 
 // clang-format off
@@ -17,11 +15,5 @@ enum Key : int {
   KeyCount
 };
 // clang-format on
-
-// By SDL key name ("Escape", "Up", "Space", "Return", "F11", "A", "7"), case aside;
-// KeyNone for a name the game does not react to.
-int KeyFromName(std::string_view name);
-std::string_view KeyName(int key);  // the SDL name; "" for KeyNone
-bool KeyNamesMatch(std::string_view a, std::string_view b);  // SDL names, case aside
 
 }  // namespace bp

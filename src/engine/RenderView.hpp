@@ -115,7 +115,6 @@ struct FrameInput {
   };
   std::vector<UIEvent> ui;            // from the pointer, or Return / Space / gamepad A on the
                                      // control with the keyboard focus
-  std::vector<std::string> keysHeld;  // SDL names of the keys held down now (they drive)
   std::vector<int> keysReleased;     // Key codes (Keys.hpp) released this frame; the gamepad's
                                      // A arrives as KeyReturn, B and Start as KeyEscape (not
                                      // when they, or Esc, closed a full-screen ad)
@@ -123,6 +122,8 @@ struct FrameInput {
   float steer = 0;                   // -1 left .. 1 right
   float brake = 0;                   // 0..1
   bool horn = false;                 // the horn key or gamepad button is held
+  std::vector<std::string> buttons;  // handlers of on-screen buttons a key worked ("camerabtn"):
+                                     // the first pressable button bound to one is clicked
   bool closeAd = false;              // the close control of an ad on screen was pressed
   bool focusLost = false;
   bool quit = false;

@@ -190,6 +190,12 @@ bool UiFocus::Step(int steps, FrameInput& out) {
   return true;
 }
 
+bool UiFocus::Back(FrameInput& out) {
+  if (!fullScreenAd_) return false;
+  if (adClosable_) out.closeAd = true;
+  return true;
+}
+
 bool UiFocus::Ring(Rect& r) const {
   if (!visible_) return false;
   if (fullScreenAd_) {

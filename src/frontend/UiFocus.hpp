@@ -4,7 +4,7 @@
 //
 //   Frame ..... SetShown
 //   Moving .... Cycle, Move, Hide
-//   Acting .... Press, Step
+//   Acting .... Press, Step, Back
 //   Reading ... Focused, Visible, Ring, Focusable
 #pragma once
 
@@ -28,6 +28,7 @@ class UiFocus {
   void Move(Dir dir);                     // nearest control in that direction
   void Press(FrameInput& out);            // click the button, flip the toggle, close an ad
   bool Step(int steps, FrameInput& out);  // a focused slider moves by tenths; false if none
+  bool Back(FrameInput& out);             // closes a closable full-screen ad; false if none up
   void Hide() { visible_ = false; }       // the mouse or a finger was used
 
   uint64_t Focused() const;  // handle of the focused control, 0 if none

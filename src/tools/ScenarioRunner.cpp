@@ -10,7 +10,6 @@
 
 #include "engine/Behaviour.hpp"
 #include "engine/Host.hpp"
-#include "engine/Keys.hpp"
 #include "engine/Numbers.hpp"
 #include "engine/store/SavedProgress.hpp"
 #include "engine/ScriptInfo.hpp"
@@ -88,28 +87,6 @@ void ScenarioRunner::AddCoreCommands() {
     long long n;
     if (a.size() != 1 || !ParseInt(a[0], n) || n < 0) return "usage: frames N";
     r.RunFrames(int(n));
-    return std::nullopt;
-  };
-  // The keyboard, as the window's: held for a frame (or SECONDS), then released.
-  auto knownKey = [](ScenarioRunner& r, const std::string& name) {
-    if (KeyFromName(name) != KeyNone) return true;
-    const DriveKeys& k = r.host().input().keys;
-    for (auto* bound : {&k.throttle, &k.reverse, &k.steerLeft, &k.steerRight, &k.brake, &k.horn})
-      for (auto& b : *bound)
-        if (KeyNamesMatch(b, name)) return true;
-    return false;
-  };
-  c["key"] = [knownKey](ScenarioRunner& r, const Args& a, const std::string&) -> Result {
-    if (a.size() != 1) return "usage: key NAME";
-    if (!knownKey(r, a[0])) return "no key \"" + a[0] + "\" that the game reacts to";
-    r.PressKey(a[0], 0);
-    return std::nullopt;
-  };
-  c["hold"] = [knownKey](ScenarioRunner& r, const Args& a, const std::string&) -> Result {
-    double s;
-    if (a.size() != 2 || !ParseDouble(a[1], s) || s < 0) return "usage: hold NAME SECONDS";
-    if (!knownKey(r, a[0])) return "no key \"" + a[0] + "\" that the game reacts to";
-    r.PressKey(a[0], s);
     return std::nullopt;
   };
   c["wait"] = [](ScenarioRunner& r, const Args& a, const std::string&) -> Result {
@@ -327,15 +304,6 @@ void ScenarioRunner::RunFrames(int n, const FrameInput& input) {
 }
 
 void ScenarioRunner::RunSeconds(double s) { RunFrames(int(std::lround(s * 60))); }
-
-void ScenarioRunner::PressKey(const std::string& name, double seconds) {
-  FrameInput down;
-  down.keysHeld.push_back(name);
-  RunFrames(std::max(1, int(std::lround(seconds * 60))), down);
-  FrameInput up;
-  if (int key = KeyFromName(name); key != KeyNone) up.keysReleased.push_back(key);
-  RunFrames(1, up);
-}
 
 bool ScenarioRunner::Split(const std::string& text, std::vector<Line>& out,
                            std::string& error) const {

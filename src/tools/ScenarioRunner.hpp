@@ -6,7 +6,7 @@
 //
 // A runner starts with the core commands (scene, frames, wait, set/expect on saved keys,
 // press, expect active/text/log/...); the program installs the rest on each runner it makes:
-//   InstallPhysicsCommands(runner)  drive, teleport, expect near/speed-below, autopilot
+//   InstallPhysicsCommands(runner)  drive, hold, key, teleport, expect near/speed-below, autopilot
 //   InstallAdCommands(runner)       expect banner/interstitials, close-ad, ads ...
 //   runner.AddCommand(...)          anything else (the window's `screenshot`)
 //
@@ -50,9 +50,6 @@ class ScenarioRunner {
   void RunFrames(int n);                    // n frames of 1/60 s
   void RunFrames(int n, const struct FrameInput& input);  // with the player's input held
   void RunSeconds(double unscaledSeconds);  // 60 frames a second of real time
-  // A key by SDL name held for that long (one frame at least), then released: the window's
-  // keyboard path, so it drives, goes back with Escape, and scripts see it released.
-  void PressKey(const std::string& name, double seconds);
   // Resolves CLASS.FIELD, CLASS#N.FIELD to a script of the active scene and its field name.
   std::optional<std::string> FindScript(const std::string& name, Behaviour*& script,
                                         std::string& field) const;

@@ -42,9 +42,6 @@ INSTANTIATE_TEST_SUITE_P(
         Case{"scene Second\nexpect log \"scene Second\"\nexpect nolog \"scene Second\"\n",
              "FAIL line 3: expect nolog \"scene Second\": it was logged"},
         Case{"wait 1\nexpect timescale 1\n", "PASS 2 lines"},
-        Case{"key Escape\nhold Left 0.5\nkey Nope\n",
-             "FAIL line 3: key Nope: no key \"Nope\" that the game reacts to"},
-        Case{"hold Up\n", "FAIL line 1: hold Up: usage: hold NAME SECONDS"},
         // Lines of other blanks only (found by fuzzing: they read past an empty word list).
         Case{"\r\r\n\v\n \f \nexpect scene First\n", "PASS 1 lines"},
         // Numbers past what they are stored in (99999999999 was stored as 1215752191).

@@ -54,7 +54,9 @@ SceneObject* BackButton(Host& host) {
 
 void InstallBackKey(Host& host) {
   host.backKey = [](Host& h) {
-    if (SceneObject* button = BackButton(h)) h.ClickButton(button->handle());
+    SceneObject* button = BackButton(h);
+    if (button) h.ClickButton(button->handle());
+    return button != nullptr;
   };
 }
 
