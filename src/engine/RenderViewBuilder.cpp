@@ -1,6 +1,7 @@
 #include "engine/RenderViewBuilder.hpp"
 
 #include "engine/Host.hpp"
+#include "engine/Overlay.hpp"
 #include "engine/physics/PhysicsBridge.hpp"
 #include "engine/physics/VehicleComponents.hpp"
 
@@ -96,6 +97,11 @@ void RenderViewBuilder::Visit(Host& host, SceneObject& o, float px, float py, fl
     uint32_t& sent = plays_[o.handle().Packed()];
     if (s->plays > sent && s->enabled) out.sounds.push_back({s->clip, s->volume});
     sent = s->plays;
+  }
+  for (auto* ov : o.GetAll<Overlay>()) {
+    if (!ov->enabled) continue;
+    out.draws.insert(out.draws.end(), ov->draws.begin(), ov->draws.end());
+    out.ui.insert(out.ui.end(), ov->ui.begin(), ov->ui.end());
   }
   if (auto* dc = o.Get<DrivingControls>(); dc && dc->enabled) {
     out.hud.visible = true;

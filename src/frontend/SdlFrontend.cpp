@@ -64,6 +64,8 @@ int KeyFromScancode(SDL_Scancode sc) {
       return KeyP;
     case SDL_SCANCODE_R:
       return KeyR;
+    case SDL_SCANCODE_G:
+      return KeyG;
     case SDL_SCANCODE_0:
       return Key0;
     default:

@@ -17,7 +17,8 @@ const char* const kRegularFont = "/usr/share/fonts/truetype/dejavu/DejaVuSans.tt
 const char* const kBoldFont = "/usr/share/fonts/truetype/dejavu/DejaVuSans-Bold.ttf";
 constexpr float kBaseSizes[3] = {18, 34, 64};  // atlas sizes at canvas scale 1
 // Latin-1 plus dashes, ellipsis, arrows, bullet and the euro sign.
-const ImWchar kGlyphs[] = {0x0020, 0x00FF, 0x2013, 0x2026, 0x2190, 0x2193, 0x20AC, 0x20AC, 0};
+const ImWchar kGlyphs[] = {0x0020, 0x00FF, 0x2013, 0x2026, 0x2190, 0x2193, 0x20AC, 0x20AC,
+                            0x2605, 0x2606, 0};  // ... the stars of a level
 
 bool FileExists(const char* path) {
   struct stat st;
@@ -408,6 +409,7 @@ void UiPainter::Help() {
       {"Left, Right", "change a highlighted slider (menus)"},
       {"Esc", "back; closes a full-screen ad"},
       {"P", "lights"},
+      {"G", "swept-path guide (parking levels)"},
       {"F11", "fullscreen"},
       {"H", "show or hide this help"},
       {"Mouse / touch", "wheel, pedals, buttons"},

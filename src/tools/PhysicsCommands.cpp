@@ -2,6 +2,7 @@
 //   drive THROTTLE STEER BRAKE SECONDS   hold the pedals and the wheel (values -1..1)
 //   teleport TAG                         to the centre of the nearest active object tagged so
 //   teleport X Y Z YAW                   to a point, facing YAW degrees (0 = +Z)
+//   teleport TAG RIGHT FORWARD TURN      off that centre by metres in its frame, turned by degrees
 //   expect near TAG METRES               the vehicle stands within METRES (on the ground plane)
 //   expect speed-below KMH
 //   autopilot [SECONDS]                  drive the active level's path to its end
@@ -78,6 +79,18 @@ const bool registered = [] {
       return std::nullopt;
     }
     double x, y, z, yaw;
+    if (a.size() == 4 && !Num(a[0], x)) {
+      double right, forward, turn;
+      SceneObject* target = NearestTagged(r.host(), a[0], v->position(), true);
+      if (!target) return "no active object tagged \"" + a[0] + "\"";
+      if (!Num(a[1], right) || !Num(a[2], forward) || !Num(a[3], turn))
+        return "usage: teleport TAG RIGHT FORWARD TURN";
+      float heading = target->rotation().Yaw() + float(turn);
+      Quat facing = Quat::AxisAngle({0, 1, 0}, target->rotation().Yaw() * kDegToRad);
+      Vec3 at = target->position() + facing.Rotate({float(right), 0, float(forward)});
+      Place(r.host(), *v, at, Quat::AxisAngle({0, 1, 0}, heading * kDegToRad));
+      return std::nullopt;
+    }
     if (a.size() != 4 || !Num(a[0], x) || !Num(a[1], y) || !Num(a[2], z) || !Num(a[3], yaw))
       return "usage: teleport TAG | teleport X Y Z YAW";
     Place(r.host(), *v, {float(x), float(y), float(z)},
