@@ -6,7 +6,7 @@
 #   3 each fuzz target for FUZZ_SECONDS (default 60; scripts/fuzz.sh)
 #   4 the monkey under the sanitizers: MONKEY_SEEDS seeds of MONKEY_FRAMES frames each
 #   5 a short kill campaign (KILLS kills, default 50) on the plain build
-#   6 the Debian package built and its dependencies and file list checked
+#   6 the Debian package built, its dependencies and file list checked, lintian clean
 # The long runs: scripts/fuzz.sh 3600; build-fuzz/busparking --headless --monkey 1 --frames
 # 1000000; python3 scripts/kill_campaign.py --kills 1000.
 set -euo pipefail
@@ -59,7 +59,7 @@ rm -rf "$monkey_dir"
 step "kill campaign, $KILLS kills"
 python3 scripts/kill_campaign.py --kills "$KILLS" --exe build/busparking
 
-step "Debian package: dependencies and file list"
+step "Debian package: dependencies, file list, lintian"
 bash scripts/check_package.sh
 
 step "all green in $((SECONDS - start)) s"

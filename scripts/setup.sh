@@ -9,7 +9,8 @@ PACKAGES=(
   nlohmann-json3-dev libsqlite3-dev fonts-dejavu-core
   xvfb xauth imagemagick
   clang libclang-rt-14-dev
-  dpkg-dev file groff-base bsdextrautils
+  dpkg-dev file groff-base bsdextrautils lintian appstream desktop-file-utils
+  libfontconfig-dev
 )
 missing=()
 for p in "${PACKAGES[@]}"; do

@@ -21,6 +21,7 @@
 #endif
 #include "engine/Host.hpp"
 #include "engine/store/SavedProgress.hpp"
+#include "game/state/ProgressKeys.hpp"
 #include "tools/ScenarioRunner.hpp"
 
 namespace {
@@ -44,7 +45,7 @@ int RunDemo(Host& host, std::function<bool()> afterFrame) {
   std::string demo = host.settings().assetsDir + "/scenarios/demo.scn";
   int result = runner.RunFile(demo);
   std::printf("demo: %s; cash %d\n", result == 0 ? "level completed" : "did not finish",
-              host.progress().GetInt("Total_Cash"));
+              host.progress().Get(keys::TotalCash));
   return result;
 }
 

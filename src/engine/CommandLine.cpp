@@ -121,11 +121,11 @@ std::string CommandLine::DefaultSavePath() { return SavedProgress::DefaultPath()
 std::string CommandLine::DefaultAssetsDir(const char* argv0) {
   namespace fs = std::filesystem;
   std::error_code ec;
-  // The installed game: <prefix>/bin/busparking finds <prefix>/share/busparking.
+  // The installed game: <prefix>/games/busparking finds <prefix>/share/games/busparking.
   fs::path exe = fs::read_symlink("/proc/self/exe", ec);
   if (ec && argv0) exe = fs::absolute(argv0, ec);
   if (!exe.empty()) {
-    fs::path installed = exe.parent_path().parent_path() / "share/busparking";
+    fs::path installed = (exe.parent_path() / BUSPARKING_ASSETS_FROM_BIN).lexically_normal();
     if (fs::exists(installed / "scenes/build.json", ec)) return installed.string();
   }
   if (fs::exists(fs::path(BUSPARKING_BUILD_ASSETS) / "scenes/build.json", ec))

@@ -25,6 +25,7 @@ struct DrawItem {
   Color color;                       // material main colour
   ShaderKind shader = ShaderKind::Lit;
   bool castsShadow = true;
+  int model = -1;                    // a loaded model's mesh (ModelTable id) instead, when >= 0
 };
 
 struct LightItem {

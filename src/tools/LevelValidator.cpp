@@ -9,6 +9,7 @@
 #include "engine/physics/PhysicsBridge.hpp"
 #include "engine/store/SavedProgress.hpp"
 #include "engine/ScriptInfo.hpp"
+#include "game/state/ProgressKeys.hpp"
 
 namespace bp {
 
@@ -50,10 +51,10 @@ LevelReport LevelValidator::Run(int mode, int level) const {
   Host host(settings, log);
   // A fresh store with this level chosen and unlocked; the tutorial already seen.
   SavedProgress& p = host.progress();
-  p.SetInt(m.mode.currentLevelKey, level);
-  p.SetInt(m.mode.unlockedLevelKey, level);
-  p.SetInt("tut", 1);
-  p.SetFloat("soundvalue", 1);
+  p.Set(m.mode.currentLevelKey, level);
+  p.Set(m.mode.unlockedLevelKey, level);
+  p.Set(keys::Tutorial, 1);
+  p.Set(keys::SoundValue, 1.0f);
   if (!host.Boot(m.mode.scene)) {
     r.result = "error: the scene did not load";
     return r;

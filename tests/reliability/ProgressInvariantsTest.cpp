@@ -75,6 +75,10 @@ INSTANTIATE_TEST_SUITE_P(
              "\"CurrentLevel\" is 10, outside 0..9"},
         Case{"CashOfTheWrongType", [](SavedProgress& p) { p.SetFloat("Total_Cash", 3.5f); },
              "\"Total_Cash\" holds a float (3.500000), not an int"},
+        Case{"SwitchPastOne", [](SavedProgress& p) { p.SetInt("music", 2); },
+             "\"music\" is 2, outside 0..1"},
+        Case{"BoughtFlagOfTheWrongType", [](SavedProgress& p) { p.SetFloat("gun5", 1.0f); },
+             "\"gun5\" holds a float (1.000000), not an int"},
         Case{"VolumeAboveOne", [](SavedProgress& p) { p.SetFloat("soundvalue", 1.5f); },
              "\"soundvalue\" is 1.500000, outside 0..1"}),
     [](const ::testing::TestParamInfo<Case>& p) { return std::string(p.param.name); });

@@ -3,6 +3,7 @@
 // transaction at the end of the frame that changed them (see Commit).
 #pragma once
 
+#include <concepts>
 #include <cstdint>
 #include <functional>
 #include <map>
@@ -11,6 +12,8 @@
 #include <string>
 #include <string_view>
 #include <vector>
+
+#include "engine/store/StoreKey.hpp"
 
 namespace bp {
 
@@ -39,6 +42,16 @@ class SavedProgress {
   float GetFloat(std::string_view key);               // 0.0 if never written
   void SetFloat(std::string_view key, float value);   // marks dirty only if changed
   bool HasKey(std::string_view key) const;            // whether the key was ever written
+
+  // The same through a typed key: the value must be of the key's own type, exactly.
+  int32_t Get(StoreKey<int32_t> key) { return GetInt(key.name); }
+  float Get(StoreKey<float> key) { return GetFloat(key.name); }
+  template <std::same_as<int32_t> V>
+  void Set(StoreKey<int32_t> key, V value) { SetInt(key.name, value); }
+  template <std::same_as<float> V>
+  void Set(StoreKey<float> key, V value) { SetFloat(key.name, value); }
+  template <class T>
+  bool Has(StoreKey<T> key) const { return HasKey(key.name); }
 
   bool Commit();      // write dirty keys in one transaction; on failure they stay dirty (retry)
   void Checkpoint();  // commit, then fold the journal into the file (~1-3 ms): at scene switches

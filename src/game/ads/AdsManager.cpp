@@ -4,6 +4,7 @@
 
 #include "engine/Log.hpp"
 #include "engine/store/SavedProgress.hpp"
+#include "game/state/ProgressKeys.hpp"
 
 namespace bp {
 
@@ -56,7 +57,7 @@ bool AdsManager::IsStarted() const {
 }
 
 bool AdsManager::AdsRemoved() const {
-  return progress_->GetInt("RemoveAds") != 0;
+  return progress_->Get(keys::RemoveAds) != 0;
 }
 
 void AdsManager::Info(std::string_view text) const {

@@ -3,6 +3,7 @@
 #include "game/ads/AdsManager.hpp"
 #include "engine/store/SavedProgress.hpp"
 #include "engine/ScriptInfo.hpp"
+#include "game/state/ProgressKeys.hpp"
 
 namespace bp {
 
@@ -20,8 +21,8 @@ void InitializeAdsManager::Describe(ScriptInfo& s) {
 }
 
 void InitializeAdsManager::Start() {
-  if (!progress().HasKey("RemoveAds")) progress().SetInt("RemoveAds", 0);
-  if (progress().GetInt("RemoveAds") == 1) return;
+  if (!progress().Has(keys::RemoveAds)) progress().Set(keys::RemoveAds, 0);
+  if (progress().Get(keys::RemoveAds) == 1) return;
 
   AdsManager& ads = AdsManager::Instance();
   ads.AdmobAppID = AdmobAppID;

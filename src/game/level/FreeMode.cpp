@@ -10,6 +10,7 @@
 #include "engine/store/SavedProgress.hpp"
 #include "engine/SceneManager.hpp"
 #include "engine/ScriptInfo.hpp"
+#include "game/state/ProgressKeys.hpp"
 
 namespace bp {
 
@@ -50,7 +51,7 @@ void FreeMode::Describe(ScriptInfo& s) {
 void FreeMode::Start() {
   clock().timeScale = 1;
 
-  int v = progress().GetInt("vehicle");
+  int v = progress().Get(keys::Vehicle);
   if (v >= 0 && size_t(v) < player.size()) {
     SetActive(player[size_t(v)], true);
   } else {
@@ -58,7 +59,7 @@ void FreeMode::Start() {
                   " is not in the player list of " + std::to_string(player.size()));
   }
 
-  float volume = progress().GetFloat("soundvalue");
+  float volume = progress().Get(keys::SoundValue);
   if (soundSlider) soundSlider->SetValue(volume);
   audio().volume = volume;
 
@@ -74,7 +75,7 @@ void FreeMode::Update() {
   // Like the other gameplay scenes: a moved slider sets the volume and is remembered.
   if (!soundSlider || soundSlider->value == audio().volume) return;
   audio().volume = soundSlider->value;
-  progress().SetFloat("soundvalue", soundSlider->value);
+  progress().Set(keys::SoundValue, soundSlider->value);
 }
 
 std::string FreeMode::TimeText(int time) {

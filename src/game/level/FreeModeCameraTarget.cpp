@@ -4,6 +4,7 @@
 #include "engine/Host.hpp"
 #include "engine/store/SavedProgress.hpp"
 #include "engine/ScriptInfo.hpp"
+#include "game/state/ProgressKeys.hpp"
 
 namespace bp {
 namespace {
@@ -14,7 +15,7 @@ SceneObject* FreeModeTarget(FollowCamera& camera, SceneObject* found) {
   for (Behaviour* b : host.ScriptsOf("FreeMode")) {
     const ScriptInfo::FieldInfo* f = b->info().FindField("player");
     if (!f || !f->objectAt) return found;
-    auto h = f->objectAt(*b, size_t(std::max(0, host.progress().GetInt("vehicle"))));
+    auto h = f->objectAt(*b, size_t(std::max(0, host.progress().Get(keys::Vehicle))));
     SceneObject* o = h ? host.objects().Get(*h) : nullptr;
     return o ? o : found;
   }

@@ -10,6 +10,7 @@
 #include "engine/SceneManager.hpp"
 #include "engine/ScriptInfo.hpp"
 #include "engine/physics/VehicleComponents.hpp"
+#include "game/state/ProgressKeys.hpp"
 
 namespace bp {
 
@@ -88,7 +89,7 @@ void ParkingController::Start() {
   clock().timeScale = 1;
   if (mode_.appliesControlScheme && Canvaobject) {
     if (auto* controls = Canvaobject->Get<DrivingControls>())
-      controls->SwitchScheme(progress().GetInt("ControllType"));
+      controls->SwitchScheme(progress().Get(keys::ControlType));
   }
 
   playercar = ChosenVehicle();
@@ -102,13 +103,13 @@ void ParkingController::Start() {
   }
   if (levelThere) Show(all_levles[L]);
 
-  float volume = progress().GetFloat("soundvalue");
+  float volume = progress().Get(keys::SoundValue);
   if (soundslider) soundslider->SetValue(volume);
   audio().volume = volume;
 
-  if (L == 0 && progress().GetInt("tut") == 0) {
+  if (L == 0 && progress().Get(keys::Tutorial) == 0) {
     Show(tutorialcanavas);
-    progress().SetInt("tut", 1);
+    progress().Set(keys::Tutorial, 1);
   }
 
   const uint8_t objects = L < int(mode_.levelObjects.size()) ? mode_.levelObjects[L] : 0;
@@ -127,7 +128,7 @@ void ParkingController::Update() {
   if (soundslider) {
     float volume = soundslider->value;
     audio().volume = volume;
-    progress().SetFloat("soundvalue", volume);
+    progress().Set(keys::SoundValue, volume);
   }
   // Failure first: when both results arrive in the same frame the run fails.
   if ((*mode_.failfalg || TimeOver) && flagtrueonce) {
@@ -153,10 +154,10 @@ void ParkingController::FailMethod() {
 void ParkingController::CompleteMethod() {
   Hide(allcontrollbtnspannel);
   const int level = CurrentLevel();
-  const int open = progress().GetInt(mode_.unlockedLevelKey);
+  const int open = progress().Get(mode_.unlockedLevelKey);
   if (level == open && open < int(all_levles.size()) - 1)
-    progress().SetInt(mode_.unlockedLevelKey, open + 1);
-  progress().SetInt("Total_Cash", progress().GetInt("Total_Cash") + 500);
+    progress().Set(mode_.unlockedLevelKey, open + 1);
+  progress().Set(keys::TotalCash, progress().Get(keys::TotalCash) + 500);
   if (level == 9) {
     Hide(nextbutton);
     Show(nextformode);
@@ -175,9 +176,9 @@ void ParkingController::nextbtn() {
   Ads().HideAdmobBanner_BottomLeft();
   clock().timeScale = 1;
   log().Info("ddddddddddddddddddddddddd..............");
-  if (progress().GetInt(mode_.unlockedLevelKey) <= int(all_levles.size()) - 1) {
+  if (progress().Get(mode_.unlockedLevelKey) <= int(all_levles.size()) - 1) {
     log().Info("nextispressseddddddddddddddddddddddddddd..............");
-    progress().SetInt(mode_.currentLevelKey, CurrentLevel() + 1);
+    progress().Set(mode_.currentLevelKey, CurrentLevel() + 1);
   }
   StartSequence(DelayN());
 }
@@ -329,7 +330,7 @@ std::string ParkingController::FormatTimeLeft(int seconds) {
 // --- helpers
 
 Ref<SceneObject> ParkingController::ChosenVehicle() {
-  int vehicle = progress().GetInt("vehicle");
+  int vehicle = progress().Get(keys::Vehicle);
   if (vehicle < 0 || vehicle >= int(allcars.size())) {
     log().Warning(std::string(mode_.scene) + ": saved \"vehicle\" " + std::to_string(vehicle) +
                   " is not one of the scene's " + std::to_string(allcars.size()) +
@@ -340,9 +341,9 @@ Ref<SceneObject> ParkingController::ChosenVehicle() {
 }
 
 int ParkingController::ChosenLevel() {
-  int saved = progress().GetInt(mode_.currentLevelKey);
+  int saved = progress().Get(mode_.currentLevelKey);
   if (!LevelInScene(saved)) {
-    log().Warning(std::string(mode_.scene) + ": saved \"" + mode_.currentLevelKey + "\" " +
+    log().Warning(std::string(mode_.scene) + ": saved \"" + std::string(mode_.currentLevelKey.name) + "\" " +
                   std::to_string(saved) + " is not one of the scene's levels; starting level 0");
     if (!LevelInScene(0)) log().Error(std::string(mode_.scene) + ": the scene has no level 0");
   }
@@ -355,7 +356,7 @@ bool ParkingController::LevelInScene(int level) const {
 }
 
 int ParkingController::CurrentLevel() {
-  int level = progress().GetInt(mode_.currentLevelKey);
+  int level = progress().Get(mode_.currentLevelKey);
   return LevelInScene(level) ? level : 0;
 }
 

@@ -10,8 +10,8 @@ namespace bp {
 // Constant-initialised, so the script tables can read them while they are built.
 constinit const ParkingMode kJungleMode{
     .scene = "junglemode",
-    .currentLevelKey = "CurrentLevel",
-    .unlockedLevelKey = "ModeOnelevelOpen",
+    .currentLevelKey = keys::kModes[0].current,
+    .unlockedLevelKey = keys::kModes[0].unlocked,
     .failfalg = &Controller_Script::failfalg,
     .comflag = &Controller_Script::comflag,
     .appliesControlScheme = true,
@@ -23,8 +23,8 @@ constinit const ParkingMode kJungleMode{
 
 constinit const ParkingMode kSnowMode{
     .scene = "SnowMode",
-    .currentLevelKey = "CurrentLevel2",
-    .unlockedLevelKey = "ModeTwolevelOpen",
+    .currentLevelKey = keys::kModes[1].current,
+    .unlockedLevelKey = keys::kModes[1].unlocked,
     .failfalg = &ModeTwo_Scripts::failfalg,
     .comflag = &ModeTwo_Scripts::comflag,
     .appliesControlScheme = false,
@@ -36,8 +36,8 @@ constinit const ParkingMode kSnowMode{
 
 constinit const ParkingMode kDesertMode{
     .scene = "DesertScene",
-    .currentLevelKey = "CurrentLevel3",
-    .unlockedLevelKey = "ModeThreelevelOpen",
+    .currentLevelKey = keys::kModes[2].current,
+    .unlockedLevelKey = keys::kModes[2].unlocked,
     .failfalg = &DesertMode_Script::failfalg,
     .comflag = &DesertMode_Script::comflag,
     .appliesControlScheme = false,
@@ -49,8 +49,8 @@ constinit const ParkingMode kDesertMode{
 
 constinit const ParkingMode kMountainMode{
     .scene = "MountainScene",
-    .currentLevelKey = "CurrentLevel4",
-    .unlockedLevelKey = "ModeFourlevelOpen",
+    .currentLevelKey = keys::kModes[3].current,
+    .unlockedLevelKey = keys::kModes[3].unlocked,
     .failfalg = &MountainMode_Script::failfalg,
     .comflag = &MountainMode_Script::comflag,
     .appliesControlScheme = false,

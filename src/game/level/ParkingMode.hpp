@@ -6,6 +6,8 @@
 #include <array>
 #include <cstdint>
 
+#include "game/state/ProgressKeys.hpp"
+
 namespace bp {
 
 // Level-specific objects g1..g5, as bits of a per-level mask.
@@ -13,8 +15,8 @@ enum LevelObject : uint8_t { G1 = 1, G2 = 2, G3 = 4, G4 = 8, G5 = 16 };
 
 struct ParkingMode {
   const char* scene;             // loaded by replay and by the next-level sequence
-  const char* currentLevelKey;   // read at start and on completion, raised by nextbtn
-  const char* unlockedLevelKey;  // read and raised on completion, read by nextbtn
+  SavedKey<int32_t> currentLevelKey;  // read at start and on completion, raised by nextbtn
+  SavedKey<int32_t> unlockedLevelKey;  // read and raised on completion, read by nextbtn
   bool* failfalg;                // the mode's own static flags: its contact rule raises them,
   bool* comflag;                 // its controller lowers them
   bool appliesControlScheme;     // switch the driving controls to "ControllType" at start

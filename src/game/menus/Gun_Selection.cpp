@@ -11,6 +11,7 @@
 #include "engine/SceneManager.hpp"
 #include "engine/ScriptInfo.hpp"
 #include "game/state/ProgressRules.hpp"
+#include "game/state/ProgressKeys.hpp"
 
 namespace bp {
 
@@ -39,7 +40,7 @@ void Gun_Selection::Start() {
                 std::to_string(gun_prices.size()) + " prices for " + std::to_string(guns.size()) +
                 " vehicles; a vehicle without a price cannot be bought");
   clock().timeScale = 1;
-  audio().volume = progress().GetInt("music") != 0 ? 0.0f : 1.0f;
+  audio().volume = progress().Get(keys::Music) != 0 ? 0.0f : 1.0f;
   gun_index = 0;
   Hide_All_Guns();
   if (SceneObject* model = Model(0)) model->SetActive(true);
@@ -48,7 +49,7 @@ void Gun_Selection::Start() {
 }
 
 void Gun_Selection::Update() {
-  menu::SetText(total_cash, std::to_string(progress().GetInt("Total_Cash")));
+  menu::SetText(total_cash, std::to_string(progress().Get(keys::TotalCash)));
 }
 
 // A missing price (a scene with fewer prices than vehicles) is never affordable.
@@ -118,7 +119,7 @@ constexpr ShopButton kShopButtons[] = {
      }},
     {"next",
      [](Gun_Selection& g) {
-       g.progress().SetInt("vehicle", g.gun_index);
+       g.progress().Set(keys::Vehicle, g.gun_index);
        g.scenes().LoadScene("MainMode");
      }},
     {"back",
@@ -149,13 +150,13 @@ void Gun_Selection::UnLock_Gun() {
   // Vehicle 0 is owned from the start; its key is never written.
   if (IsVehicleOwned(progress(), gun_index)) return;
   int price = Price(gun_index);
-  if (progress().GetInt("Total_Cash") < price) {
+  if (progress().Get(keys::TotalCash) < price) {
     if (SceneObject* model = Model(gun_index)) model->SetActive(false);
     menu::SetActive(noCashDialogue, true);
     return;
   }
-  progress().SetInt("Total_Cash", progress().GetInt("Total_Cash") - price);
-  progress().SetInt(GunKey(gun_index), 1);
+  progress().Set(keys::TotalCash, progress().Get(keys::TotalCash) - price);
+  progress().Set(keys::Gun(gun_index), 1);
   menu::SetText(pricetext, "UnLocked");
   Set_Gun_Spec();
 }

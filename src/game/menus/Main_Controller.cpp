@@ -10,6 +10,7 @@
 #include "engine/store/SavedProgress.hpp"
 #include "engine/SceneManager.hpp"
 #include "engine/ScriptInfo.hpp"
+#include "game/state/ProgressKeys.hpp"
 
 namespace bp {
 
@@ -43,11 +44,11 @@ void Main_Controller::Start() {
   clock().timeScale = 1;
   // The volume and the control scheme get their defaults only on a store that never held
   // them: a slider the player left at zero and the left/right scheme (0) are choices to keep.
-  if (!progress().HasKey("soundvalue")) progress().SetFloat("soundvalue", 1.0f);
-  if (soundslider) soundslider->SetValue(progress().GetFloat("soundvalue"));
-  if (!progress().HasKey("ControllType")) progress().SetInt("ControllType", 2);
+  if (!progress().Has(keys::SoundValue)) progress().Set(keys::SoundValue, 1.0f);
+  if (soundslider) soundslider->SetValue(progress().Get(keys::SoundValue));
+  if (!progress().Has(keys::ControlType)) progress().Set(keys::ControlType, 2);
   // Cash spent down to nothing comes back as the starting allowance.
-  if (progress().GetInt("Total_Cash") == 0) progress().SetInt("Total_Cash", 100);
+  if (progress().Get(keys::TotalCash) == 0) progress().Set(keys::TotalCash, 100);
   AdsManager::Instance().HideAdmobBanner_BottomLeft();
   AdsManager::Instance().HideAdmobBanner_BottomRight();
   AdsManager::Instance().ShowBanner_TopLeft();
@@ -57,7 +58,7 @@ void Main_Controller::Start() {
 void Main_Controller::Update() {
   if (!soundslider) return;
   audio().volume = soundslider->value;
-  progress().SetFloat("soundvalue", soundslider->value);
+  progress().Set(keys::SoundValue, soundslider->value);
 }
 
 namespace {
@@ -85,12 +86,12 @@ constexpr MainButton kMainButtons[] = {
     {"soundon",
      [](Main_Controller& m) {
        m.audio().volume = 1;
-       m.progress().SetInt("music", 0);
+       m.progress().Set(keys::Music, 0);
      }},
     {"soundoff",
      [](Main_Controller& m) {
        m.audio().volume = 0;
-       m.progress().SetInt("music", 1);
+       m.progress().Set(keys::Music, 1);
      }},
     {"yes", [](Main_Controller& m) { m.scenes().Quit(); }},
     {"no",
@@ -103,13 +104,13 @@ constexpr MainButton kMainButtons[] = {
      [](Main_Controller& m) {
        menu::SetActive(m.steeringglow, true);
        menu::SetActive(m.leftrightglow, false);
-       m.progress().SetInt("ControllType", 2);
+       m.progress().Set(keys::ControlType, 2);
      }},
     {"leftright",
      [](Main_Controller& m) {
        menu::SetActive(m.leftrightglow, true);
        menu::SetActive(m.steeringglow, false);
-       m.progress().SetInt("ControllType", 0);
+       m.progress().Set(keys::ControlType, 0);
      }},
     {"privacy", [](Main_Controller& m) { m.host().links().Open(m.privacyurl); }},
     {"rateus", [](Main_Controller& m) { m.host().links().Open(m.rateusurl); }},

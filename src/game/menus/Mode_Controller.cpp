@@ -8,6 +8,7 @@
 #include "engine/store/SavedProgress.hpp"
 #include "engine/SceneManager.hpp"
 #include "engine/ScriptInfo.hpp"
+#include "game/state/ProgressKeys.hpp"
 
 namespace bp {
 
@@ -28,14 +29,14 @@ void Mode_Controller::Describe(ScriptInfo& s) {
 
 void Mode_Controller::Start() {
   clock().timeScale = 1;
-  audio().volume = progress().GetFloat("soundvalue");
+  audio().volume = progress().Get(keys::SoundValue);
   AdsManager::Instance().ShowBanner_TopLeft();
   AdsManager::Instance().ShowBanner_TopRight();
 }
 
 void Mode_Controller::ChooseMode(int mode) {
   menu::Play(btnmusic);
-  progress().SetInt("mode", mode);
+  progress().Set(keys::Mode, mode);
   scenes().LoadScene("levelselection");
 }
 

@@ -7,6 +7,7 @@
 #include "engine/store/SavedProgress.hpp"
 #include "engine/SceneManager.hpp"
 #include "engine/ScriptInfo.hpp"
+#include "game/state/ProgressKeys.hpp"
 
 namespace bp {
 
@@ -29,26 +30,26 @@ void level_Controller::Describe(ScriptInfo& s) {
 
 void level_Controller::Start() {
   clock().timeScale = 1;
-  audio().volume = progress().GetFloat("soundvalue");
+  audio().volume = progress().Get(keys::SoundValue);
   const Ref<SceneObject>* panels[] = {&mode1pannel, &mode2pannel, &mode3pannel, &mode4pannel};
   for (int n = 1; n <= 4; ++n)
-    if (progress().GetInt("mode") == n) menu::SetActive(*panels[n - 1], true);
+    if (progress().Get(keys::Mode) == n) menu::SetActive(*panels[n - 1], true);
   AdsManager::Instance().ShowBanner_TopLeft();
   AdsManager::Instance().ShowBanner_TopRight();
 }
 
-void level_Controller::ChooseLevel(const char* levelKey, int index, DelayedSequence launch) {
+void level_Controller::ChooseLevel(StoreKey<int32_t> levelKey, int index, DelayedSequence launch) {
   menu::Play(btnclick);
-  progress().SetInt(levelKey, index);
+  progress().Set(levelKey, index);
   StartSequence(std::move(launch));
   menu::SetActive(adLoading, true);
 }
 
-void level_Controller::allbtn_number(int number) { ChooseLevel("CurrentLevel", number, Delay()); }
-void level_Controller::mode2levelbtn(int modeno) { ChooseLevel("CurrentLevel2", modeno, snowDelay()); }
-void level_Controller::mode3levelbtn(int desno) { ChooseLevel("CurrentLevel3", desno, desertDelay()); }
+void level_Controller::allbtn_number(int number) { ChooseLevel(keys::CurrentLevel, number, Delay()); }
+void level_Controller::mode2levelbtn(int modeno) { ChooseLevel(keys::CurrentLevel2, modeno, snowDelay()); }
+void level_Controller::mode3levelbtn(int desno) { ChooseLevel(keys::CurrentLevel3, desno, desertDelay()); }
 void level_Controller::mode4levelbtn(int Mounno) {
-  ChooseLevel("CurrentLevel4", Mounno, mountainDelay());
+  ChooseLevel(keys::CurrentLevel4, Mounno, mountainDelay());
 }
 
 void level_Controller::Back() {

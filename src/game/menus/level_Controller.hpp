@@ -6,6 +6,7 @@
 
 #include "engine/Behaviour.hpp"
 #include "engine/SceneObject.hpp"
+#include "engine/store/StoreKey.hpp"
 
 namespace bp {
 
@@ -38,7 +39,7 @@ class level_Controller : public Behaviour {
   Ref<SoundSource> btnclick;
 
  private:
-  void ChooseLevel(const char* levelKey, int index, DelayedSequence launch);
+  void ChooseLevel(StoreKey<int32_t> levelKey, int index, DelayedSequence launch);
   DelayedSequence Launch(std::string scene);
 };
 

@@ -2,7 +2,9 @@
 
 #include "game/menus/MenuUi.hpp"
 #include "engine/store/SavedProgress.hpp"
+#include "engine/Log.hpp"
 #include "engine/ScriptInfo.hpp"
+#include "game/state/ProgressKeys.hpp"
 
 namespace bp {
 
@@ -13,8 +15,16 @@ void levellocker::Describe(ScriptInfo& s) {
   s.Field("playerprename", &levellocker::playerprename);
 }
 
+void levellocker::Start() {
+  key_ = FindIntKey(playerprename);
+  if (!key_)
+    log().Error(object().Path() + ": levellocker.playerprename \"" + playerprename +
+                "\" is not a saved key; only level 1 is open");
+}
+
 void levellocker::Update() {
-  for (size_t i = 0; i < All_levelbtns.size() && progress().GetInt(playerprename) >= int(i); ++i) {
+  const int open = key_ ? progress().Get(*key_) : 0;
+  for (size_t i = 0; i < All_levelbtns.size() && open >= int(i); ++i) {
     const Ref<SceneObject>& button = All_levelbtns[i];
     if (!button) continue;
     if (SceneObject* lock = button->GetChild(0)) lock->SetActive(false);

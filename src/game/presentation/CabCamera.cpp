@@ -2,6 +2,7 @@
 
 #include "engine/store/SavedProgress.hpp"
 #include "engine/ScriptInfo.hpp"
+#include "game/state/ProgressKeys.hpp"
 
 namespace bp {
 
@@ -14,7 +15,7 @@ void CabCamera::Describe(ScriptInfo& s) {
 }
 
 void CabCamera::LateUpdate() {
-  int v = progress().GetInt("vehicle");
+  int v = progress().Get(keys::Vehicle);
   if (v < 0 || size_t(v) >= player.size() || !player[size_t(v)]) return;
   SceneObject& vehicle = *player[size_t(v)];
   Vec3 seat = size_t(v) < seats.size() ? seats[size_t(v)] : Vec3{0, 2.2f, 0};

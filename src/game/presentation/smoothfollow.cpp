@@ -6,6 +6,7 @@
 #include "engine/GameClock.hpp"
 #include "engine/store/SavedProgress.hpp"
 #include "engine/ScriptInfo.hpp"
+#include "game/state/ProgressKeys.hpp"
 
 namespace bp {
 
@@ -45,7 +46,7 @@ Quat smoothfollow::LookRotation(Vec3 from, Vec3 to) {
 }
 
 void smoothfollow::LateUpdate() {
-  int v = progress().GetInt("vehicle");
+  int v = progress().Get(keys::Vehicle);
   target = (v >= 0 && size_t(v) < player.size()) ? player[size_t(v)] : Ref<SceneObject>{};
   if (!target) return;
 

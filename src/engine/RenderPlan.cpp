@@ -1,0 +1,329 @@
+#include "engine/RenderPlan.hpp"
+
+#include <algorithm>
+#include <cmath>
+
+namespace bp {
+
+Mat4 ViewMatrix(Vec3 eye, Vec3 right, Vec3 up, Vec3 forward) {
+  Mat4 v;
+  Vec3 rows[3] = {right, up, forward};
+  for (int r = 0; r < 3; ++r) {
+    v.at(r, 0) = rows[r].x;
+    v.at(r, 1) = rows[r].y;
+    v.at(r, 2) = rows[r].z;
+    v.at(r, 3) = -Dot(rows[r], eye);
+  }
+  return v;
+}
+
+// Left-handed: camera +Z goes into the screen.
+Mat4 Perspective(float fovYDegrees, float aspect, float nearZ, float farZ) {
+  float f = 1.0f / std::tan(fovYDegrees * kDegToRad * 0.5f);
+  Mat4 p;
+  p.m = {f / aspect, 0, 0, 0, 0, f, 0, 0, 0, 0, (farZ + nearZ) / (farZ - nearZ), 1,
+         0, 0, -2 * farZ * nearZ / (farZ - nearZ), 0};
+  return p;
+}
+
+Mat4 Orthographic(float halfW, float halfH, float nearZ, float farZ) {
+  Mat4 p;
+  p.m = {1 / halfW, 0, 0, 0, 0, 1 / halfH, 0, 0, 0, 0, 2 / (farZ - nearZ), 0,
+         0, 0, -(farZ + nearZ) / (farZ - nearZ), 1};
+  return p;
+}
+
+Frustum FrustumOf(const Mat4& m) {
+  Frustum f;
+  for (int i = 0; i < 6; ++i) {
+    int axis = i / 2;
+    float sign = i % 2 ? -1.0f : 1.0f;
+    float p[4];
+    for (int c = 0; c < 4; ++c) p[c] = m.at(3, c) + sign * m.at(axis, c);
+    float len = std::sqrt(p[0] * p[0] + p[1] * p[1] + p[2] * p[2]);
+    for (int c = 0; c < 4; ++c) f[i * 4 + c] = len > 0 ? p[c] / len : 0;
+  }
+  return f;
+}
+
+bool Sees(const Frustum& f, Vec3 c, float r) {
+  for (int i = 0; i < 6; ++i)
+    if (f[i * 4] * c.x + f[i * 4 + 1] * c.y + f[i * 4 + 2] * c.z + f[i * 4 + 3] < -r) return false;
+  return true;
+}
+
+namespace {
+
+void Basis(Vec3 forward, Vec3& right, Vec3& up) {
+  Vec3 hint = std::fabs(forward.y) > 0.99f ? Vec3{0, 0, 1} : Vec3{0, 1, 0};
+  right = Normalize(Cross(hint, forward));
+  up = Cross(forward, right);
+}
+
+Vec3 Rgb(Color c) { return {c.r, c.g, c.b}; }
+
+}  // namespace
+
+void RenderPlan::Build(const RenderView& view, const PlanSettings& s) {
+  // Camera; without one, a view from behind and above the origin.
+  camera = view.camera;
+  if (!view.hasCamera) {
+    camera.position = {0, 8, -14};
+    camera.rotation = Quat::Euler({25, 0, 0});
+  }
+  eye = camera.position;
+  forward = camera.rotation.Forward();
+  right = camera.rotation.Right();
+  up = camera.rotation.Up();
+  aspect = s.height > 0 ? static_cast<float>(s.width) / s.height : 1.0f;
+  Mat4 proj = camera.orthographic ? Orthographic(camera.orthoSize * aspect, camera.orthoSize,
+                                                 camera.nearZ, camera.farZ)
+                                  : Perspective(camera.fovY, aspect, camera.nearZ, camera.farZ);
+  viewProj = proj * ViewMatrix(eye, right, up, forward);
+
+  PickLights(view, s.software);
+  Vec3 sky = Rgb(view.sky);
+  // A paler band at the horizon by day; a dark night sky stays dark.
+  float bright = std::clamp(std::max({sky.x, sky.y, sky.z}) * 1.2f, 0.0f, 1.0f);
+  horizon = sky + (Vec3{1, 1, 1} - sky) * (0.35f * bright * bright);
+  zenith = sky * 0.72f;
+
+  shadows = ShadowBox(s.shadowSize);
+  Batch(view, s);
+}
+
+void RenderPlan::PickLights(const RenderView& view, bool software) {
+  // Sun: the first directional light that casts shadows, else the first directional light.
+  sun = nullptr;
+  for (const LightItem& l : view.lights)
+    if (l.kind == LightItem::Kind::Directional && (!sun || (l.shadows && !sun->shadows))) sun = &l;
+  sunDir = sun ? Normalize(sun->direction) : Vec3{0, -1, 0};
+  sunColor = sun ? Rgb(sun->color) * sun->intensity : Vec3{};
+  // Point and spot lights nearest the camera.
+  std::vector<std::pair<float, const LightItem*>> near;
+  for (const LightItem& l : view.lights)
+    if (l.kind != LightItem::Kind::Directional && l.intensity > 0)
+      near.push_back({Distance(l.position, eye) - l.range, &l});
+  std::stable_sort(near.begin(), near.end(),
+                   [](const auto& a, const auto& b) { return a.first < b.first; });
+  size_t count = std::min<size_t>(near.size(), software ? kMaxLightsSoftware : kMaxLights);
+  locals.clear();
+  lightPos.clear();
+  lightDir.clear();
+  lightColor.clear();
+  for (size_t i = 0; i < count; ++i) {
+    const LightItem& l = *near[i].second;
+    locals.push_back(&l);
+    bool spot = l.kind == LightItem::Kind::Spot;
+    float half = std::clamp(l.spotAngle, 1.0f, 179.0f) * 0.5f * kDegToRad;
+    Vec3 d = Normalize(l.direction);
+    float range = std::max(l.range, 0.01f);
+    float outer = spot ? std::cos(half) : -2.0f, inner = spot ? std::cos(half * 0.75f) : -1.0f;
+    lightPos.insert(lightPos.end(), {l.position.x, l.position.y, l.position.z, 1 / (range * range)});
+    lightDir.insert(lightDir.end(), {d.x, d.y, d.z, outer});
+    lightColor.insert(lightColor.end(),
+                      {l.color.r * l.intensity, l.color.g * l.intensity, l.color.b * l.intensity,
+                       1 / std::max(inner - outer, 1e-3f)});
+  }
+}
+
+bool RenderPlan::ShadowBox(int shadowSize) {
+  if (!sun || !sun->shadows || shadowSize <= 0) return false;
+  // Focus where the camera looks at the ground, not too far away.
+  Vec3 focus = eye + forward * 20.0f;
+  if (forward.y < -0.05f) {
+    float t = -eye.y / forward.y;
+    if (t > 0 && t < 60) focus = eye + forward * t;
+  }
+  Vec3 dir = Normalize(sun->direction);
+  if (Length(dir) < 0.5f) return false;
+  Vec3 r, u;
+  Basis(dir, r, u);
+  // Snap the focus to whole texels so shadow edges do not crawl as the camera moves.
+  float texel = 2 * kShadowHalfExtent / shadowSize;
+  float x = std::floor(Dot(r, focus) / texel) * texel;
+  float y = std::floor(Dot(u, focus) / texel) * texel;
+  Vec3 centre = r * x + u * y + dir * Dot(dir, focus);
+  Mat4 lightView = ViewMatrix(centre - dir * (kShadowDepth * 0.5f), r, u, dir);
+  shadowViewProj = Orthographic(kShadowHalfExtent, kShadowHalfExtent, 0, kShadowDepth) * lightView;
+  return true;
+}
+
+// Sorts the frame's items into instanced batches: what the camera sees by (size, shader, mesh,
+// reached by local lights), transparent items back to front, and the shadow casters in the
+// sun's box by mesh.
+void RenderPlan::Batch(const RenderView& view, const PlanSettings& s) {
+  const int meshes = std::max(s.meshCount, kUnitMeshCount);
+  const size_t bucketCount = static_cast<size_t>(2 * kShaderCount * meshes * 2);
+  if (buckets_.size() != bucketCount) buckets_.assign(bucketCount, {});
+  if (casterBuckets_.size() != static_cast<size_t>(meshes)) casterBuckets_.assign(meshes, {});
+  for (auto& b : buckets_) b.clear();
+  for (auto& b : casterBuckets_) b.clear();
+  instances.clear();
+  opaque.clear();
+  transparent.clear();
+  casters.clear();
+  sortedTransparent_.clear();
+  culled = 0;
+  Frustum cameraBox = FrustumOf(viewProj);
+  Frustum sunBox = FrustumOf(shadowViewProj);
+
+  for (size_t i = 0; i < view.draws.size(); ++i) {
+    const DrawItem& d = view.draws[i];
+    int mesh = d.model >= 0 ? kUnitMeshCount + d.model : static_cast<int>(d.mesh);
+    int shader = static_cast<int>(d.shader);
+    if (mesh < 0 || mesh >= meshes || shader < 0 || shader >= kShaderCount) continue;
+    const Mat4& w = d.world;
+    Vec3 c{w.m[12], w.m[13], w.m[14]};
+    Vec3 c0{w.m[0], w.m[1], w.m[2]}, c1{w.m[4], w.m[5], w.m[6]}, c2{w.m[8], w.m[9], w.m[10]};
+    float r;
+    if (d.model >= 0) {
+      // A model's sphere round its origin, under the largest scale.
+      float own = s.meshRadius && mesh < static_cast<int>(s.meshRadius->size())
+                      ? (*s.meshRadius)[mesh] : 1.0f;
+      r = own * std::sqrt(std::max({Dot(c0, c0), Dot(c1, c1), Dot(c2, c2)}));
+    } else {
+      r = 0.5f * std::sqrt(Dot(c0, c0) + Dot(c1, c1) + Dot(c2, c2));  // round the unit box
+    }
+    bool see = d.shader == ShaderKind::Transparent;
+    if (shadows && d.castsShadow && !see && d.mesh != MeshKind::Plane && Sees(sunBox, c, r))
+      casterBuckets_[mesh].push_back(static_cast<int>(i));
+    if (!Sees(cameraBox, c, r)) {
+      ++culled;
+      continue;
+    }
+    float dist = Length(c - eye);
+    if (see) {
+      sortedTransparent_.push_back({dist, static_cast<int>(i)});
+    } else {
+      // Near to far by the far side of the bounds, and the large pieces (ground, roads,
+      // buildings) after everything small: the depth test then rejects hidden fragments
+      // before they are shaded.
+      int big = r > kLargeRadius ? 1 : 0;
+      buckets_[((big * kShaderCount + shader) * meshes + mesh) * 2 + (LitByLocals(c, r) ? 1 : 0)]
+          .push_back({dist + r, static_cast<int>(i)});
+    }
+  }
+  auto push = [&](const DrawItem& d) {
+    DrawInstance in;
+    std::copy(d.world.m.begin(), d.world.m.end(), in.world);
+    in.color[0] = d.color.r;
+    in.color[1] = d.color.g;
+    in.color[2] = d.color.b;
+    in.color[3] = d.color.a;
+    instances.push_back(in);
+  };
+  for (size_t key = 0; key < bucketCount; ++key) {
+    auto& bucket = buckets_[key];
+    if (bucket.empty()) continue;
+    std::sort(bucket.begin(), bucket.end(),
+              [](const auto& a, const auto& b) { return a.first < b.first; });
+    int k = static_cast<int>(key);
+    opaque.push_back({k / (2 * meshes) % kShaderCount, k / 2 % meshes,
+                      static_cast<int>(instances.size()), static_cast<int>(bucket.size()),
+                      k % 2 == 1, k >= static_cast<int>(bucketCount / 2)});
+    for (const auto& entry : bucket) push(view.draws[entry.second]);
+  }
+  // Back to front; neighbours with the same mesh share a draw.
+  std::stable_sort(sortedTransparent_.begin(), sortedTransparent_.end(),
+                   [](const auto& a, const auto& b) { return a.first > b.first; });
+  for (const auto& [dist, i] : sortedTransparent_) {
+    const DrawItem& d = view.draws[i];
+    int mesh = d.model >= 0 ? kUnitMeshCount + d.model : static_cast<int>(d.mesh);
+    if (!transparent.empty() && transparent.back().mesh == mesh)
+      ++transparent.back().count;
+    else
+      transparent.push_back({static_cast<int>(ShaderKind::Transparent), mesh,
+                             static_cast<int>(instances.size()), 1, true});
+    push(d);
+  }
+  for (int mesh = 0; mesh < meshes; ++mesh) {
+    if (casterBuckets_[mesh].empty()) continue;
+    casters.push_back({0, mesh, static_cast<int>(instances.size()),
+                       static_cast<int>(casterBuckets_[mesh].size()), false});
+    for (int i : casterBuckets_[mesh]) push(view.draws[i]);
+  }
+}
+
+// Whether any of the frame's local lights can reach the bounding sphere.
+bool RenderPlan::LitByLocals(Vec3 c, float r) const {
+  for (const LightItem* l : locals) {
+    Vec3 to = c - l->position;
+    float dist = Length(to);
+    if (dist > l->range + r) continue;
+    if (l->kind != LightItem::Kind::Spot || dist <= r) return true;
+    float half = std::clamp(l->spotAngle, 1.0f, 179.0f) * 0.5f * kDegToRad;
+    float widen = std::asin(std::min(r / dist, 1.0f));
+    if (Dot(to / dist, Normalize(l->direction)) >= std::cos(std::min(half + widen, kPi)))
+      return true;
+  }
+  return false;
+}
+
+// The lights' reach ends exactly at their range and cone, so shading each slab with only the
+// lights reaching into it gives the same picture.
+void RenderPlan::Slabs(std::vector<Slab>& out, Vec3& axis) const {
+  out.clear();
+  Vec3 u{forward.x, 0, forward.z};
+  u = Length(u) > 0.1f ? Normalize(u) : Vec3{0, 0, 1};
+  axis = u;
+  // Each light's extent along u: a sphere for a point light, the solid cone for a spot.
+  std::vector<std::pair<float, float>> reach;
+  std::vector<float> cuts;
+  for (const LightItem* l : locals) {
+    float at = Dot(l->position, u), range = std::max(l->range, 0.01f);
+    float lo = at - range, hi = at + range;
+    if (l->kind == LightItem::Kind::Spot) {
+      float half = std::clamp(l->spotAngle, 1.0f, 179.0f) * 0.5f * kDegToRad;
+      float theta = std::acos(std::clamp(Dot(Normalize(l->direction), u), -1.0f, 1.0f));
+      lo = at + range * std::min(0.0f, std::cos(std::min(theta + half, kPi)));
+      hi = at + range * std::max(0.0f, std::cos(std::max(theta - half, 0.0f)));
+    }
+    reach.push_back({lo, hi});
+    cuts.push_back(lo);
+    cuts.push_back(hi);
+  }
+  std::sort(cuts.begin(), cuts.end());
+  cuts.erase(std::unique(cuts.begin(), cuts.end()), cuts.end());
+  auto reaching = [&](float a, float b, std::vector<int>& lights) {
+    lights.clear();
+    for (size_t i = 0; i < reach.size(); ++i)
+      if (reach[i].first < b && reach[i].second > a) lights.push_back(static_cast<int>(i));
+  };
+  std::vector<int> lights, after;
+  float from = -1e30f;
+  for (size_t k = 0; k <= cuts.size(); ++k) {
+    float to = k < cuts.size() ? cuts[k] : 1e30f;
+    reaching(from, to, lights);
+    float end = to;
+    while (k < cuts.size()) {
+      float next = k + 1 < cuts.size() ? cuts[k + 1] : 1e30f;
+      reaching(end, next, after);
+      if (after != lights) break;
+      end = next;
+      ++k;
+    }
+    out.push_back({from, end, lights});
+    from = end;
+  }
+}
+
+int RenderPlan::PlainSkyRows(int columns, int rows) const {
+  float tanY = camera.orthographic ? 0.6f : std::tan(camera.fovY * kDegToRad * 0.5f);
+  Vec3 bx = right * (tanY * aspect), by = up * tanY;
+  Vec3 glow = sun ? Rgb(sun->color) * std::min(sun->intensity, 1.0f) : Vec3{};
+  auto plain = [&](int column, int row) {
+    Vec3 d = Normalize(bx * (2.0f * column / columns - 1) + by * (2.0f * row / rows - 1) + forward);
+    return d.y <= -0.25f && (Length(glow) <= 0 || Dot(d, -sunDir) <= 0.6f);
+  };
+  auto plainRow = [&](int row) {
+    for (int column = 0; column <= columns; ++column)
+      if (!plain(column, row)) return false;
+    return true;
+  };
+  int from = 0;
+  while (from < rows && plainRow(from) && plainRow(from + 1)) ++from;
+  return from;
+}
+
+}  // namespace bp

@@ -1,0 +1,105 @@
+// What the renderer draws this frame, worked out without GL: the camera's matrices, the sun
+// and the few local lights shaded, the shadow box, and the frame's items culled and sorted
+// into instanced batches. The GL side (frontend/GlRenderer) only uploads and draws it, so
+// this part runs, is tested and is measured headless.
+//
+//   RenderPlan::Build     one frame's plan from a RenderView
+//   RenderPlan::Slabs     slabs along the view for a large lit batch (software GL)
+//   RenderPlan::PlainSkyRows  rows of the sky grid that a clear can fill
+//   ViewMatrix, Perspective, Orthographic, FrustumOf, Sees   camera helpers
+#pragma once
+
+#include <array>
+#include <vector>
+
+#include "engine/RenderView.hpp"
+
+namespace bp {
+
+using Frustum = std::array<float, 24>;  // six inward planes (a, b, c, d)
+
+Mat4 ViewMatrix(Vec3 eye, Vec3 right, Vec3 up, Vec3 forward);  // world to camera (+Z ahead)
+Mat4 Perspective(float fovYDegrees, float aspect, float nearZ, float farZ);  // depth -1..1
+Mat4 Orthographic(float halfW, float halfH, float nearZ, float farZ);
+Frustum FrustumOf(const Mat4& viewProj);      // the clip volume's planes, pointing inwards
+bool Sees(const Frustum& f, Vec3 centre, float radius);  // sphere not wholly outside
+
+// Number of meshes a batch can name: the seven unit meshes, then the models (DrawItem::model).
+constexpr int kUnitMeshCount = 7;
+constexpr int kShaderCount = 6;
+
+struct PlanSettings {
+  int width = 1280, height = 720;    // of the target, in pixels
+  bool software = false;             // software GL: fewer local lights
+  int shadowSize = 0;                // shadow map texels a side; 0 no shadows
+  int meshCount = kUnitMeshCount;    // unit meshes plus the models the GL side holds
+  // Bounding sphere radius of each mesh in its own units, by mesh index; the unit meshes'
+  // when empty or short.
+  const std::vector<float>* meshRadius = nullptr;
+};
+
+struct DrawInstance {
+  float world[16];
+  float color[4];
+};
+
+struct DrawBatch {
+  int shader = 0, mesh = 0, first = 0, count = 0;  // instances [first, first + count)
+  bool lights = false;                             // some local light reaches its items
+  bool large = false;                              // drawn after the small items
+};
+
+class RenderPlan {
+ public:
+  static constexpr int kMaxLights = 8;          // point and spot lights shaded per frame
+  static constexpr int kMaxLightsSoftware = 2;  // on software GL each costs ~4 ms a frame
+  static constexpr float kShadowHalfExtent = 32;  // metres covered around the shadow focus
+  static constexpr float kShadowDepth = 240;
+  static constexpr float kLargeRadius = 12;     // bounds beyond this go after the small items
+
+  void Build(const RenderView& view, const PlanSettings& settings);
+
+  struct Slab {
+    float from, to;                  // along `slabAxis`; +-1e30 for the open ends
+    std::vector<int> lights;         // indices into `locals`
+  };
+  // Slabs across the view direction where the set of local lights reaching in changes;
+  // neighbours lit alike are merged. `axis` is the view direction flattened onto the ground.
+  void Slabs(std::vector<Slab>& out, Vec3& axis) const;
+
+  // The first rows (from the bottom) of a kColumns x kRows sky grid that lie well below the
+  // horizon and away from the sun: one colour, filled by a clear.
+  int PlainSkyRows(int columns, int rows) const;
+
+  // Camera
+  CameraItem camera;
+  Vec3 eye, forward, right, up;
+  float aspect = 1;
+  Mat4 viewProj;
+  // Lights: the sun (or null) and the local lights shaded, packed for the shader:
+  // position + 1/range², direction + cosine of the cone's edge, colour + 1/soft edge width.
+  const LightItem* sun = nullptr;
+  Vec3 sunDir{0, -1, 0}, sunColor;
+  std::vector<const LightItem*> locals;
+  std::vector<float> lightPos, lightDir, lightColor;
+  Vec3 horizon, zenith;
+  // Shadows
+  bool shadows = false;
+  Mat4 shadowViewProj;
+  // Items
+  std::vector<DrawInstance> instances;
+  std::vector<DrawBatch> opaque, transparent, casters;
+  int culled = 0;                    // items outside the camera's view this frame
+
+ private:
+  void PickLights(const RenderView& view, bool software);
+  bool ShadowBox(int shadowSize);
+  void Batch(const RenderView& view, const PlanSettings& s);
+  bool LitByLocals(Vec3 centre, float radius) const;
+
+  std::vector<std::vector<std::pair<float, int>>> buckets_;  // (distance key, draw index)
+  std::vector<std::vector<int>> casterBuckets_;
+  std::vector<std::pair<float, int>> sortedTransparent_;
+};
+
+}  // namespace bp

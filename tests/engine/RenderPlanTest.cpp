@@ -1,0 +1,176 @@
+#include "engine/RenderPlan.hpp"
+
+#include <gtest/gtest.h>
+
+namespace bp {
+namespace {
+
+// A camera at the origin looking along +Z.
+RenderView ViewAhead() {
+  RenderView v;
+  v.hasCamera = true;
+  v.camera.position = {0, 0, 0};
+  v.camera.rotation = Quat::Euler({0, 0, 0});
+  v.camera.fovY = 60;
+  v.camera.nearZ = 0.3f;
+  v.camera.farZ = 500;
+  return v;
+}
+
+DrawItem Item(Vec3 at, MeshKind mesh = MeshKind::Box, ShaderKind shader = ShaderKind::Lit,
+              float scale = 1) {
+  DrawItem d;
+  d.mesh = mesh;
+  d.shader = shader;
+  d.world = Mat4::TRS(at, Quat{}, {scale, scale, scale});
+  d.color = {1, 1, 1, 1};
+  return d;
+}
+
+int Count(const std::vector<DrawBatch>& batches) {
+  int n = 0;
+  for (const auto& b : batches) n += b.count;
+  return n;
+}
+
+TEST(RenderPlanTest, CullsWhatTheCameraCannotSeeAndBatchesTheRestByShaderAndMesh) {
+  RenderView v = ViewAhead();
+  v.draws = {Item({0, 0, 10}), Item({1, 0, 20}), Item({0, 0, -10}),           // behind
+             Item({0, 0, 12}, MeshKind::Sphere), Item({200, 0, 10}),           // far left of view
+             Item({0, 0, 15}, MeshKind::Box, ShaderKind::Unlit), Item({0, 0, 600})};  // past far
+  RenderPlan plan;
+  plan.Build(v, {});
+  EXPECT_EQ(plan.culled, 3);
+  ASSERT_EQ(plan.opaque.size(), 3u);  // lit boxes, lit sphere, unlit box
+  EXPECT_EQ(Count(plan.opaque), 4);
+  for (const auto& b : plan.opaque)
+    if (b.mesh == int(MeshKind::Box) && b.shader == int(ShaderKind::Lit)) {
+      EXPECT_EQ(b.count, 2);
+      // Near to far within a batch.
+      EXPECT_LT(plan.instances[b.first].world[14], plan.instances[b.first + 1].world[14]);
+    }
+}
+
+TEST(RenderPlanTest, TransparentItemsGoBackToFrontAndLargeOnesAfterSmall) {
+  RenderView v = ViewAhead();
+  v.draws = {Item({0, 0, 40}, MeshKind::Plane, ShaderKind::Lit, 100),  // ground-sized
+             Item({0, 0, 5}, MeshKind::Quad, ShaderKind::Transparent),
+             Item({0, 0, 30}, MeshKind::Quad, ShaderKind::Transparent),
+             Item({0, 0, 20}, MeshKind::Box, ShaderKind::Transparent), Item({0, 0, 8})};
+  RenderPlan plan;
+  plan.Build(v, {});
+  ASSERT_EQ(plan.opaque.size(), 2u);
+  EXPECT_FALSE(plan.opaque[0].large);
+  EXPECT_TRUE(plan.opaque[1].large);
+  ASSERT_EQ(plan.transparent.size(), 3u);  // quad 30, box 20, quad 5: no two neighbours share
+  float z[3];
+  for (int i = 0; i < 3; ++i) z[i] = plan.instances[plan.transparent[i].first].world[14];
+  EXPECT_GT(z[0], z[1]);
+  EXPECT_GT(z[1], z[2]);
+}
+
+TEST(RenderPlanTest, ShadowCastersAreTheSolidItemsInTheSunsBoxButNeverPlanes) {
+  RenderView v = ViewAhead();
+  LightItem sun;
+  sun.direction = Normalize(Vec3{0.3f, -1, 0.4f});
+  sun.shadows = true;
+  v.lights = {sun};
+  v.draws = {Item({0, 0, 10}), Item({0, 0, 10}, MeshKind::Plane, ShaderKind::Lit, 20),
+             Item({0, 0, 12}, MeshKind::Box, ShaderKind::Transparent), Item({0, 0, -8})};
+  v.draws[0].castsShadow = true;
+  PlanSettings s;
+  s.shadowSize = 1024;
+  RenderPlan plan;
+  plan.Build(v, s);
+  ASSERT_TRUE(plan.shadows);
+  // The box in view and the one behind the camera (its shadow may fall into view).
+  EXPECT_EQ(Count(plan.casters), 2);
+  s.shadowSize = 0;
+  plan.Build(v, s);
+  EXPECT_FALSE(plan.shadows);
+  EXPECT_TRUE(plan.casters.empty());
+}
+
+TEST(RenderPlanTest, ShadesTheNearestLocalLightsAndMarksOnlyTheItemsTheyReach) {
+  RenderView v = ViewAhead();
+  for (int i = 0; i < 5; ++i) {
+    LightItem l;
+    l.kind = LightItem::Kind::Point;
+    l.position = {0, 1, 10.0f + 20 * i};
+    l.range = 5;
+    v.lights.push_back(l);
+  }
+  LightItem spot;
+  spot.kind = LightItem::Kind::Spot;
+  spot.position = {0, 1, 0};
+  spot.direction = {0, 0, -1};  // shines away from the items
+  spot.range = 30;
+  spot.spotAngle = 40;
+  v.lights.push_back(spot);
+  v.draws = {Item({0, 0, 10}), Item({0, 0, 19}), Item({0, 0, 18}, MeshKind::Sphere)};
+  RenderPlan plan;
+  PlanSettings s;
+  s.software = true;
+  plan.Build(v, s);
+  ASSERT_EQ(plan.locals.size(), size_t(RenderPlan::kMaxLightsSoftware));
+  // Nearest by distance less range: the long spot at the camera, then the first point light.
+  EXPECT_EQ(plan.locals[0]->kind, LightItem::Kind::Spot);
+  EXPECT_EQ(plan.locals[1]->position.z, 10);
+  EXPECT_EQ(plan.lightPos.size(), 4 * plan.locals.size());
+  for (const auto& b : plan.opaque) {
+    float z = plan.instances[b.first].world[14];
+    EXPECT_EQ(b.lights, z == 10) << "item at z " << z;  // the spot shines away from all
+  }
+}
+
+TEST(RenderPlanTest, SlabsCoverTheViewAndEachNamesTheLightsReachingIntoIt) {
+  RenderView v = ViewAhead();
+  for (float z : {10.0f, 14.0f, 60.0f}) {
+    LightItem l;
+    l.kind = LightItem::Kind::Point;
+    l.position = {0, 1, z};
+    l.range = 5;
+    v.lights.push_back(l);
+  }
+  RenderPlan plan;
+  plan.Build(v, {});
+  std::vector<RenderPlan::Slab> slabs;
+  Vec3 axis;
+  plan.Slabs(slabs, axis);
+  EXPECT_NEAR(axis.z, 1, 1e-5);
+  ASSERT_FALSE(slabs.empty());
+  EXPECT_LT(slabs.front().from, -1e29f);
+  EXPECT_GT(slabs.back().to, 1e29f);
+  for (size_t i = 0; i + 1 < slabs.size(); ++i) {
+    EXPECT_EQ(slabs[i].to, slabs[i + 1].from);
+    EXPECT_NE(slabs[i].lights, slabs[i + 1].lights) << "neighbours lit alike are one slab";
+  }
+  // The point at z 12 lies in the overlap of the first two lights.
+  for (const auto& slab : slabs)
+    if (slab.from <= 12 && 12 < slab.to) EXPECT_EQ(slab.lights.size(), 2u);
+}
+
+TEST(RenderPlanTest, ModelsBatchByTheirOwnMeshAndUseTheirRadius) {
+  RenderView v = ViewAhead();
+  DrawItem a = Item({0, 0, 10}), b = Item({0, 0, 12}), c = Item({-9, 0, 10});
+  a.model = b.model = 0;
+  c.model = 1;  // centre outside the view, but its 6 m radius reaches in
+  v.draws = {a, b, c, Item({0, 0, 11})};
+  std::vector<float> radius(kUnitMeshCount + 2, 1.0f);
+  radius[kUnitMeshCount + 1] = 6;
+  PlanSettings s;
+  s.meshCount = kUnitMeshCount + 2;
+  s.meshRadius = &radius;
+  RenderPlan plan;
+  plan.Build(v, s);
+  EXPECT_EQ(plan.culled, 0);
+  ASSERT_EQ(plan.opaque.size(), 3u);
+  for (const auto& batch : plan.opaque)
+    EXPECT_EQ(batch.count, batch.mesh == kUnitMeshCount ? 2 : 1);
+  s.meshCount = kUnitMeshCount;  // models the GL side does not hold are skipped
+  plan.Build(v, s);
+  EXPECT_EQ(Count(plan.opaque), 1);
+}
+
+}  // namespace
+}  // namespace bp
