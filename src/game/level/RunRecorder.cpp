@@ -100,7 +100,7 @@ void RunRecorder::Start() {
   startTime_ = clock().time();
   run_.version = RunRecord::GameVersion();
   run_.scene = pc_->mode().scene;
-  const int saved = progress().GetInt(pc_->mode().currentLevelKey);
+  const int saved = progress().Get(pc_->mode().currentLevelKey);
   run_.level = saved >= 0 && saved < int(pc_->all_levles.size()) ? saved : 0;
   for (size_t i = 0; i < pc_->allcars.size(); ++i)
     if (pc_->allcars[i] && pc_->allcars[i].get() == pc_->playercar.get()) run_.vehicle = int(i);

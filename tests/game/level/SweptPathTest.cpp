@@ -74,7 +74,7 @@ INSTANTIATE_TEST_SUITE_P(Turns, SweptPathTest,
                          ::testing::Values(Case{"ForwardRight", 0.55f, 0.12f, 3},
                                            Case{"ForwardLeft", -0.8f, 0.12f, 2},
                                            Case{"ReverseRight", 0.55f, -0.25f, 3}),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         [](const auto& p) { return std::string(p.param.name); });
 
 TEST(SweptPath, WithoutSteeringTheSidesRunStraightFromTheLeadingEnd) {
   VehicleSettings s;
