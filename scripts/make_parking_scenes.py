@@ -319,14 +319,18 @@ def level_objects(lv, mode):
     total = route_length(route)
     counts = {}
     for kind, where, side in lv.obstacles:
-        travelled, p = 0.0, route[-1]
+        travelled, p, at = 0.0, route[-1], len(route) - 1
         for i in range(1, len(route)):
             travelled += math.hypot(route[i][0] - route[i - 1][0], route[i][1] - route[i - 1][1])
             if travelled >= where * total:
-                p = route[i]
+                p, at = route[i], i
                 break
         gap = {"pool": hw + 4.5, "ice": hw + 4.5, "car": hw + 2.0, "barrier": hw + 0.9, "bank": hw + 2.6,
                "cactus": hw + 1.5, "rock": hw + 2.4}[kind]
+        # On the outside of a bend, the front of a long vehicle swings wide: as the cones, further out.
+        turn = route[min(at + 2, len(route) - 1)][2] - route[max(at - 2, 0)][2]
+        if (turn > 0.5 and side < 0) or (turn < -0.5 and side > 0):
+            gap += 1.5
         clear = {"pool": 4.0 + 2.2, "ice": 4.0 + 2.2, "car": 2.4 + 2.2, "barrier": 1.6 + 2.2, "bank": 2.4 + 2.2,
                  "cactus": 1.2 + 2.2, "rock": 2.0 + 2.2}[kind]
         # Where the spectators stand it goes across the route instead.
@@ -436,7 +440,7 @@ def snow_levels():
               obstacles=[("ice", 0.4, -s), ("bank", 0.75, s), ("car", 0.9, -s)]),
         Level(3, t(3), [("S", 30), (L, 17, 90), ("S", 10)], 4.95,
               obstacles=[("ice", 0.55, s), ("bank", 0.2, s), ("bank", 0.3, -s)]),
-        Level(4, t(4), [("S", 10), (R, 18, 40), (L, 18, 40), ("S", 15), (L, 18, 40), (R, 18, 40), ("S", 5)], 4.75,
+        Level(4, t(4), [("S", 10), (R, 18, 40), (L, 18, 40), ("S", 12), (L, 18, 40), (R, 18, 40), ("S", 8)], 4.75,
               obstacles=[("ice", 0.3, -s), ("bank", 0.55, s), ("bank", 0.8, -s), ("car", 0.65, -s)]),
         Level(5, t(5), [("S", 40)], 4.75, reverse=R,
               obstacles=[("bank", 0.25, -s), ("ice", 0.55, s), ("bank", 0.8, -s)]),
@@ -465,7 +469,7 @@ def desert_levels():
               obstacles=[("rock", 0.45, 1), ("cactus", 0.3, -1), ("cactus", 0.85, 1)]),
         Level(3, t(3), [("S", 25), ("R", 18, 60), ("L", 18, 60), ("S", 10)], 4.9,
               obstacles=[("pool", 0.5, -1), ("cactus", 0.25, 1), ("rock", 0.7, 1)]),
-        Level(4, t(4), [("S", 10), ("L", 17, 90), ("S", 10), ("R", 17, 90), ("S", 10), ("R", 17, 60), ("S", 5)], 4.7,
+        Level(4, t(4), [("S", 10), ("L", 17, 90), ("S", 10), ("R", 17, 90), ("S", 7), ("R", 17, 60), ("S", 8)], 4.7,
               obstacles=[("rock", 0.3, 1), ("cactus", 0.5, -1), ("cactus", 0.65, 1), ("barrier", 0.85, -1)]),
         Level(5, t(5), [("S", 20), ("L", 20, 45), ("S", 25)], 4.7, reverse="L",
               obstacles=[("cactus", 0.3, 1), ("rock", 0.6, -1), ("pool", 0.85, -1)]),

@@ -96,15 +96,18 @@ int RunMonkey(const CommandLine& cl, const std::string& assets, Log& log) {
 
 int ValidateLevels(const CommandLine& cl, const std::string& assets) {
   LevelValidator validator(assets);
+  if (!validator.error().empty()) {
+    std::fprintf(stderr, "busparking: %s\n", validator.error().c_str());
+    return 2;
+  }
+  ValidatorFilter filter;
+  filter.mode = cl.validateMode.value_or(0);
+  filter.level = cl.validateLevel.value_or(-1);
+  filter.vehicle = cl.validateVehicle.value_or(-1);
   int passed = 0, failed = 0;
-  for (int mode = 1; mode <= 4; ++mode) {
-    if (cl.validateMode && *cl.validateMode != mode) continue;
-    for (int level = 0; level < 10; ++level) {
-      LevelReport r = validator.Run(mode, level);
-      std::printf("%s\n", LevelValidator::Row(r).c_str());
-      std::fflush(stdout);
-      (r.passed ? passed : failed)++;
-    }
+  for (const LevelReport& r : validator.RunAll(filter)) {
+    std::printf("%s\n", LevelValidator::Row(r).c_str());
+    (r.passed ? passed : failed)++;
   }
   std::printf("%d passed, %d failed\n", passed, failed);
   return failed ? 1 : 0;

@@ -30,8 +30,10 @@ const Flag kFlags[] = {
     {"--print-progress", nullptr, "print every saved key as KEY int|float VALUE and exit"},
     {"--no-ads", nullptr, "run with the ad networks switched off"},
     {"--autopilot", nullptr, "the demo: menus to a level, driven by the autopilot"},
-    {"--validate-levels", nullptr, "drive every parking level with the autopilot and report"},
+    {"--validate-levels", nullptr, "drive every parking level with every vehicle and report"},
     {"--mode", "N", "with --validate-levels: only parking mode N (1-4)"},
+    {"--level", "N", "with --validate-levels: only level N of each mode (0-9)"},
+    {"--vehicle", "N", "with --validate-levels: only vehicle N (0 is the first)"},
     {"--monkey", "SEED", "headless: press random buttons and drive at random (--frames N)"},
     {"--journal", "FILE", "with --monkey: append the keys of every commit to FILE"},
     {"--frame-limit", "MS", "with --monkey: a longer frame is an error (default 100)"},
@@ -104,6 +106,8 @@ bool CommandLine::Parse(int argc, const char* const* argv, std::string& error) {
     else if (a == "--autopilot") autopilot = true;
     else if (a == "--validate-levels") validateLevels = true;
     else if (a == "--mode") { if (!ToU64(v, u) || u < 1 || u > 4) return bad(); validateMode = int(u); }
+    else if (a == "--level") { if (!ToU64(v, u) || u > 9) return bad(); validateLevel = int(u); }
+    else if (a == "--vehicle") { if (!ToU64(v, u) || u > 1000) return bad(); validateVehicle = int(u); }
     else if (a == "--monkey") { if (!ToU64(v, u)) return bad(); monkey = u; }
     else if (a == "--journal") journal = v;
     else if (a == "--frame-limit") { if (!ToDouble(v, d) || d <= 0) return bad(); frameLimitMs = d; }

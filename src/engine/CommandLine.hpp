@@ -24,6 +24,8 @@ struct CommandLine {
   bool autopilot = false;
   bool validateLevels = false;
   std::optional<int> validateMode;
+  std::optional<int> validateLevel;
+  std::optional<int> validateVehicle;
   std::optional<uint64_t> monkey;
   std::optional<std::string> journal;    // monkey: append the values of every commit here
   std::optional<double> frameLimitMs;    // monkey: the longest frame allowed

@@ -7,38 +7,21 @@ SceneObject* Resolve(const ObjectTable* table, ObjectHandle handle) {
 }
 
 ObjectHandle ObjectTable::Add(std::unique_ptr<SceneObject> object) {
-  uint32_t index;
-  if (!free_.empty()) {
-    index = free_.back();
-    free_.pop_back();
-  } else {
-    index = uint32_t(slots_.size());
-    slots_.emplace_back();
-  }
-  Slot& s = slots_[index];
-  s.object = std::move(object);
-  ObjectHandle h{index, s.generation};
+  object->serial_ = ++serial_;
+  ObjectHandle h = pool_.Add(std::move(object));
   order_.push_back(h);
-  ++live_;
   return h;
 }
 
 void ObjectTable::Remove(ObjectHandle h) {
-  if (h.index == 0 || h.index >= slots_.size()) return;
-  Slot& s = slots_[h.index];
-  if (s.generation != h.generation || !s.object) return;
-  // Bump first, so that handles held by the dying object's own components already test null.
-  ++s.generation;
-  auto dying = std::move(s.object);
-  free_.push_back(h.index);
-  --live_;
-  dying.reset();
+  // The slot is freed first, so handles held by the dying object's own components already
+  // test null while it goes.
+  pool_.Take(h).reset();
 }
 
 SceneObject* ObjectTable::Get(ObjectHandle h) const {
-  if (h.index == 0 || h.index >= slots_.size()) return nullptr;
-  const Slot& s = slots_[h.index];
-  return s.generation == h.generation ? s.object.get() : nullptr;
+  auto* slot = pool_.Get(h);
+  return slot ? slot->get() : nullptr;
 }
 
 void ObjectTable::CompactOrder() {

@@ -6,6 +6,7 @@
 
 #include "engine/Ref.hpp"
 #include "engine/SceneObject.hpp"
+#include "engine/SlotPool.hpp"
 
 namespace bp {
 
@@ -14,7 +15,7 @@ class ObjectTable {
   ObjectHandle Add(std::unique_ptr<SceneObject> object);  // takes ownership
   void Remove(ObjectHandle handle);                        // the object is deleted; handles go null
   SceneObject* Get(ObjectHandle handle) const;             // null when stale or empty
-  size_t Count() const { return live_; }
+  size_t Count() const { return pool_.Live(); }
 
   // Every live object, in creation order.
   template <class F>
@@ -25,19 +26,9 @@ class ObjectTable {
   void CompactOrder();                                     // drop removed entries from the order
 
  private:
-  struct Slot {
-    std::unique_ptr<SceneObject> object;
-    uint32_t generation = 1;
-  };
-  std::vector<Slot> slots_ = MakeSlots();  // slot 0 stays empty: handle {0, 0} is null
-  static std::vector<Slot> MakeSlots() {
-    std::vector<Slot> v;
-    v.emplace_back();
-    return v;
-  }
-  std::vector<uint32_t> free_;
-  std::vector<ObjectHandle> order_;
-  size_t live_ = 0;
+  SlotPool<std::unique_ptr<SceneObject>, ObjectHandle> pool_;
+  uint64_t serial_ = 0;
+  std::vector<ObjectHandle> order_;  // creation order, with removed entries until compacted
 };
 
 }  // namespace bp

@@ -26,6 +26,7 @@ class SceneObject {
   Ref<SceneObject> ref() const;
   std::string Path() const;                     // "Root/Child/Grandchild"
   int sceneId() const { return sceneId_; }
+  uint64_t creationSerial() const { return serial_; }  // grows with every object created
 
   // --- active flag
   bool activeSelf() const { return activeSelf_; }
@@ -91,6 +92,7 @@ class SceneObject {
  private:
   friend class Host;
   friend class SceneLoader;
+  friend class ObjectTable;
   void SetParent(SceneObject* parent);
   void BumpTransform();
 
@@ -98,6 +100,7 @@ class SceneObject {
   std::string name_;
   std::string tag_ = "Untagged";
   ObjectHandle handle_{};
+  uint64_t serial_ = 0;
   int sceneId_ = 0;
   bool activeSelf_ = true;
   bool destroyPending_ = false;

@@ -125,7 +125,9 @@ void Autopilot::Drive(FrameInput& in) {
 
   // Steering: pure pursuit about the rear axle.
   Vec3 rear = pos - fwd * (L * 0.5f);
-  float lookahead = std::clamp(std::fabs(speed) / 3.6f * 1.2f, 4.0f, 9.0f);
+  // A look-ahead shorter than the wheelbase makes a long vehicle weave, backwards above all.
+  float shortest = std::max(4.0f, t.reverse ? L * 1.25f : 0.0f);
+  float lookahead = std::clamp(std::fabs(speed) / 3.6f * 1.2f, shortest, std::max(9.0f, shortest));
   Vec3 goal = Goal(rear, lookahead);
   Vec3 heading = t.reverse ? -fwd : fwd;
   float alpha = SignedAngle(heading, goal - rear);

@@ -1,5 +1,6 @@
 #include "engine/physics/PhysicsBridge.hpp"
 
+#include <algorithm>
 #include <functional>
 #include <map>
 
@@ -61,6 +62,10 @@ struct PhysicsBridge::Impl {
   Host& host;
   PhysicsWorld world;
   struct Body {
+    ObjectHandle owner;         // the object the body belongs to
+    // The owner's components that steer the body, found once: checked every step.
+    RigidBody* rigid = nullptr;
+    DrivableVehicle* drivable = nullptr;
     BodyId id;
     uint32_t version = 0;       // the object's transform version last seen
     bool dynamic = false;       // the physics moves the object
@@ -69,8 +74,10 @@ struct PhysicsBridge::Impl {
     std::vector<ObjectHandle> wheels;  // children "Wheel0".."Wheel3" that show the wheels
     std::vector<Quat> wheelTurn;       // each wheel object's authored turn against the vehicle
   };
-  std::map<uint32_t, Body> bodies;  // by object slot index; the handle is checked too
-  std::map<uint32_t, ObjectHandle> owners;
+  std::map<uint32_t, Body> bodies;  // by object slot index; the owner handle is checked too
+  // Objects with a vehicle body, in creation order: the player's vehicle is looked up among
+  // these few instead of every object of the scene.
+  std::vector<ObjectHandle> vehicles;
   float accumulator = 0;
 
   explicit Impl(Host& h) : host(h) {}
@@ -83,7 +90,7 @@ struct PhysicsBridge::Impl {
 
   Body* Find(const SceneObject& o) {
     auto it = bodies.find(o.handle().index);
-    if (it == bodies.end() || owners[o.handle().index] != o.handle()) return nullptr;
+    if (it == bodies.end() || it->second.owner != o.handle()) return nullptr;
     return &it->second;
   }
 
@@ -167,17 +174,29 @@ struct PhysicsBridge::Impl {
       b.id = world.AddBody(s);
     }
     b.version = o.transformVersion();
-    owners[o.handle().index] = o.handle();
+    b.owner = o.handle();
+    b.rigid = o.Get<RigidBody>();
+    b.drivable = o.Get<DrivableVehicle>();
+    if (b.vehicle) {
+      auto at = std::find_if(vehicles.begin(), vehicles.end(), [&](ObjectHandle v) {
+        SceneObject* other = objects().Get(v);
+        return other && other->creationSerial() > o.creationSerial();
+      });
+      vehicles.insert(at, o.handle());
+    }
     bodies[o.handle().index] = std::move(b);
   }
 
   void Remove(uint32_t index) {
     auto it = bodies.find(index);
     if (it == bodies.end()) return;
-    if (it->second.vehicle) it->second.vehicle.reset();
-    else world.RemoveBody(it->second.id);
+    if (it->second.vehicle) {
+      std::erase(vehicles, it->second.owner);
+      it->second.vehicle.reset();
+    } else {
+      world.RemoveBody(it->second.id);
+    }
     bodies.erase(it);
-    owners.erase(index);
   }
 
   // Bodies of the subtree follow the objects' active state.
@@ -198,20 +217,24 @@ struct PhysicsBridge::Impl {
   void PushChanges() {
     const DriveInput drive = host.input().TakeStep();  // once a step, vehicle or not
     for (auto& [index, b] : bodies) {
-      SceneObject* o = objects().Get(owners[index]);
+      SceneObject* o = objects().Get(b.owner);
       if (!o) continue;
-      bool kin = false;
-      if (auto* rb = o->Get<RigidBody>()) kin = rb->isKinematic;
+      if (!b.rigid && !b.vehicle) {  // a static collider: only a script moving it matters
+        if (o->transformVersion() != b.version) world.SetPose(b.id, o->position(), o->rotation());
+        b.version = o->transformVersion();
+        continue;
+      }
+      bool kin = b.rigid && b.rigid->isKinematic;
       if (b.vehicle) {
         if (o->transformVersion() != b.version) b.vehicle->SetPoseAtRest(o->position(), o->rotation());
         if (kin != b.kinematic) b.vehicle->SetKinematic(kin);
-        auto* dv = o->Get<DrivableVehicle>();
+        auto* dv = b.drivable;
         if (dv->playerControlled && o->activeInHierarchy())
           b.vehicle->SetInput(drive.throttle, drive.steer, drive.brake);
         else b.vehicle->SetInput(0, 0, 0);
       } else {
         if (o->transformVersion() != b.version) world.SetPose(b.id, o->position(), o->rotation());
-        if (kin != b.kinematic && o->Get<RigidBody>()) {
+        if (kin != b.kinematic && b.rigid) {
           world.SetKinematic(b.id, kin);
           b.dynamic = !kin;
         }
@@ -224,12 +247,12 @@ struct PhysicsBridge::Impl {
   void PullPoses() {
     for (auto& [index, b] : bodies) {
       if (!b.dynamic) continue;
-      SceneObject* o = objects().Get(owners[index]);
+      SceneObject* o = objects().Get(b.owner);
       if (!o || !o->activeInHierarchy()) continue;
       if (b.vehicle) {
         BodyPose p = b.vehicle->Pose();
         o->SetPoseFromPhysics(p.position, p.rotation);
-        auto* dv = o->Get<DrivableVehicle>();
+        auto* dv = b.drivable;
         dv->speedKmh = b.vehicle->SpeedKmh();
         dv->reverseGear = b.vehicle->CurrentGear() == Vehicle::Gear::Reverse;
         dv->steerAngle = b.vehicle->SteerAngle();
@@ -311,12 +334,23 @@ void PhysicsBridge::Advance(float scaledDt) {
 
 SceneObject* PhysicsBridge::ActiveVehicle() const {
   Scene* scene = impl_->host.activeScene();
-  SceneObject* found = nullptr;
-  impl_->objects().ForEach([&](SceneObject& o) {
-    if (found || !scene || o.sceneId() != scene->id || !o.activeInHierarchy()) return;
-    if (auto* v = o.Get<DrivableVehicle>(); v && v->playerControlled) found = &o;
-  });
-  return found;
+  if (!scene) return nullptr;
+  // Every vehicle that is active has a body, so the first player-controlled one among them is
+  // the one in the scene.
+  for (ObjectHandle h : impl_->vehicles) {
+    SceneObject* o = impl_->objects().Get(h);
+    if (!o || o->sceneId() != scene->id || !o->activeInHierarchy()) continue;
+    if (auto* v = o->Get<DrivableVehicle>(); v && v->playerControlled) return o;
+  }
+  return nullptr;
+}
+
+PhysicsWorld& PhysicsBridge::World() { return impl_->world; }
+
+Vehicle* PhysicsBridge::ActiveVehicleBody() {
+  SceneObject* o = ActiveVehicle();
+  Impl::Body* b = o ? impl_->Find(*o) : nullptr;
+  return b ? b->vehicle.get() : nullptr;
 }
 
 std::optional<RaycastResult> PhysicsBridge::Raycast(Vec3 from, Vec3 to) const {

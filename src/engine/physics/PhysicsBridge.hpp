@@ -10,6 +10,8 @@
 namespace bp {
 
 class Host;
+class PhysicsWorld;
+class Vehicle;
 struct Scene;
 class SceneObject;
 
@@ -30,6 +32,11 @@ class PhysicsBridge {
   void Advance(float scaledDt);             // fixed steps; contacts to the scripts after each
   SceneObject* ActiveVehicle() const;       // the player's vehicle in the active scene, if any
   std::optional<RaycastResult> Raycast(Vec3 from, Vec3 to) const;  // nearest solid hit
+
+  // The world and the player's vehicle body themselves, for benchmarks that measure the physics
+  // apart from the host around it. Scripts never use these.
+  PhysicsWorld& World();
+  Vehicle* ActiveVehicleBody();
 
  private:
   struct Impl;

@@ -158,14 +158,13 @@ PhysicsWorld::Impl::Impl() {
 
 PhysicsWorld::Impl::~Impl() {
   for (WorldClient* c : clients) c->OnWorldGone();
-  for (Slot& s : slots)
-    if (s.used && s.enabled) Withdraw(s);
+  slots.ForEach([this](BodyId, Slot& s) {
+    if (s.enabled) Withdraw(s);
+  });
 }
 
 PhysicsWorld::Impl::Slot* PhysicsWorld::Impl::Find(BodyId id) {
-  if (id.index >= slots.size()) return nullptr;
-  Slot& s = slots[id.index];
-  return s.used && s.generation == id.generation ? &s : nullptr;
+  return slots.Get(id);
 }
 
 const PhysicsWorld::Impl::Slot* PhysicsWorld::Impl::Find(BodyId id) const {
@@ -173,16 +172,9 @@ const PhysicsWorld::Impl::Slot* PhysicsWorld::Impl::Find(BodyId id) const {
 }
 
 BodyId PhysicsWorld::Impl::Add(const BodySettings& s, bool chassis) {
-  uint32_t index;
-  if (!freeSlots.empty()) {
-    index = freeSlots.back();
-    freeSlots.pop_back();
-  } else {
-    index = uint32_t(slots.size());
-    slots.emplace_back();
-  }
+  BodyId id = slots.Add(Slot{});
+  uint32_t index = id.index;
   Slot& slot = slots[index];
-  slot.used = true;
   slot.serial = nextSerial++;
   slot.userId = s.userId;
   slot.trigger = s.trigger;
@@ -242,8 +234,7 @@ BodyId PhysicsWorld::Impl::Add(const BodySettings& s, bool chassis) {
   }
   slot.object->setUserIndex(int(index));
   Insert(slot);
-  ++live;
-  return IdOf(index);
+  return id;
 }
 
 void PhysicsWorld::Impl::Remove(BodyId id) {
@@ -251,14 +242,8 @@ void PhysicsWorld::Impl::Remove(BodyId id) {
   if (!s) return;
   if (s->enabled) Withdraw(*s);
   ForgetContacts(id.index);
-  s->object.reset();
-  s->shapes.clear();
-  s->meshes.clear();
-  s->used = false;
-  s->action = nullptr;
-  if (++s->generation == 0) s->generation = 1;
-  freeSlots.push_back(id.index);
-  --live;
+  Slot gone = slots.Take(id);
+  gone.object.reset();  // the body before the shapes it points at
 }
 
 void PhysicsWorld::Impl::Insert(Slot& slot) {
@@ -406,11 +391,12 @@ uint64_t PhysicsWorld::StepCount() const {
 
 void PhysicsWorld::SetGravity(Vec3 g) {
   impl_->world.setGravity(ToBt(g));
-  for (Impl::Slot& s : impl_->slots)
-    if (btRigidBody* b = s.used ? s.Body() : nullptr; b && !b->isStaticOrKinematicObject()) {
+  impl_->slots.ForEach([&](BodyId, Impl::Slot& s) {
+    if (btRigidBody* b = s.Body(); b && !b->isStaticOrKinematicObject()) {
       b->setGravity(ToBt(g));
       b->activate(true);
     }
+  });
 }
 
 std::string PhysicsWorld::Validate(const BodySettings& s) {
@@ -440,7 +426,7 @@ bool PhysicsWorld::Contains(BodyId id) const {
   return impl_->Find(id) != nullptr;
 }
 std::size_t PhysicsWorld::BodyCount() const {
-  return impl_->live;
+  return impl_->slots.Live();
 }
 
 uint64_t PhysicsWorld::UserId(BodyId id) const {

@@ -7,6 +7,7 @@
 #include <memory>
 #include <vector>
 
+#include "engine/SlotPool.hpp"
 #include "engine/physics/PhysicsWorld.hpp"
 
 namespace bp {
@@ -57,8 +58,6 @@ struct PhysicsWorld::Impl {
   };
 
   struct Slot {
-    uint32_t generation = 1;
-    bool used = false;
     uint64_t serial = 0;  // creation order, never reused
     uint64_t userId = 0;
     std::unique_ptr<btCollisionObject> object;  // a btRigidBody, or a btGhostObject for triggers
@@ -82,10 +81,8 @@ struct PhysicsWorld::Impl {
   btSequentialImpulseConstraintSolver solver;
   btDiscreteDynamicsWorld world{&dispatcher, &broadphase, &solver, &config};
 
-  std::vector<Slot> slots;
-  std::vector<uint32_t> freeSlots;
+  SlotPool<Slot, BodyId> slots;
   uint64_t nextSerial = 1;
-  std::size_t live = 0;
   uint64_t steps = 0;
 
   std::vector<Pair> touching;  // pairs touching after the last step, sorted
@@ -100,7 +97,7 @@ struct PhysicsWorld::Impl {
 
   Slot* Find(BodyId id);
   const Slot* Find(BodyId id) const;
-  BodyId IdOf(uint32_t index) const { return {index, slots[index].generation}; }
+  BodyId IdOf(uint32_t index) const { return slots.HandleAt(index); }
   BodyId Add(const BodySettings& s, bool chassis);
   void Remove(BodyId id);
   void Insert(Slot& slot);    // puts the object into the Bullet world with its groups

@@ -124,6 +124,26 @@ TEST_P(ParkingScenesTest, AVehicleStandingInTheFinishZoneCompletesAndTouchesNoWa
   }
 }
 
+TEST_P(ParkingScenesTest, ThePlayersVehicleIsTheOneActiveAndFollowsASwitch) {
+  auto t = Boot(0, 3);
+  t->Frames(2);
+  auto* c = t->Script<ParkingController>("Controller");
+  ASSERT_NE(c, nullptr);
+  SceneObject* chosen = c->playercar.object();
+  ASSERT_NE(chosen, nullptr);
+  EXPECT_EQ(t->host->physics().ActiveVehicle(), chosen);
+  // Another vehicle of the list takes over: the physics finds it, not the one put away.
+  SceneObject* other = t->host->Find("Vehicles")->GetChild(1);
+  ASSERT_NE(other, chosen);
+  chosen->SetActive(false);
+  other->SetActive(true);
+  t->Frames(1);
+  EXPECT_EQ(t->host->physics().ActiveVehicle(), other);
+  other->Destroy();
+  t->Frames(1);
+  EXPECT_EQ(t->host->physics().ActiveVehicle(), nullptr);
+}
+
 TEST_P(ParkingScenesTest, TheAutopilotFollowsTheCheckpointChainIntoTheBay) {
   // A straight level, the first reversing one and the last (the validator drives them all).
   for (int level : {0, 5, 9}) {
