@@ -28,13 +28,15 @@ namespace {
 
 using namespace bp;
 
+// Reads the file as it stands: nothing is written, created or moved, even for a damaged file.
 int PrintProgress(const CommandLine& cl, Log& log) {
-  auto store = SavedProgress::Open(cl.savePath.value_or(CommandLine::DefaultSavePath()), log);
+  bool ok = false;
+  auto store = SavedProgress::OpenReadOnly(cl.savePath.value_or(CommandLine::DefaultSavePath()), log, ok);
   for (auto& e : store->All()) {
     if (e.type == SavedProgress::Type::Int) std::printf("%s int %d\n", e.key.c_str(), e.i);
     else std::printf("%s float %.9g\n", e.key.c_str(), double(e.f));
   }
-  return 0;
+  return ok ? 0 : 1;
 }
 
 // The attract demo: menus to parking mode one, level 0, which the autopilot drives. It prints

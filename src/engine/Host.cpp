@@ -35,7 +35,7 @@ Host::~Host() {
   // Scripts go before the services they may reach in their destructors.
   if (active_) UnloadScene(*active_);
   UnloadScene(*survivors_);
-  if (progress_) progress_->Commit();
+  if (progress_) progress_->Flush();
 }
 
 bool Host::Boot(std::optional<std::string> sceneName) {
@@ -84,10 +84,8 @@ void Host::RequestQuit(int code) {
 }
 
 void Host::Shutdown() {
-  if (progress_) {
-    progress_->Commit();
-    progress_->Checkpoint();
-  }
+  // Every write of the run is on disk before the game exits.
+  if (progress_) progress_->Flush();
 }
 
 // --- objects ---------------------------------------------------------------------------
@@ -274,8 +272,7 @@ void Host::PerformLoad(int position) {
     std::string file = settings_.assetsDir + "/scenes/" + entry.file;
     std::shared_ptr<AsyncLoad> async;
 
-    progress_->Commit();
-    progress_->Checkpoint();
+    progress_->Checkpoint();  // on the writer thread: the load never waits for it
     if (active_) UnloadScene(*active_);
     active_ = std::make_unique<Scene>();
     active_->id = nextSceneId_++;
@@ -417,7 +414,7 @@ void Host::EndOfFrame() {
     PerformLoad(pos);
     async->isDone = true;
   }
-  if (progress_->HasDirty()) progress_->Commit();
+  progress_->Commit();  // hands the frame's writes to the writer thread
 }
 
 }  // namespace bp

@@ -67,11 +67,12 @@ bool Monkey::Fail(std::string what) {
   return false;
 }
 
-// One line a key in the file format of --print-progress, between "commit" and "end", written
-// with a single write() before the store's transaction: whatever the store holds after a kill
-// is either the state after the last complete batch or the one before it.
+// The journal of the store's writer thread, for the kill campaign. Before each commit, one line
+// a key in the file format of --print-progress between "commit" and "end"; after the commit
+// returned, "returned NS" with the monotonic clock's nanoseconds (or "failed"). Each record is a
+// single write(): whatever the store holds after a kill is the state after some complete batch,
+// at least the last one that returned before the writer's promise window began.
 void Monkey::Journal(const std::vector<SavedProgress::Entry>& entries) {
-  if (journalFd_ < 0) return;
   std::string batch = "commit\n";
   for (auto& e : entries) {
     batch += e.key;
@@ -80,8 +81,20 @@ void Monkey::Journal(const std::vector<SavedProgress::Entry>& entries) {
     batch += '\n';
   }
   batch += "end\n";
-  const char* p = batch.data();
-  size_t left = batch.size();
+  JournalWrite(batch);
+}
+
+void Monkey::JournalReturned(bool committed) {
+  if (!committed) return JournalWrite("failed\n");
+  auto ns = std::chrono::duration_cast<std::chrono::nanoseconds>(
+      std::chrono::steady_clock::now().time_since_epoch());
+  JournalWrite("returned " + std::to_string(ns.count()) + "\n");
+}
+
+void Monkey::JournalWrite(const std::string& text) {
+  if (journalFd_ < 0) return;
+  const char* p = text.data();
+  size_t left = text.size();
   while (left > 0) {
     ssize_t n = write(journalFd_, p, left);
     if (n <= 0) break;
@@ -97,9 +110,9 @@ bool Monkey::StartHost() {
   hs.seed = settings_.seed + uint64_t(restarts_);
   hs.ads = settings_.ads;
   host_ = std::make_unique<Host>(hs, log_);
-  host_->progress().beforeCommit = [this](const std::vector<SavedProgress::Entry>& e) {
-    Journal(e);
-  };
+  if (journalFd_ >= 0)
+    host_->progress().SetJournal([this](const std::vector<SavedProgress::Entry>& e) { Journal(e); },
+                                 [this](bool committed) { JournalReturned(committed); });
   if (hooks_.attach) attached_ = hooks_.attach(*host_);
   if (!host_->Boot()) return Fail("the game did not start: " + lastError_);
   buildNames_.clear();

@@ -74,7 +74,9 @@ class Monkey {
   bool MoveRandomSlider(FrameInput& in);
   bool CheckAfterFrame(double ms, bool loaded);
   bool Fail(std::string what);
-  void Journal(const std::vector<SavedProgress::Entry>& entries);
+  void Journal(const std::vector<SavedProgress::Entry>& entries);  // writer thread
+  void JournalReturned(bool committed);                              // writer thread
+  void JournalWrite(const std::string& text);
 
   MonkeySettings settings_;
   MonkeyHooks hooks_;

@@ -51,7 +51,8 @@ TEST_F(MonkeyTest, SameSeedSamePlayLeavingSplashForTheMenus) {
   EXPECT_GT(a.presses(), 0);
 }
 
-// The journal holds every commit's values before the commit: replaying it gives the file.
+// The journal holds every commit's values before the commit and its return after it: replaying
+// it gives the file.
 TEST_F(MonkeyTest, JournalReplaysToWhatTheStoreHolds) {
   MonkeySettings s = Settings(3, 6000);
   s.savePath = (dir / "progress.db").string();
@@ -62,10 +63,14 @@ TEST_F(MonkeyTest, JournalReplaysToWhatTheStoreHolds) {
   std::map<std::string, std::string> replayed;
   std::ifstream in(*s.journalPath);
   std::string line;
-  int batches = 0;
+  int batches = 0, returned = 0;
   while (std::getline(in, line)) {
     if (line == "commit" || line == "end") {
       batches += line == "end";
+      continue;
+    }
+    if (line.starts_with("returned ")) {
+      EXPECT_EQ(++returned, batches) << "a return without its batch";
       continue;
     }
     std::istringstream words(line);
@@ -74,6 +79,7 @@ TEST_F(MonkeyTest, JournalReplaysToWhatTheStoreHolds) {
     replayed[key] = type + " " + value;
   }
   EXPECT_GT(batches, 0);
+  EXPECT_EQ(returned, batches);  // the run ended cleanly: every commit returned
   auto store = SavedProgress::Open(s.savePath, log);
   std::map<std::string, std::string> held;
   for (auto& e : store->All()) {

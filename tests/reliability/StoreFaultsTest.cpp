@@ -45,7 +45,7 @@ TEST(StoreFaultsTest, HeaderRefusingWritesIsMovedAsideKeepingItsKeys) {
     EXPECT_TRUE(store->IsPersistent());
     EXPECT_EQ(store->GetInt("Total_Cash"), 600);
     store->SetInt("Total_Cash", 1100);
-    EXPECT_TRUE(store->Commit());
+    EXPECT_TRUE(store->Flush());
   }
   auto store = SavedProgress::Open(path, log);
   EXPECT_EQ(errors.size(), 1u);

@@ -1,6 +1,14 @@
-// The persistent key/value store of saved progress: 32-bit ints and floats under text keys.
-// Reads and writes are map operations; changed keys are committed to a SQLite file in one
-// transaction at the end of the frame that changed them (see Commit).
+// The persistent key/value store of saved progress, as scripts see it: 32-bit ints and floats
+// under text keys, read and written as in-memory map operations. Changed keys are marked dirty;
+// Commit, at the end of each frame, hands them to the writer thread (ProgressWriter), which
+// commits them to the SQLite file (ProgressFile) without the frame ever waiting for the disk.
+//
+// Durability: a frame's writes are committed within 100 ms of its Commit (they then survive a
+// kill of the game), and all of them before the store closes at quit (Flush).
+//
+//   Values ...... GetInt, SetInt, GetFloat, SetFloat, HasKey, All
+//   Disk ........ Open, OpenReadOnly, Commit, Checkpoint, Flush, SetJournal
+//   Repairs ..... KeyRule, Repair (types and ranges a game gives at start-up)
 #pragma once
 
 #include <concepts>
@@ -9,33 +17,35 @@
 #include <map>
 #include <memory>
 #include <set>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
 
+#include "engine/store/ProgressValue.hpp"
 #include "engine/store/StoreKey.hpp"
 
 namespace bp {
 
 class Log;
+class ProgressWriter;
 
 class SavedProgress {
  public:
-  enum class Type { Int, Float };
-  struct Entry {
-    std::string key;
-    Type type;
-    int32_t i = 0;
-    float f = 0;
-  };
+  using Type = ProgressType;
+  using Entry = ProgressEntry;
 
   // Opens (or creates) the store at path, creating missing folders; ":memory:" keeps everything
-  // in memory. A corrupt or unreadable file is moved aside to "<path>.corrupt-<time>", one error
-  // line is logged, and the store starts empty. If nothing can be written at the path, an error
-  // is logged and the store works in memory for this run. Never fails.
+  // in memory. A file proven damaged is moved aside to "<path>.corrupt-<time>", one error line
+  // is logged, and the store starts empty. A file that cannot be used for any other reason is
+  // left where it is: one error line names it and the reason, and the store works in memory for
+  // this run with what could be read. Never fails.
   static std::unique_ptr<SavedProgress> Open(const std::string& path, Log& log);
+  // The file's keys as they stand, without writing, creating or moving anything; a store in
+  // memory. `ok` is false when the file could not be read (one error line says why).
+  static std::unique_ptr<SavedProgress> OpenReadOnly(const std::string& path, Log& log, bool& ok);
   static std::string DefaultPath();  // $XDG_DATA_HOME/busparking/progress.db, else ~/.local/share/...
-  ~SavedProgress();                  // commits what is dirty and closes the file
+  ~SavedProgress();                  // commits everything and closes the file
 
   int32_t GetInt(std::string_view key);               // 0 if never written
   void SetInt(std::string_view key, int32_t value);   // marks dirty only if changed
@@ -53,30 +63,54 @@ class SavedProgress {
   template <class T>
   bool Has(StoreKey<T> key) const { return HasKey(key.name); }
 
-  bool Commit();      // write dirty keys in one transaction; on failure they stay dirty (retry)
-  void Checkpoint();  // commit, then fold the journal into the file (~1-3 ms): at scene switches
-  bool HasDirty() const { return !dirty_.empty(); }
-  std::vector<Entry> All() const; // every key, sorted
-  const std::string& Path() const { return path_; }
-  bool IsPersistent() const { return db_ != nullptr; }  // false: ":memory:" or a fallback
 
-  // Called with the changed keys just before a commit writes them to the file (the monkey's
-  // journal of committed values); never for a store kept in memory.
-  std::function<void(const std::vector<Entry>&)> beforeCommit;
+  // Hands the dirty keys to the writer thread; never waits for the disk. The writer's reports
+  // (a failed commit, once) are logged here.
+  void Commit();
+  // Commit, and have the writer fold the journal into the file after it (at scene switches).
+  void Checkpoint();
+  // Commit and wait until the writer has tried everything; true if it is all on disk.
+  bool Flush();
+  bool HasDirty() const { return !dirty_.empty(); }
+  std::vector<Entry> All() const;  // every key, sorted
+  const std::string& Path() const { return path_; }
+  bool IsPersistent() const { return writer_ != nullptr; }  // false: ":memory:" or a fallback
+
+  // Called on the writer thread around each commit: with the entries it writes just before, and
+  // with whether it succeeded just after it returned (the monkey's journal). Never for a store
+  // kept in memory.
+  void SetJournal(std::function<void(const std::vector<Entry>&)> before,
+                  std::function<void(bool committed)> after);
+
+  // A stored key's type and valid range, as the game defines them. A rule with `prefix` set
+  // covers every key that starts with `key` and continues in decimal digits ("gun" + index).
+  struct KeyRule {
+    std::string_view key;
+    bool prefix = false;
+    Type type = Type::Int;
+    double lo = 0, hi = 0;
+  };
+  // Brings stored values in line with the rules: a key stored with the other type is read as its
+  // rule's type, and a value outside its range becomes the nearest one inside; one warning each,
+  // and each repaired key is written back. Keys without a rule are left alone. Returns how many
+  // keys were repaired.
+  int Repair(std::span<const KeyRule> rules);
 
   SavedProgress(const SavedProgress&) = delete;
   SavedProgress& operator=(const SavedProgress&) = delete;
 
  private:
-  struct Db;
   SavedProgress(std::string path, Log& log);
   Entry* Find(std::string_view key);
+  void Say();  // logs what the writer reported
+  void MarkDirty(std::string_view key);
 
   std::string path_;
   Log& log_;
   std::map<std::string, Entry, std::less<>> values_;
   std::set<std::string, std::less<>> dirty_;
-  std::unique_ptr<Db> db_;
+  std::vector<Entry> outgoing_;  // reused for every hand-over
+  std::unique_ptr<ProgressWriter> writer_;
 };
 
 }  // namespace bp
