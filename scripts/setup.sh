@@ -5,7 +5,7 @@ set -euo pipefail
 PACKAGES=(
   cmake ninja-build g++ pkg-config
   googletest libgtest-dev libgmock-dev libbenchmark-dev
-  libsdl2-dev libgl-dev libimgui-dev libbullet-dev
+  libsdl2-dev libgl-dev libimgui-dev libbullet-dev libopenal-dev libvorbis-dev
   nlohmann-json3-dev libsqlite3-dev fonts-dejavu-core
   xvfb xauth imagemagick
   clang libclang-rt-14-dev

@@ -33,12 +33,18 @@ void OpenLogFile(const CommandLine& cl, Log& log) {
     log.Warning("cannot open log file " + path);
 }
 
+std::string PlayerSettingsPath(const CommandLine& cl) {
+  // Scenario runs in a window (screenshots) keep to the defaults, whatever the player chose.
+  if (!cl.settingsFile && !IsPlayerRun(cl)) return "";
+  return cl.settingsFile.value_or(DefaultSettingsPath());
+}
+
 FrontendSettings LoadPlayerSettings(const CommandLine& cl, Log& log) {
   FrontendSettings fs;
-  // Scenario runs in a window (screenshots) keep to the defaults, whatever the player chose.
-  if (!cl.settingsFile && !IsPlayerRun(cl)) return fs;
+  std::string path = PlayerSettingsPath(cl);
+  if (path.empty()) return fs;
   // A file named on the command line is the player's own: it is read, never made.
-  LoadSettings(cl.settingsFile.value_or(DefaultSettingsPath()), fs, log, !cl.settingsFile);
+  LoadSettings(path, fs, log, !cl.settingsFile);
   return fs;
 }
 

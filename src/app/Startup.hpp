@@ -23,4 +23,8 @@ void OpenLogFile(const CommandLine& cl, Log& log);
 // The window settings from --settings FILE or the player's settings file.
 FrontendSettings LoadPlayerSettings(const CommandLine& cl, Log& log);
 
+// The settings file this run reads and keeps the volumes in; empty for tool runs, which keep
+// to the defaults.
+std::string PlayerSettingsPath(const CommandLine& cl);
+
 }  // namespace bp

@@ -20,6 +20,7 @@
 #include "engine/Frontend.hpp"
 #endif
 #include "engine/Host.hpp"
+#include "engine/Settings.hpp"
 #include "engine/store/SavedProgress.hpp"
 #include "game/state/ProgressKeys.hpp"
 #include "tools/ScenarioRunner.hpp"
@@ -181,8 +182,33 @@ int RunWindowScenario(const CommandLine& cl, Host& host, Frontend& frontend) {
   return host.exitCode() ? host.exitCode() : result;
 }
 
+// The volumes the settings panel sets go to the settings file a second after they change,
+// and at the end of the run.
+class LevelsKeeper {
+ public:
+  LevelsKeeper(Host& host, std::string path)
+      : host_(host), path_(std::move(path)), kept_(host.audio().levels) {}
+  void AfterFrame(bool last = false) {
+    const SoundLevels& now = host_.audio().levels;
+    if (path_.empty() || now == kept_) return;
+    double t = host_.clock().unscaledTime();
+    if (due_ < 0) due_ = t + 1;
+    if (!last && t < due_) return;
+    SaveSoundLevels(path_, now, host_.log());
+    kept_ = now;
+    due_ = -1;
+  }
+
+ private:
+  Host& host_;
+  std::string path_;
+  SoundLevels kept_;
+  double due_ = -1;
+};
+
 int RunWindow(const CommandLine& cl, Host& host, Frontend& frontend) {
   if (cl.scenario) return RunWindowScenario(cl, host, frontend);
+  LevelsKeeper levels(host, PlayerSettingsPath(cl));
   if (!host.Boot(cl.scene)) return host.exitCode();
   RenderViewBuilder builder;
   RenderView view;
@@ -228,8 +254,10 @@ int RunWindow(const CommandLine& cl, Host& host, Frontend& frontend) {
     float dt = std::chrono::duration<float>(now - last).count();
     last = now;
     host.Frame(std::clamp(dt, 0.0f, 0.1f), in);
+    levels.AfterFrame();
     if (!present()) break;
   }
+  levels.AfterFrame(true);
   host.Shutdown();
   return host.exitCode();
 }
@@ -282,6 +310,8 @@ int main(int argc, char** argv) {
 #ifdef BUSPARKING_HAS_FRONTEND
   if (!cl.headless && !cl.frames && !cl.monkey) {
     FrontendSettings fs = LoadPlayerSettings(cl, log);
+    fs.assetsDir = assets;
+    host.audio().levels = fs.sound;
     if (auto frontend = CreateSdlFrontend(fs, log)) return RunWindow(cl, host, *frontend);
     log.Warning("no window could be opened; running the headless demo instead");
   }

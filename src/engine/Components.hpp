@@ -63,13 +63,19 @@ class Renderer : public Component {
   bool castShadows = true;
 };
 
+// A clip of assets/sounds/. A one-shot plays once per Play. A loop plays from Play (or from
+// the start, with playOnAwake) until Stop, and only while its object is active and it is
+// enabled: a loop under an object that a scene switches off (a night-only group) goes with it.
 class SoundSource : public Component {
  public:
   std::string clip;
   float volume = 1;
   bool loop = false;
-  void Play() { ++plays; }          // start playing from the beginning
+  bool playOnAwake = false;         // a loop that plays without a Play call
+  bool spatial = false;             // heard from its object's position, not the same everywhere
+  void Play() { ++plays; stopped = false; }  // start playing from the beginning
   void Stop() { stopped = true; }
+  bool Playing() const { return loop && !stopped && (plays > 0 || playOnAwake); }  // loops
   uint32_t plays = 0;               // how often Play was called; the audio side diffs it
   bool stopped = false;
 };

@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/Audio.hpp"
 #include "engine/RenderView.hpp"
 
 namespace bp {
@@ -24,6 +25,7 @@ struct DriveKeys {
   std::vector<std::string> steerLeft{"Left", "A"};
   std::vector<std::string> steerRight{"Right", "D"};
   std::vector<std::string> brake{"Space"};
+  std::vector<std::string> horn{"G"};  // held: the horn sounds (on a gamepad: Y)
 };
 
 struct FrontendSettings {
@@ -38,6 +40,8 @@ struct FrontendSettings {
   float renderScale = 1;          // 3D resolution / window resolution (0.5..1), for slow
                                   // machines; the UI is always drawn at full size
   DriveKeys keys;                 // unknown names are reported and skipped
+  SoundLevels sound;              // the player's mix, each 0..1; the settings panel sets it too
+  std::string assetsDir;          // where sounds/ is; not a setting of the file
 };
 
 class Frontend {

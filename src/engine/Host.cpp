@@ -318,6 +318,7 @@ void Host::ApplyInput(const FrameInput& in) {
   input_.throttle = std::clamp(in.throttle, -1.0f, 1.0f);
   input_.steer = std::clamp(in.steer, -1.0f, 1.0f);
   input_.brake = std::clamp(in.brake, 0.0f, 1.0f);
+  input_.horn = in.horn;
   input_.SetKeysReleased(in.keysReleased);
   for (auto& e : in.ui) {
     if (loadedThisFrame_) break;
@@ -381,6 +382,7 @@ void Host::Frame(float dt, const FrameInput& in) {
   inFrame_ = true;
   loadedThisFrame_ = false;
   clock_.BeginFrame(dt);
+  audio_.impacts.clear();
   ApplyInput(in);
   for (auto& hook : frameHooks) {
     if (loadedThisFrame_) break;

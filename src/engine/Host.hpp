@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/Audio.hpp"
 #include "engine/GameClock.hpp"
 #include "engine/Input.hpp"
 #include "engine/Links.hpp"

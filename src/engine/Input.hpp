@@ -18,6 +18,7 @@ class Input {
   float throttle = 0;  // -1..1, negative reverses
   float steer = 0;     // -1 left .. 1 right
   float brake = 0;     // 0..1
+  bool horn = false;   // the horn key or button is held
 
   void SetKeysReleased(std::vector<int> keys) { keysReleased_ = std::move(keys); }
 
@@ -42,12 +43,6 @@ class Input {
   std::shared_ptr<DriveTape> record_;
   std::shared_ptr<const DriveTape> play_;
   uint64_t played_ = 0;
-};
-
-// The global sound volume and what the audio side should play.
-class Audio {
- public:
-  float volume = 1;    // 0 silent .. 1 full, applies to every sound
 };
 
 }  // namespace bp

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "engine/Math.hpp"
+#include "engine/SoundView.hpp"
 
 namespace bp {
 
@@ -81,21 +82,6 @@ struct AdItem {
   float secondsLeft = 0;             // rewarded video countdown
 };
 
-// A clip started this frame by name: "click", "coin", "fireworks", "applause", "beeper",
-// "engine" (the generated clips); an unknown name is warned about once and ignored.
-struct SoundEvent {
-  std::string clip;
-  float volume = 1;                  // 0..1, times the global volume
-};
-
-// The engine loop of the driven vehicle; its pitch follows the speed. While reversing the
-// reversing beeper sounds as well.
-struct EngineSound {
-  bool running = false;
-  float speedKmh = 0;
-  bool reverse = false;
-};
-
 struct RenderView {
   Color sky{0.5f, 0.7f, 0.95f, 1};
   Color ambient{0.35f, 0.35f, 0.4f, 1};
@@ -107,9 +93,7 @@ struct RenderView {
   DrivingHud hud;
   std::vector<AdItem> ads;
   float fogDensity = 0;              // exponential fog towards the sky's horizon colour; 0 none
-  float volume = 1;                  // global sound volume 0..1
-  std::vector<SoundEvent> sounds;    // clips to start this frame
-  EngineSound engine;
+  SoundView sound;                   // what is heard, from the camera shown
 };
 
 // What the player did since the last frame, as the front end saw it.
@@ -127,6 +111,7 @@ struct FrameInput {
   float throttle = 0;                // -1..1, negative reverses
   float steer = 0;                   // -1 left .. 1 right
   float brake = 0;                   // 0..1
+  bool horn = false;                 // the horn key or gamepad button is held
   bool closeAd = false;              // the close control of an ad on screen was pressed
   bool focusLost = false;
   bool quit = false;

@@ -4,6 +4,7 @@
 #include "engine/Overlay.hpp"
 #include "engine/physics/PhysicsBridge.hpp"
 #include "engine/physics/VehicleComponents.hpp"
+#include "engine/physics/VehicleSettings.hpp"
 
 namespace bp {
 
@@ -95,7 +96,12 @@ void RenderViewBuilder::Visit(Host& host, SceneObject& o, float px, float py, fl
   }
   for (auto* s : o.GetAll<SoundSource>()) {
     uint32_t& sent = plays_[o.handle().Packed()];
-    if (s->plays > sent && s->enabled) out.sounds.push_back({s->clip, s->volume});
+    if (s->loop) {
+      if (s->enabled && s->Playing())
+        out.sound.loops.push_back({o.handle().Packed(), s->clip, s->volume, s->spatial, o.position()});
+    } else if (s->plays > sent && s->enabled) {
+      out.sound.shots.push_back({s->clip, s->volume, s->spatial, o.position()});
+    }
     sent = s->plays;
   }
   for (auto* ov : o.GetAll<Overlay>()) {
@@ -142,11 +148,31 @@ void RenderViewBuilder::Build(Host& host, RenderView& out) {
     out.hud.speedKmh = dv->speedKmh;
     out.hud.reverse = dv->reverseGear;
     out.hud.wheelAngle = host.input().steer * 450;
-    out.engine.running = true;
-    out.engine.speedKmh = dv->speedKmh;
-    out.engine.reverse = dv->reverseGear;
+    DrivenVehicle& sv = out.sound.vehicle;
+    sv.present = true;
+    sv.position = v->position();
+    sv.rotation = v->rotation();
+    sv.speedKmh = dv->speedKmh;
+    sv.reverse = dv->reverseGear;
+    auto* rb = v->Get<RigidBody>();
+    sv.held = rb && rb->isKinematic;
+    sv.throttle = host.input().throttle;
+    sv.brake = host.input().brake;
+    sv.steerAngle = dv->steerAngle;
+    if (auto preset = VehicleSettings::FromPreset(dv->preset)) sv.maxSteerAngle = preset->steeringLock;
+    sv.horn = host.input().horn;
   }
-  out.volume = host.audio().volume;
+  SoundView& sound = out.sound;
+  sound.volume = host.audio().volume;
+  sound.levels = host.audio().levels;
+  sound.impacts = host.audio().impacts;
+  sound.paused = host.clock().timeScale <= 0;
+  sound.time = host.clock().unscaledTime();
+  if (best) {
+    sound.hasListener = true;
+    sound.listenerPosition = out.camera.position;
+    sound.listenerRotation = out.camera.rotation;
+  }
   for (auto& hook : host.renderHooks) hook(host, out);
 }
 

@@ -535,6 +535,8 @@ void Builder::Component(SceneObject& o, const json& c, ObjectHandle base, const 
     r.Str("clip", k.clip);
     r.Num("volume", k.volume);
     r.Bool("loop", k.loop);
+    r.Bool("playOnAwake", k.playOnAwake);
+    r.Bool("spatial", k.spatial);
     finish(k);
   } else if (type == "Collider") {
     auto& k = o.Add<Collider>();

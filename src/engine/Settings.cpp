@@ -63,7 +63,16 @@ const char* const kFileOrder[] = {"width",       "height",       "fullscreen",
 const KeysField kKeys[] = {
     {"throttle", &DriveKeys::throttle},   {"reverse", &DriveKeys::reverse},
     {"steerLeft", &DriveKeys::steerLeft}, {"steerRight", &DriveKeys::steerRight},
-    {"brake", &DriveKeys::brake},
+    {"brake", &DriveKeys::brake},         {"horn", &DriveKeys::horn},
+};
+struct LevelField {
+  const char* name;
+  float SoundLevels::*member;
+};
+const LevelField kLevels[] = {
+    {"master", &SoundLevels::master},     {"engine", &SoundLevels::engine},
+    {"effects", &SoundLevels::effects},   {"ambience", &SoundLevels::ambience},
+    {"ui", &SoundLevels::ui},
 };
 
 std::string Range(double lo, double hi) {
@@ -100,6 +109,30 @@ void ParseKeys(const ordered_json& keys, DriveKeys& out, std::vector<std::string
     else
       out.*(field->member) = names;
   }
+}
+
+void ParseLevels(const ordered_json& sound, SoundLevels& out, std::vector<std::string>& problems) {
+  if (!sound.is_object()) {
+    problems.push_back("sound: expected an object of volumes");
+    return;
+  }
+  for (auto& [name, value] : sound.items()) {
+    const LevelField* field = nullptr;
+    for (auto& f : kLevels)
+      if (name == f.name) field = &f;
+    if (!field)
+      problems.push_back("sound." + name + ": not a setting");
+    else if (!value.is_number() || value.get<double>() < 0 || value.get<double>() > 1)
+      problems.push_back("sound." + name + ": expected a number from 0 to 1");
+    else
+      out.*(field->member) = value.get<float>();
+  }
+}
+
+ordered_json LevelsJson(const SoundLevels& levels) {
+  ordered_json j = ordered_json::object();
+  for (auto& f : kLevels) j[f.name] = levels.*(f.member);
+  return j;
 }
 
 }  // namespace
@@ -152,6 +185,10 @@ SettingsRead ParseSettings(const std::string& text, FrontendSettings& out) {
       known = true;
       ParseKeys(value, in.keys, problems);
     }
+    if (name == "sound") {
+      known = true;
+      ParseLevels(value, in.sound, problems);
+    }
     if (!known) problems.push_back(name + ": not a setting");
   }
   out = in;
@@ -177,7 +214,7 @@ std::string SettingsJson(const FrontendSettings& s) {
     text += "    \"" + std::string(kKeys[i].name) + "\": [" + list + "]" +
             (i + 1 < std::size(kKeys) ? ",\n" : "\n");
   }
-  return text + "  }\n}\n";
+  return text + "  },\n  \"sound\": " + LevelsJson(s.sound).dump() + "\n}\n";
 }
 
 namespace {
@@ -252,6 +289,48 @@ bool LoadSettings(const std::string& path, FrontendSettings& out, Log& log, bool
               (read.parsed ? "; these take their defaults" : "; using the defaults") +
               ", the file is left as it is");
   return false;
+}
+
+bool SaveSoundLevels(const std::string& path, const SoundLevels& levels, Log& log) {
+  namespace fs = std::filesystem;
+  std::error_code ec;
+  if (!fs::exists(path, ec)) {
+    FrontendSettings defaults;
+    defaults.sound = levels;
+    std::string error;
+    if (WriteNew(path, SettingsJson(defaults), error)) return true;
+    log.Warning("settings: " + error + "; the volumes are not kept");
+    return false;
+  }
+  std::ifstream f(path, std::ios::binary);
+  std::stringstream text;
+  if (f) text << f.rdbuf();
+  ordered_json j = ordered_json::parse(text.str(), nullptr, false);
+  if (!f || j.is_discarded() || !j.is_object()) {
+    log.Warning("settings: " + path + ": not a settings file; the volumes are not kept, the file " +
+                "is left as it is");
+    return false;
+  }
+  j["sound"] = LevelsJson(levels);
+  // A whole new file, then renamed over the old one: a crash leaves one or the other.
+  std::string tmp = path + ".new" + std::to_string(getpid());
+  {
+    std::ofstream out(tmp, std::ios::binary | std::ios::trunc);
+    out << j.dump(2) << "\n";
+    out.close();
+    if (!out) {
+      fs::remove(tmp, ec);
+      log.Warning("settings: cannot write " + tmp + "; the volumes are not kept");
+      return false;
+    }
+  }
+  fs::rename(tmp, path, ec);
+  if (ec) {
+    fs::remove(tmp, ec);
+    log.Warning("settings: cannot replace " + path + "; the volumes are not kept");
+    return false;
+  }
+  return true;
 }
 
 }  // namespace bp

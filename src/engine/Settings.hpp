@@ -3,6 +3,7 @@
 //
 //   Load ....... LoadSettings (first run writes the defaults; a bad file is reported, kept)
 //   Parts ...... ParseSettings, SettingsJson, DefaultSettingsPath
+//   Volumes .... SaveSoundLevels (the settings panel's sliders, kept for the next run)
 #pragma once
 
 #include <string>
@@ -37,5 +38,10 @@ SettingsRead ParseSettings(const std::string& text, FrontendSettings& out);
 
 // The file as a first run writes it: every setting with its value.
 std::string SettingsJson(const FrontendSettings& settings);
+
+// Writes the player's mix into the file's "sound" object and keeps every other setting as it
+// was (no file: the defaults with these volumes). A file that does not parse is left alone:
+// false, with a warning.
+bool SaveSoundLevels(const std::string& path, const SoundLevels& levels, Log& log);
 
 }  // namespace bp

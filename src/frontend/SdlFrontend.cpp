@@ -14,15 +14,21 @@
 
 #include "engine/Frontend.hpp"
 #include "engine/Log.hpp"
-#include "frontend/AudioMixer.hpp"
 #include "frontend/GlRenderer.hpp"
 #include "frontend/SdlInput.hpp"
 #include "frontend/UiLayout.hpp"
 #include "frontend/UiPainter.hpp"
+#include "frontend/audio/AudioEngine.hpp"
 #include "WindowIcon.hpp"
 
 namespace bp {
 namespace {
+
+// A full-screen ad is up: the game, its sound included, stands still behind it.
+bool CoveredByAd(const RenderView& view) {
+  return std::any_of(view.ads.begin(), view.ads.end(),
+                     [](const AdItem& a) { return a.kind != AdItem::Kind::Banner; });
+}
 
 // The game's icon on the window's title bar and in the task switcher.
 void SetWindowIcon(SDL_Window* window, Log& log) {
@@ -71,7 +77,7 @@ class SdlFrontend final : public Frontend {
   GlRenderer renderer_;
   UiPainter painter_;
   SdlInput input_;
-  AudioMixer audio_;
+  AudioEngine audio_;
   RenderView shown_;
   bool hasShown_ = false;
   bool quit_ = false, fullscreen_ = false;
@@ -158,7 +164,7 @@ bool SdlFrontend::Open() {
   ImGui_ImplOpenGL3_Init("#version 330 core");
   imgui_ = true;
 
-  audio_.Open(log_);
+  audio_.Open(settings_.assetsDir + "/sounds", log_);
   startCounter_ = lastPoll_ = SDL_GetPerformanceCounter();
   return true;
 }
@@ -284,9 +290,10 @@ void SdlFrontend::Present(const RenderView& view) {
   input_.SetShown(view);
   Render(view);
   SDL_GL_SwapWindow(window_);
-  audio_.Frame(view);
+  audio_.Frame(view.sound, CoveredByAd(view));
   shown_ = view;
-  shown_.sounds.clear();
+  shown_.sound.shots.clear();
+  shown_.sound.impacts.clear();
   hasShown_ = true;
 }
 

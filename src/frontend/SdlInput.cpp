@@ -121,6 +121,7 @@ void SdlInput::Open(SDL_Window* window) {
   leftKeys_ = Scancodes(settings_.keys.steerLeft, "steerLeft", log_);
   rightKeys_ = Scancodes(settings_.keys.steerRight, "steerRight", log_);
   brakeKeys_ = Scancodes(settings_.keys.brake, "brake", log_);
+  hornKeys_ = Scancodes(settings_.keys.horn, "horn", log_);
   startCounter_ = SDL_GetPerformanceCounter();
 }
 
@@ -151,7 +152,7 @@ void SdlInput::SetShown(const RenderView& view) {
   focus_.SetShown(view);
   ui_.SetShown(view);
   shown_ = view;
-  shown_.sounds.clear();
+  shown_.sound = {};
 }
 
 void SdlInput::EndPoll(FrameInput& input, float seconds) {
@@ -281,7 +282,7 @@ void SdlInput::NavKey(const SDL_Event& e, FrameInput& input) {
   const SDL_KeyboardEvent& key = e.key;
   bool driving = Driving();
   if (driving)
-    for (auto* keys : {&throttleKeys_, &reverseKeys_, &leftKeys_, &rightKeys_, &brakeKeys_})
+    for (auto* keys : {&throttleKeys_, &reverseKeys_, &leftKeys_, &rightKeys_, &brakeKeys_, &hornKeys_})
       if (std::find(keys->begin(), keys->end(), static_cast<int>(key.keysym.scancode)) != keys->end()) return;
   switch (key.keysym.scancode) {
     case SDL_SCANCODE_TAB:
@@ -369,6 +370,7 @@ void SdlInput::CombineDriving(FrameInput& input, float dt) {
   if (Held(k, leftKeys_)) digital -= 1;
   if (Held(k, rightKeys_)) digital += 1;
   if (Held(k, brakeKeys_)) brake = 1;
+  input.horn = Held(k, hornKeys_);
   for (SDL_GameController* pad : pads_) {
     float x = Axis(pad, SDL_CONTROLLER_AXIS_LEFTX);
     if (std::fabs(x) > kStickDeadZone)
@@ -378,6 +380,7 @@ void SdlInput::CombineDriving(FrameInput& input, float dt) {
     if (SDL_GameControllerGetButton(pad, SDL_CONTROLLER_BUTTON_DPAD_LEFT)) digital -= 1;
     if (SDL_GameControllerGetButton(pad, SDL_CONTROLLER_BUTTON_DPAD_RIGHT)) digital += 1;
     if (SDL_GameControllerGetButton(pad, SDL_CONTROLLER_BUTTON_X)) brake = 1;
+    if (SDL_GameControllerGetButton(pad, SDL_CONTROLLER_BUTTON_Y)) input.horn = true;
   }
   // Keys steer through a ramp, as a driver turns a wheel; letting go returns faster.
   digital = std::clamp(digital, -1.0f, 1.0f);

@@ -69,7 +69,8 @@ class SdlInput {
   bool help_ = false, fullscreenToggle_ = false;
   float digitalSteer_ = 0, steerShown_ = 0;
   uint64_t startCounter_ = 0;
-  std::vector<int> throttleKeys_, reverseKeys_, leftKeys_, rightKeys_, brakeKeys_;  // scancodes
+  std::vector<int> throttleKeys_, reverseKeys_, leftKeys_, rightKeys_, brakeKeys_,
+      hornKeys_;  // scancodes
 };
 
 }  // namespace bp

@@ -275,11 +275,49 @@ struct PhysicsBridge::Impl {
     }
   }
 
+  // A body's mass as a knock sounds it: 0 for what does not move.
+  float MassOf(SceneObject& o) {
+    if (Body* b = Find(o); b && b->vehicle) return b->vehicle->Settings().mass;
+    if (auto* rb = o.Get<RigidBody>(); rb && !rb->isKinematic) return rb->mass;
+    return 0;
+  }
+
+  // Small enough to knock rather than thud: a light body, or a small fixed one (a cone).
+  bool Light(SceneObject& o) {
+    constexpr float kLightKg = 150, kSmallM3 = 1;
+    if (float m = MassOf(o); m > 0) return m < kLightKg;
+    auto* c = o.Get<Collider>();
+    if (!c) return false;
+    Vec3 s = o.localScale();
+    return c->size.x * s.x * c->size.y * s.y * c->size.z * s.z < kSmallM3;
+  }
+
+  // Tells the sound side of a collision worth hearing, or of a body entering water.
+  void Hear(const ContactBegin& c, SceneObject& a, SceneObject& b) {
+    constexpr float kHeardImpulse = 1.5f;  // N s: below this a touch is silent (settling)
+    SoundImpact s;
+    s.position = c.point;
+    if (c.trigger) {
+      bool aZone = world.IsTrigger(c.a);
+      SceneObject& zone = aZone ? a : b;
+      SceneObject& mover = aZone ? b : a;
+      if (zone.tag() != "Water") return;
+      s.kind = SoundImpact::Kind::Splash;
+      s.position = mover.position();
+      s.impulse = MassOf(mover) * Length(world.LinearVelocity(aZone ? c.b : c.a));
+    } else {
+      s.kind = Light(a) || Light(b) ? SoundImpact::Kind::Knock : SoundImpact::Kind::Thud;
+      s.impulse = c.impulse;
+    }
+    if (s.impulse >= kHeardImpulse) host.audio().impacts.push_back(s);
+  }
+
   // Tells the scripts of both objects; false once a scene load ended the scene.
   bool Deliver(const ContactBegin& c) {
     SceneObject* a = objects().Get(ObjectHandle::Unpack(c.userA));
     SceneObject* b = objects().Get(ObjectHandle::Unpack(c.userB));
     if (!a || !b) return true;
+    Hear(c, *a, *b);
     auto tell = [&](SceneObject& self, SceneObject& other) {
       // The tag that counts: the object carrying the other body (it owns the collider too).
       Contact contact{other, other.tag()};

@@ -327,6 +327,8 @@ void PhysicsWorld::Impl::FindBegins() {
     while (touch < m->getNumContacts() && m->getContactPoint(touch).getDistance() > 0) ++touch;
     bool pressing = touch < m->getNumContacts();
     const btManifoldPoint& point = m->getContactPoint(pressing ? touch : 0);
+    float impulse = 0;
+    for (int k = 0; k < m->getNumContacts(); ++k) impulse += m->getContactPoint(k).getAppliedImpulse();
     auto shapeOf = [&](int slot, int index) {
       const Slot& s = slots[slot];
       return s.compound && index >= 0 && std::size_t(index) < s.shapeUsers.size() ? index : 0;
@@ -338,7 +340,9 @@ void PhysicsWorld::Impl::FindBegins() {
            .shapeA = uint32_t(shapeOf(ia, point.m_index0)),
            .shapeB = uint32_t(shapeOf(ib, point.m_index1)),
            .pressing = pressing,
-           .seen = steps};
+           .seen = steps,
+           .impulse = impulse,
+           .point = point.getPositionWorldOnA()};
     if (p.serialB < p.serialA) {
       std::swap(p.serialA, p.serialB);
       std::swap(p.slotA, p.slotB);
@@ -354,8 +358,12 @@ void PhysicsWorld::Impl::FindBegins() {
   auto old = touching.begin();
   for (std::size_t i = 0; i < current.size(); ++i) {
     Pair p = current[i];
-    for (; i + 1 < current.size() && current[i + 1] == p; ++i)
+    float impulse = p.impulse;  // a compound touches through several manifolds: all of them
+    for (; i + 1 < current.size() && current[i + 1] == p; ++i) {
+      impulse += current[i + 1].impulse;
       if (!p.pressing && current[i + 1].pressing) p = current[i + 1];
+    }
+    p.impulse = impulse;
     for (; old != touching.end() && *old < p; ++old)  // pairs without points this step
       if (steps - old->seen < kGraceSteps) next.push_back(*old);
     bool goesOn = old != touching.end() && *old == p;
@@ -366,7 +374,8 @@ void PhysicsWorld::Impl::FindBegins() {
     const Slot& a = slots[p.slotA];
     const Slot& b = slots[p.slotB];
     begins.push_back({IdOf(p.slotA), IdOf(p.slotB), a.userId, b.userId, a.shapeUsers[p.shapeA],
-                      b.shapeUsers[p.shapeB], a.trigger || b.trigger});
+                      b.shapeUsers[p.shapeB], a.trigger || b.trigger, p.impulse,
+                      Vec3{p.point.x(), p.point.y(), p.point.z()}});
   }
   for (; old != touching.end(); ++old)
     if (steps - old->seen < kGraceSteps) next.push_back(*old);

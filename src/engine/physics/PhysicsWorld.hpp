@@ -68,6 +68,8 @@ struct ContactBegin {
   uint64_t userA = 0, userB = 0;          // the bodies' userIds
   uint64_t colliderA = 0, colliderB = 0;  // userIds of the shapes that touched (see ShapeSettings)
   bool trigger = false;                   // one of the two is a trigger zone
+  float impulse = 0;  // N s the solver pushed them apart with in that step (0 for a trigger)
+  Vec3 point;         // world point where they touched
 };
 
 struct RayHit {

@@ -51,6 +51,8 @@ struct PhysicsWorld::Impl {
     uint32_t shapeA = 0, shapeB = 0;  // which shape of each body touched
     bool pressing = false;  // some point at distance <= 0, not just within the contact margin
     uint64_t seen = 0;      // last step a manifold of the pair had points
+    float impulse = 0;      // N s the solver pushed the pair apart with in this step
+    btVector3 point{0, 0, 0};  // world point of the touch
     bool operator<(const Pair& o) const {
       return serialA != o.serialA ? serialA < o.serialA : serialB < o.serialB;
     }

@@ -338,8 +338,13 @@ RenderView BuildView(const DemoState& s, const Options& o, float t) {
   RenderView v;
   AddScene(v, s, o, t);
   AddUi(v, s, o, t);
-  v.volume = s.volume;
-  v.engine = {true, std::fabs(s.speed) * 3.6f, s.speed < -0.1f};
+  v.sound.volume = s.volume;
+  DrivenVehicle& car = v.sound.vehicle;
+  car.present = true;
+  car.position = s.busPos;
+  car.rotation = Quat::Euler({0, s.busYaw, 0});
+  car.speedKmh = s.speed * 3.6f;
+  car.reverse = s.speed < -0.1f;
   return v;
 }
 
@@ -358,7 +363,7 @@ void Apply(DemoState& s, RenderView& view, const FrameInput& in, Log& log) {
   for (const FrameInput::UIEvent& e : in.ui) {
     if (e.kind == FrameInput::UIEvent::Kind::Click) {
       ++s.clicks;
-      view.sounds.push_back({"click", 1});
+      view.sound.shots.push_back({"click", 1});
       if (e.handle == kPauseButton) s.paused = !s.paused;
       if (e.handle == kRestartButton) s = DemoState{};
       log.Info("demo: click " + std::to_string(e.handle));
@@ -366,7 +371,7 @@ void Apply(DemoState& s, RenderView& view, const FrameInput& in, Log& log) {
       s.volume = e.value;
     } else if (e.handle == kLightsToggle) {
       s.lights = e.value > 0.5f;
-      view.sounds.push_back({"coin", 1});
+      view.sound.shots.push_back({"coin", 1});
     }
   }
 }
@@ -388,7 +393,7 @@ int SelfTest(Frontend& fe, Log& log, Options o) {
     RenderView applied;
     Apply(s, applied, in, log);
     RenderView v = BuildView(s, o, 0);
-    v.sounds = applied.sounds;
+    v.sound.shots = applied.sound.shots;
     fe.Present(v);
   };
   auto mouse = [&](Uint32 type, float x, float y) {
@@ -747,6 +752,7 @@ int Run(int argc, char** argv) {
   if (!ParseArgs(argc, argv, o)) return 2;
   Log log;
   FrontendSettings settings;
+  settings.assetsDir = BUSPARKING_BUILD_ASSETS;
   settings.width = o.width;
   settings.height = o.height;
   settings.vsync = o.vsync || (o.screenshot.empty() && !o.bench && !o.selftest);
