@@ -140,6 +140,7 @@ void AddAds(const AdsOnScreen& ads, RenderView& view) {
     a.text = b.unitId;
   }
   if (ads.fullScreen) {
+    view.engine = {};  // the game is silent behind it, as it stands still
     AdItem& a = view.ads.emplace_back();
     a.kind = ads.fullScreen->kind == FullScreenAdOnScreen::Kind::Interstitial
                  ? AdItem::Kind::Interstitial
@@ -243,12 +244,6 @@ int RunWindow(const CommandLine& cl, Host& host, Frontend& frontend) {
     FrameInput in;
     frontend.Poll(in);
     if (in.quit) break;
-    if (AdNetworks* ads = AdNetworks::On(host); ads && ads->TakesInput()) {
-      // A full-screen ad covers the game: only its close control answers.
-      bool close = in.closeAd;
-      in = FrameInput{};
-      if (close) ads->PressClose();
-    }
     if (in.focusLost) PauseLevel(host);
     auto now = std::chrono::steady_clock::now();
     float dt = std::chrono::duration<float>(now - last).count();

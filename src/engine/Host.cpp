@@ -4,6 +4,7 @@
 #include <nlohmann/json.hpp>
 
 #include "engine/Behaviour.hpp"
+#include "engine/Keys.hpp"
 #include "engine/physics/PhysicsBridge.hpp"
 #include "engine/store/SavedProgress.hpp"
 #include "engine/SceneLoader.hpp"
@@ -328,6 +329,7 @@ void Host::ApplyInput(const FrameInput& in) {
 }
 
 void Host::ClickButton(ObjectHandle handle) {
+  if (Covered()) return;  // nothing behind a full-screen ad can be pressed
   SceneObject* o = objects_.Get(handle);
   if (!o || !o->activeInHierarchy()) return;
   std::vector<ClickBinding> bindings;
@@ -379,11 +381,20 @@ void Host::RunUpdates(bool late) {
 
 void Host::Frame(float dt, const FrameInput& in) {
   if (quit_) return;
+  if (Covered()) {
+    // The game stands exactly where the ad found it; the ad's own timers run on.
+    if (cover.advance) cover.advance(dt);
+    bool esc = std::find(in.keysReleased.begin(), in.keysReleased.end(), KeyEscape) !=
+               in.keysReleased.end();
+    if ((in.closeAd || esc) && cover.close) cover.close();
+    return;
+  }
   inFrame_ = true;
   loadedThisFrame_ = false;
   clock_.BeginFrame(dt);
   audio_.impacts.clear();
   ApplyInput(in);
+  if (cover.advance && !loadedThisFrame_) cover.advance(clock_.unscaledDeltaTime());
   for (auto& hook : frameHooks) {
     if (loadedThisFrame_) break;
     RunScript([&] { hook(*this); });

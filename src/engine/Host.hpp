@@ -4,6 +4,8 @@
 //   1 input and button clicks   2 physics (fixed 1/60 s steps of scaled time)
 //   3 start, then update hooks  4 due sequences and delayed calls
 //   5 late update hooks         6 destroys, a pending scene load, the store's commit
+// While something covers the game (a full-screen ad) the host runs none of this: only the
+// cover runs, on real time, and takes the player's input.
 #pragma once
 
 #include <functional>
@@ -94,6 +96,18 @@ class Host {
   bool loadPending() const { return pendingLoad_.has_value(); }
   // Runs a script call; false once a scene load is pending (the rest of the phase is skipped).
   bool RunScript(const std::function<void()>& call);
+
+  // What a full-screen ad asks of the host, as a phone stops an app behind one: while
+  // `covers` says so, Frame runs no frame of the game at all (no input, physics, script,
+  // sequence, scaled or unscaled time, scene load); it only advances the cover on real time
+  // and hands it the close control and Esc. Set by the ad layer; empty means nothing covers.
+  struct Cover {
+    std::function<bool()> covers;
+    std::function<void(double realSeconds)> advance;  // every frame, covered or not
+    std::function<bool()> close;                      // the close control or Esc was pressed
+  };
+  Cover cover;
+  bool Covered() const { return cover.covers && cover.covers(); }
 
   // Hooks for the layers above the host (ads, autopilot): run every frame.
   std::vector<std::function<void(Host&)>> frameHooks;        // after input, before physics

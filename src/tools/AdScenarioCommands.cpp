@@ -110,7 +110,7 @@ AdCommandResult RunAdCommand(AdNetworks& ads, std::string_view line) {
   }
 
   if (w[0] == "ads") {
-    if (w.size() != 3) return Fail("usage: ads fill|load-seconds|second-network VALUE");
+    if (w.size() != 3) return Fail("usage: ads fill|load-seconds|second-network|auto-close VALUE");
     // With ads switched off there is nothing to set; the line still counts as done.
     if (w[1] == "fill") {
       std::optional<double> v = Number(w[2]);
@@ -128,6 +128,11 @@ AdCommandResult RunAdCommand(AdNetworks& ads, std::string_view line) {
       if (w[2] != "supported" && w[2] != "unsupported")
         return Fail("ads second-network: supported or unsupported, not " + w[2]);
       if (ads.second()) ads.second()->Settings().supported = w[2] == "supported";
+      return Done();
+    }
+    if (w[1] == "auto-close") {
+      if (w[2] != "on" && w[2] != "off") return Fail("ads auto-close: on or off, not " + w[2]);
+      ads.autoClose = w[2] == "on";
       return Done();
     }
     return Fail("ads: unknown setting \"" + w[1] + "\"");

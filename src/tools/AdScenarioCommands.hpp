@@ -3,9 +3,11 @@
 //   expect banner TopLeft|TopRight|BottomLeft|BottomRight visible|hidden|none
 //   expect interstitials N          first-network interstitials shown so far
 //   close-ad                        press the close control of the full-screen ad
+//                                   (while one is up, `wait` and `frames` run only the ad)
 //   ads fill PERCENT                fill rate of later first-network loads (0..100)
 //   ads load-seconds S              load time of later first-network loads
 //   ads second-network supported|unsupported
+//   ads auto-close on|off           close each full-screen ad once it can be (a watched demo)
 //
 // The settings lines act on the next start-up or load, so a scenario that wants them from
 // the first frame gives them before the first scene starts.

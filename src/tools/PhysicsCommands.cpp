@@ -1,6 +1,7 @@
 // Scenario commands that drive and place the player's vehicle through the real physics:
 //   drive THROTTLE STEER BRAKE SECONDS   hold the pedals and the wheel (values -1..1)
-//   teleport TAG                         to the centre of the nearest active object tagged so
+//   teleport TAG                         onto the ground at the centre of the nearest active
+//                                        object tagged so, overlapping it
 //   teleport X Y Z YAW                   to a point, facing YAW degrees (0 = +Z)
 //   teleport TAG RIGHT FORWARD TURN      off that centre by metres in its frame, turned by degrees
 //   expect near TAG METRES               the vehicle stands within METRES (on the ground plane)
@@ -45,11 +46,27 @@ SceneObject* NearestTagged(Host& host, const std::string& tag, Vec3 from, bool a
   return best;
 }
 
-void Place(Host& host, SceneObject& vehicle, Vec3 at, Quat facing) {
-  // Stand on whatever solid ground lies under the point.
-  if (auto hit = host.physics().Raycast(at + Vec3{0, 30, 0}, at - Vec3{0, 30, 0});
-      hit && hit->object != &vehicle)
-    at.y = hit->point.y;
+bool Within(const SceneObject* o, const SceneObject* root) {
+  for (; o; o = o->parent())
+    if (o == root) return true;
+  return false;
+}
+
+// Stands the vehicle on the ground under the point. The ray passes through the vehicle and
+// through `target` (the object it is sent to), so it lands overlapping a solid target such
+// as a cone, not on top of it, and their contact begins at the next physics step.
+void Place(Host& host, SceneObject& vehicle, Vec3 at, Quat facing,
+           const SceneObject* target = nullptr) {
+  Vec3 from = at + Vec3{0, 30, 0}, to = at - Vec3{0, 30, 0};
+  for (int tries = 0; tries < 8; ++tries) {
+    auto hit = host.physics().Raycast(from, to);
+    if (!hit) break;
+    if (!Within(hit->object, &vehicle) && !Within(hit->object, target)) {
+      at.y = hit->point.y;
+      break;
+    }
+    from = hit->point - Vec3{0, 0.01f, 0};
+  }
   vehicle.SetPosition(at);
   vehicle.SetRotation(facing);
 }
@@ -75,7 +92,7 @@ const bool registered = [] {
       SceneObject* target = NearestTagged(r.host(), a[0], v->position(), true);
       if (!target) return "no active object tagged \"" + a[0] + "\"";
       Quat facing = Quat::AxisAngle({0, 1, 0}, target->rotation().Yaw() * kDegToRad);
-      Place(r.host(), *v, target->position(), facing);
+      Place(r.host(), *v, target->position(), facing, target);
       return std::nullopt;
     }
     double x, y, z, yaw;

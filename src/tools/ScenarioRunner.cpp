@@ -133,6 +133,7 @@ void RegisterBuiltins() {
     if (a.empty() || a.size() > 2) return "usage: press HANDLER [ARG]";
     std::optional<std::string> arg;
     pressArgs(a, 1, arg);
+    if (r.host().Covered()) return "a full-screen ad covers the game";
     auto buttons = MatchingButtons(r.host(), a[0], arg);
     if (buttons.empty()) return "no active, interactable button for it";
     if (buttons.size() > 1) {

@@ -3,6 +3,7 @@
 #include <filesystem>
 #include <fstream>
 
+#include "engine/Keys.hpp"
 #include "engine/ScriptInfo.hpp"
 #include "support/TestHost.hpp"
 
@@ -184,6 +185,52 @@ TEST_F(HostTest, StalledBackgroundLoadKeepsTheCurrentScene) {
   t.Frames(100);
   EXPECT_FALSE(handle->isDone);
   EXPECT_EQ(t.host->scenes().ActiveSceneName(), "First");
+}
+
+// A full-screen ad stops the game as a phone stops an app: no hook, sequence, physics step,
+// click, clock or scene load runs while it covers; the cover alone runs on real time.
+TEST_F(HostTest, NothingOfTheGameRunsWhileACoverIsUp) {
+  bool covered = false;
+  double coverSeconds = 0;
+  int closes = 0;
+  t.host->cover.covers = [&] { return covered; };
+  t.host->cover.advance = [&](double s) { coverSeconds += s; };
+  t.host->cover.close = [&] { return ++closes, covered = false, true; };
+  auto* a = t.Script<Recorder>("A");
+  SceneObject* crate = t.host->Find("Crate");
+  ASSERT_NE(crate, nullptr);
+  t.Frames(10);  // the crate is falling
+  a->StartSequence(a->Waiting(0.5f));
+
+  covered = true;
+  coverSeconds = 0;
+  const Vec3 at = crate->position();
+  const double time = t.host->clock().time(), real = t.host->clock().unscaledTime();
+  auto load = t.host->scenes().LoadSceneAsync("Second");
+  FrameInput click;
+  click.ui.push_back({FrameInput::UIEvent::Kind::Click, t.host->Find("Canvas/Go")->handle().Packed()});
+  journal.clear();
+  t.host->Frame(1.0f / 60, click);
+  t.host->ClickButton(t.host->Find("Canvas/Go")->handle());
+  t.Seconds(2);
+  EXPECT_TRUE(journal.empty());
+  EXPECT_EQ(crate->position().y, at.y);
+  EXPECT_EQ(t.host->clock().time(), time);
+  EXPECT_EQ(t.host->clock().unscaledTime(), real);
+  EXPECT_NEAR(coverSeconds, 2 + 1.0 / 60, 1e-4);
+  EXPECT_FALSE(load->isDone);
+  EXPECT_EQ(t.host->scenes().ActiveSceneName(), "First");
+
+  FrameInput esc;  // Esc goes to the cover, not to the game
+  esc.keysReleased.push_back(KeyEscape);
+  t.host->Frame(1.0f / 60, esc);
+  EXPECT_EQ(closes, 1);
+  EXPECT_TRUE(journal.empty());
+
+  t.Frames(1);  // on from exactly where it stood
+  EXPECT_LT(crate->position().y, at.y);
+  EXPECT_NEAR(t.host->clock().time(), time + 1.0 / 60, 1e-6);
+  EXPECT_TRUE(load->isDone);
 }
 
 TEST_F(HostTest, UnknownSceneNameOrPositionLogsAndStays) {

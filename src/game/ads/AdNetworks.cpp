@@ -27,14 +27,16 @@ AdNetworks::AdNetworks(Host& host) : host_(&host) {
     second_ = std::make_unique<TestSecondNetwork>(&host.log());
   }
   AdsManager::Instance().Bind(host.log(), host.progress(), first_.get(), second_.get());
-  // The host keeps its hooks for good; this one checks that the networks still exist.
+  // The host keeps its cover for good; each call checks that the networks still exist.
   std::weak_ptr<bool> alive = alive_;
-  host.frameHooks.push_back([this, alive](Host& h) {
+  host.cover.covers = [this, alive] { return !alive.expired() && TakesInput(); };
+  host.cover.advance = [this, alive](double dt) {
     if (alive.expired()) return;
-    double dt = h.clock().unscaledDeltaTime();
     if (first_) first_->Update(dt);
     if (second_) second_->Update(dt);
-  });
+    if (autoClose && TakesInput()) PressClose();
+  };
+  host.cover.close = [this, alive] { return !alive.expired() && PressClose(); };
 }
 
 AdNetworks::~AdNetworks() {

@@ -1,7 +1,8 @@
 // Puts the ad service on a host: creates the two offline test networks (none when the
 // host's settings switch ads off), binds AdsManager to them and to the host's log and store,
-// and advances them every frame in real time, so a frozen game clock does not stop ads
-// loading. The front end and the scenario runner read what is on screen from here.
+// and becomes the host's cover: the networks advance every frame on real time, so a frozen
+// game clock does not stop ads loading, and while a full-screen ad is up the host runs no
+// frame of the game. The front end and the scenario runner read what is on screen from here.
 #pragma once
 
 #include <memory>
@@ -26,6 +27,9 @@ class AdNetworks {
   AdsOnScreen OnScreen() const;  // both networks: banners, the full-screen ad, counts
   bool TakesInput() const;       // a full-screen ad covers the game
   bool PressClose();             // the player pressed the close control
+
+  // A watched demo: a full-screen ad is closed as soon as its close control appears.
+  bool autoClose = false;
 
   AdNetworks(const AdNetworks&) = delete;
   AdNetworks& operator=(const AdNetworks&) = delete;
