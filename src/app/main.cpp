@@ -140,7 +140,7 @@ void AddAds(const AdsOnScreen& ads, RenderView& view) {
     a.text = b.unitId;
   }
   if (ads.fullScreen) {
-    view.engine = {};  // the game is silent behind it, as it stands still
+    view.sound.paused = true;  // the game is silent behind it, as it stands still
     AdItem& a = view.ads.emplace_back();
     a.kind = ads.fullScreen->kind == FullScreenAdOnScreen::Kind::Interstitial
                  ? AdItem::Kind::Interstitial
