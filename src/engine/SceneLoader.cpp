@@ -6,10 +6,9 @@
 #include <sstream>
 
 #include "engine/Behaviour.hpp"
+#include "engine/ComponentInfo.hpp"
 #include "engine/Host.hpp"
 #include "engine/ScriptInfo.hpp"
-#include "engine/physics/VehicleComponents.hpp"
-#include "engine/physics/VehicleSettings.hpp"
 
 namespace bp {
 
@@ -91,6 +90,8 @@ class Builder {
 
  private:
   void Component(SceneObject& o, const json& c, ObjectHandle base, const std::string& file);
+  void Bind(bp::Component& comp, const ComponentInfo& info, const json& c, SceneObject& o,
+            ObjectHandle base, const std::string& file, const std::string& label);
   void Clicks(SceneObject& o, std::vector<ClickBinding>& list, const json& entry,
               const std::string& field, ObjectHandle base, const std::string& file);
   json ExpandPrefab(const json& entry, const std::string& file, std::string& prefabFile);
@@ -114,9 +115,9 @@ class Builder {
 class JsonSource : public FieldSource {
  public:
   JsonSource(Builder& b, const json& v, std::string file, std::string object, std::string field,
-             ObjectHandle base)
+             ObjectHandle base, SceneObject* owner = nullptr)
       : b_(b), v_(v), file_(std::move(file)), object_(std::move(object)),
-        field_(std::move(field)), base_(base) {}
+        field_(std::move(field)), base_(base), owner_(owner) {}
 
   int AsInt() override {
     if (v_.is_number_integer()) {
@@ -161,9 +162,13 @@ class JsonSource : public FieldSource {
   }
   FieldSource& Element(size_t i) override {
     child_ = std::make_unique<JsonSource>(b_, v_.at(i), file_, object_,
-                                          field_ + "[" + std::to_string(i) + "]", base_);
+                                          field_ + "[" + std::to_string(i) + "]", base_, owner_);
     return *child_;
   }
+  bool IsNumber() override { return v_.is_number(); }
+  bool IsString() override { return v_.is_string(); }
+  Material* PrivateMaterial(Color color, const Material* shaderFrom) override;
+  void Clicks(std::vector<ClickBinding>& list) override;
   [[noreturn]] void Fail(const std::string& what) override { Throw(file_, object_, field_, what); }
 
  private:
@@ -171,6 +176,7 @@ class JsonSource : public FieldSource {
   const json& v_;
   std::string file_, object_, field_;
   ObjectHandle base_;
+  SceneObject* owner_;
   std::unique_ptr<JsonSource> child_;
 };
 
@@ -228,13 +234,6 @@ struct Reader {
       out = {(*v)[0].get<float>(), (*v)[1].get<float>(), (*v)[2].get<float>()};
     }
   }
-  void V2(const char* key, Vec2& out) {
-    if (auto* v = Get(key)) {
-      if (!v->is_array() || v->size() != 2 || !(*v)[0].is_number() || !(*v)[1].is_number())
-        Fail(key, "expected [x, y]");
-      out = {(*v)[0].get<float>(), (*v)[1].get<float>()};
-    }
-  }
   void Col(const char* key, Color& out) {
     if (auto* v = Get(key)) {
       if (!v->is_array() || (v->size() != 3 && v->size() != 4)) Fail(key, "expected [r, g, b, a]");
@@ -242,20 +241,6 @@ struct Reader {
         if (!e.is_number()) Fail(key, "expected [r, g, b, a]");
       out = {(*v)[0].get<float>(), (*v)[1].get<float>(), (*v)[2].get<float>(),
              v->size() == 4 ? (*v)[3].get<float>() : 1.0f};
-    }
-  }
-  template <class E>
-  void Enum(const char* key, E& out, std::initializer_list<std::pair<const char*, E>> names) {
-    if (auto* v = Get(key)) {
-      if (v->is_string())
-        for (auto& [n, e] : names)
-          if (*v == n) {
-            out = e;
-            return;
-          }
-      std::string all;
-      for (auto& [n, e] : names) all += std::string(all.empty() ? "" : ", ") + n;
-      Fail(key, "expected one of " + all);
     }
   }
   void Done() {
@@ -433,15 +418,9 @@ SceneObject& Builder::Object(const json& entryIn, SceneObject* parent, ObjectHan
   r.Bool("active", active);
   r.Str("tag", tag);
   if (auto* rect = r.Get("rect")) {
-    auto& ui = o.Add<UIRect>();
     if (!rect->is_object()) Throw(file, path, "rect", "expected an object");
-    Reader rr{*rect, file, path, "rect"};
-    rr.V2("anchor", ui.anchor);
-    rr.V2("pivot", ui.pivot);
-    rr.V2("offset", ui.offset);
-    rr.V2("size", ui.size);
-    rr.Bool("stretch", ui.stretch);
-    rr.Done();
+    const ComponentInfo& info = ComponentRegistry::Rect();
+    Bind(info.add(o), info, *rect, o, base, file, "rect");
   }
   r.Done();
   o.SetLocalPosition(pos);
@@ -467,162 +446,35 @@ void Builder::Clicks(SceneObject& o, std::vector<ClickBinding>& list, const json
                      base, file});
 }
 
+void Builder::Bind(bp::Component& comp, const ComponentInfo& info, const json& c, SceneObject& o,
+                   ObjectHandle base, const std::string& file, const std::string& label) {
+  const std::string path = o.Path();
+  for (auto& [k, v] : c.items())
+    if (k != "type" && k != "enabled" && !info.FindField(k))
+      Throw(file, path, label + "." + k, "unknown field");
+  for (auto& f : info.fields)
+    if (auto it = c.find(f.name); it != c.end()) {
+      JsonSource src(*this, *it, file, path, label + "." + f.name, base, &o);
+      f.bind(comp, src);
+    }
+}
+
 void Builder::Component(SceneObject& o, const json& c, ObjectHandle base, const std::string& file) {
   std::string path = o.Path();
   if (!c.is_object() || !c.contains("type") || !c["type"].is_string())
     Throw(file, path, "components", "each component needs a \"type\"");
   std::string type = c["type"];
-  Reader r{c, file, path, type};
   bool enabled = true;
-  r.Bool("enabled", enabled);
+  if (auto it = c.find("enabled"); it != c.end()) {
+    if (!it->is_boolean())
+      Throw(file, path, type + ".enabled", "expected true or false, found " + TypeName(*it));
+    enabled = it->get<bool>();
+  }
 
-  auto finish = [&](bp::Component& comp) {
+  if (const ComponentInfo* builtin = ComponentRegistry::Find(type)) {
+    bp::Component& comp = builtin->add(o);
     comp.enabled = enabled;
-    r.Done();
-  };
-  if (type == "Camera") {
-    auto& k = o.Add<Camera>();
-    r.Num("fov", k.fieldOfView);
-    r.Num("near", k.nearClip);
-    r.Num("far", k.farClip);
-    r.Bool("orthographic", k.orthographic);
-    r.Num("size", k.orthographicSize);
-    r.Int("depth", k.depth);
-    finish(k);
-  } else if (type == "Light") {
-    auto& k = o.Add<Light>();
-    r.Enum("kind", k.kind, {{"Directional", LightItem::Kind::Directional},
-                            {"Point", LightItem::Kind::Point},
-                            {"Spot", LightItem::Kind::Spot}});
-    r.Col("color", k.color);
-    r.Num("intensity", k.intensity);
-    r.Num("range", k.range);
-    r.Num("spotAngle", k.spotAngle);
-    r.Bool("shadows", k.shadows);
-    finish(k);
-  } else if (type == "Renderer") {
-    auto& k = o.Add<Renderer>();
-    r.Enum("mesh", k.mesh, {{"Box", MeshKind::Box}, {"Sphere", MeshKind::Sphere},
-                            {"Cylinder", MeshKind::Cylinder}, {"Capsule", MeshKind::Capsule},
-                            {"Plane", MeshKind::Plane}, {"Cone", MeshKind::Cone},
-                            {"Quad", MeshKind::Quad}});
-    std::string mat;
-    r.Str("material", mat);
-    r.Bool("castShadows", k.castShadows);
-    if (const json* col = r.Get("color")) {
-      // A colour of its own: a private material, not shared with anything.
-      Color cc;
-      Reader cr{c, file, path, type};
-      cr.Col("color", cc);
-      auto m = std::make_unique<Material>();
-      m->name = "#" + std::to_string(scene_.materials.size()) + " " + path;
-      m->color = cc;
-      if (!mat.empty()) {
-        Material* shared = scene_.FindMaterial(mat);
-        if (!shared) r.Fail("material", "no material \"" + mat + "\" in the scene");
-        m->shader = shared->shader;
-      }
-      k.material = m.get();
-      scene_.materials[m->name] = std::move(m);
-      (void)col;
-    } else if (!mat.empty()) {
-      k.material = scene_.FindMaterial(mat);
-      if (!k.material) r.Fail("material", "no material \"" + mat + "\" in the scene");
-    }
-    finish(k);
-  } else if (type == "SoundSource") {
-    auto& k = o.Add<SoundSource>();
-    r.Str("clip", k.clip);
-    r.Num("volume", k.volume);
-    r.Bool("loop", k.loop);
-    r.Bool("playOnAwake", k.playOnAwake);
-    r.Bool("spatial", k.spatial);
-    finish(k);
-  } else if (type == "Collider") {
-    auto& k = o.Add<Collider>();
-    r.Enum("shape", k.shape, {{"Box", ColliderShape::Box}, {"Sphere", ColliderShape::Sphere},
-                              {"Capsule", ColliderShape::Capsule},
-                              {"Cylinder", ColliderShape::Cylinder},
-                              {"Plane", ColliderShape::Plane}, {"Mesh", ColliderShape::Mesh}});
-    r.Vec("size", k.size);
-    r.Vec("center", k.center);
-    r.Bool("trigger", k.isTrigger);
-    if (auto* v = r.Get("vertices")) {
-      if (!v->is_array() || v->size() % 3) r.Fail("vertices", "expected a flat list of x, y, z");
-      for (size_t i = 0; i + 2 < v->size(); i += 3)
-        k.meshVertices.push_back({(*v)[i].get<float>(), (*v)[i + 1].get<float>(),
-                                  (*v)[i + 2].get<float>()});
-    }
-    if (auto* v = r.Get("indices")) {
-      if (!v->is_array() || v->size() % 3) r.Fail("indices", "expected triangles");
-      for (auto& e : *v) {
-        int i = e.get<int>();
-        if (i < 0 || size_t(i) >= k.meshVertices.size()) r.Fail("indices", "index out of range");
-        k.meshIndices.push_back(i);
-      }
-    }
-    finish(k);
-  } else if (type == "RigidBody") {
-    auto& k = o.Add<RigidBody>();
-    r.Num("mass", k.mass);
-    r.Bool("kinematic", k.isKinematic);
-    finish(k);
-  } else if (type == "Panel") {
-    auto& k = o.Add<Panel>();
-    r.Col("color", k.color);
-    finish(k);
-  } else if (type == "Image") {
-    auto& k = o.Add<Image>();
-    r.Col("color", k.color);
-    r.Str("sprite", k.sprite);
-    finish(k);
-  } else if (type == "Text") {
-    auto& k = o.Add<TextLabel>();
-    r.Str("text", k.text);
-    r.Num("size", k.fontSize);
-    r.Col("color", k.color);
-    r.Int("align", k.align);
-    finish(k);
-  } else if (type == "Button") {
-    auto& k = o.Add<Button>();
-    r.Bool("interactable", k.interactable);
-    r.Col("color", k.color);
-    if (auto* v = r.Get("onClick")) Clicks(o, k.onClick, *v, "Button.onClick", base, file);
-    finish(k);
-  } else if (type == "Slider") {
-    auto& k = o.Add<Slider>();
-    r.Num("value", k.value);
-    r.Num("min", k.minValue);
-    r.Num("max", k.maxValue);
-    r.Bool("interactable", k.interactable);
-    finish(k);
-  } else if (type == "Toggle") {
-    auto& k = o.Add<Toggle>();
-    r.Bool("on", k.isOn);
-    r.Bool("interactable", k.interactable);
-    if (auto* v = r.Get("onChange")) Clicks(o, k.onChange, *v, "Toggle.onChange", base, file);
-    finish(k);
-  } else if (type == "Vehicle") {
-    auto& k = o.Add<DrivableVehicle>();
-    r.Str("preset", k.preset);
-    r.Bool("playerControlled", k.playerControlled);
-    if (!VehicleSettings::FromPreset(k.preset)) {
-      std::string all;
-      for (auto& n : VehicleSettings::PresetNames()) all += (all.empty() ? "" : ", ") + n;
-      r.Fail("preset", "unknown preset \"" + k.preset + "\" (known: " + all + ")");
-    }
-    finish(k);
-  } else if (type == "Waypoint") {
-    auto& k = o.Add<Waypoint>();
-    r.Num("speed", k.speed);
-    r.Bool("reverse", k.reverse);
-    finish(k);
-  } else if (type == "DrivingControls") {
-    auto& k = o.Add<DrivingControls>();
-    int scheme = 2;
-    r.Int("scheme", scheme);
-    k.SwitchScheme(scheme);
-    finish(k);
+    Bind(comp, *builtin, c, o, base, file, type);
   } else if (const ScriptInfo* info = ScriptRegistry::Find(type)) {
     auto b = info->create();
     Behaviour& ref = *b;
@@ -705,6 +557,21 @@ void Builder::Finish() {
       pc.list->push_back(std::move(cb));
     }
   }
+}
+
+Material* JsonSource::PrivateMaterial(Color color, const Material* shaderFrom) {
+  auto m = std::make_unique<Material>();
+  m->name = "#" + std::to_string(b_.scene_.materials.size()) + " " + object_;
+  m->color = color;
+  if (shaderFrom) m->shader = shaderFrom->shader;
+  Material* out = m.get();
+  b_.scene_.materials[m->name] = std::move(m);
+  return out;
+}
+
+void JsonSource::Clicks(std::vector<ClickBinding>& list) {
+  if (!owner_) Fail("click bindings belong to a component of an object");
+  b_.Clicks(*owner_, list, v_, field_, base_, file_);
 }
 
 // --- SceneLoader ---------------------------------------------------------------------

@@ -22,6 +22,11 @@ void ReadField(FieldSource& src, Vec3& out) {
   out = {src.Element(0).AsFloat(), src.Element(1).AsFloat(), src.Element(2).AsFloat()};
 }
 
+void ReadField(FieldSource& src, Vec2& out) {
+  if (src.ArraySize() != 2) src.Fail("expected [x, y]");
+  out = {src.Element(0).AsFloat(), src.Element(1).AsFloat()};
+}
+
 void ReadField(FieldSource& src, Color& out) {
   size_t n = src.ArraySize();
   if (n != 3 && n != 4) src.Fail("expected [r, g, b] or [r, g, b, a]");

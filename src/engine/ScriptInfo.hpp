@@ -39,6 +39,12 @@ class FieldSource {
   virtual const ObjectTable* Table() = 0;
   virtual size_t ArraySize() = 0;                      // fails unless an array
   virtual FieldSource& Element(size_t index) = 0;
+  virtual bool IsNumber() = 0;
+  virtual bool IsString() = 0;
+  // For built-in components: a material of the object's own with a colour, taking its shader
+  // from `shaderFrom` if given; click bindings, checked once every object of the scene exists.
+  virtual Material* PrivateMaterial(Color color, const Material* shaderFrom) = 0;
+  virtual void Clicks(std::vector<ClickBinding>& list) = 0;
   [[noreturn]] virtual void Fail(const std::string& what) = 0;
 };
 
@@ -47,6 +53,7 @@ void ReadField(FieldSource& src, float& out);
 void ReadField(FieldSource& src, bool& out);
 void ReadField(FieldSource& src, std::string& out);
 void ReadField(FieldSource& src, Vec3& out);
+void ReadField(FieldSource& src, Vec2& out);
 void ReadField(FieldSource& src, Color& out);
 void ReadField(FieldSource& src, Material*& out);
 
