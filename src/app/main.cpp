@@ -128,6 +128,16 @@ void PauseLevel(Host& host) {
         }
 }
 
+// A house card in place of the ad's label.
+void PutCard(const std::optional<AdCard>& card, AdItem& a) {
+  if (!card) return;
+  a.house = true;
+  a.cardKind = int(card->kind);
+  a.title = card->title;
+  a.text = card->text;
+  a.price = card->price;
+}
+
 // What the ad networks have on screen, for the front end to draw.
 void AddAds(const AdsOnScreen& ads, RenderView& view) {
   for (auto& b : ads.banners) {
@@ -138,6 +148,7 @@ void AddAds(const AdsOnScreen& ads, RenderView& view) {
     a.w = float(b.size.width);
     a.h = float(b.size.height);
     a.text = b.unitId;
+    PutCard(b.card, a);
   }
   if (ads.fullScreen) {
     view.sound.paused = true;  // the game is silent behind it, as it stands still
@@ -148,6 +159,7 @@ void AddAds(const AdsOnScreen& ads, RenderView& view) {
     a.text = ads.fullScreen->label;
     a.closable = ads.fullScreen->closable;
     a.secondsLeft = float(ads.fullScreen->secondsLeft);
+    PutCard(ads.fullScreen->card, a);
   }
 }
 
@@ -296,15 +308,24 @@ int main(int argc, char** argv) {
   // Links leave the game only from a window a player sits at; other runs just log them.
   settings.launchLinks =
       !cl.headless && !cl.scenario && !cl.frames && !cl.monkey && !cl.autopilot && display;
+#ifdef BUSPARKING_HAS_FRONTEND
+  const bool window = !cl.headless && !cl.frames && !cl.monkey;
+  FrontendSettings fs;
+  if (window) fs = LoadPlayerSettings(cl, log);
+  if (cl.fullscreen) fs.fullscreen = *cl.fullscreen;
+  // A window shows the house network's cards unless the settings or --ads ask for test ads.
+  settings.houseAds = cl.adNetwork ? *cl.adNetwork == "house" : window && fs.ads == "house";
+#else
+  settings.houseAds = cl.adNetwork == "house";
+#endif
   Host host(settings, log);
-  AdNetworks ads(host);  // the offline test networks; none with --no-ads
+  AdNetworks ads(host);  // the house or the offline test networks; none with --no-ads
   // Best runs live beside the saved progress, in files of their own; runs that are not a
   // player's (scenarios, the demo, fixed frames) keep theirs in memory.
   const bool playersRuns = !cl.scenario && !cl.frames && !demo && !cl.savePath;
   RunArchive runs(host, playersRuns ? XdgFile("XDG_DATA_HOME", ".local/share", "replays") : "");
 #ifdef BUSPARKING_HAS_FRONTEND
-  if (!cl.headless && !cl.frames && !cl.monkey) {
-    FrontendSettings fs = LoadPlayerSettings(cl, log);
+  if (window) {
     fs.assetsDir = assets;
     host.audio().levels = fs.sound;
     if (auto frontend = CreateSdlFrontend(fs, log)) return RunWindow(cl, host, *frontend);

@@ -29,6 +29,9 @@ const Flag kFlags[] = {
     {"--settings", "FILE", "settings file (default $XDG_CONFIG_HOME/busparking/settings.json)"},
     {"--print-progress", nullptr, "print every saved key as KEY int|float VALUE and exit"},
     {"--no-ads", nullptr, "run with the ad networks switched off"},
+    {"--ads", "house|test", "the game's own cards (window default) or the offline test ads"},
+    {"--fullscreen", nullptr, "window: start fullscreen (and remember it)"},
+    {"--windowed", nullptr, "window: start in a window (and remember it)"},
     {"--autopilot", nullptr, "the demo: menus to a level, driven by the autopilot"},
     {"--validate-levels", nullptr, "drive every parking level with every vehicle and report"},
     {"--mode", "N", "with --validate-levels: only parking mode N (1-4)"},
@@ -40,7 +43,7 @@ const Flag kFlags[] = {
     {"--screenshot", "PATH", "window: write a PNG of the window (see --at)"},
     {"--at", "SECONDS", "game seconds before --screenshot (default 3)"},
     {"--exit-after", "SECONDS", "window: end the run after this much time"},
-    {"--help", nullptr, "show this help"},
+    {"--help", nullptr, "show this help (also -h)"},
     {"--version", nullptr, "print the version and the build's commit"},
 };
 
@@ -59,7 +62,7 @@ bool ToDouble(const std::string& s, double& out) {
 }  // namespace
 
 std::string CommandLine::Usage() {
-  std::string u = "usage: busparking [flags]\n";
+  std::string u = "usage: busparking [flags]  (a flag's value as --flag VALUE or --flag=VALUE)\n";
   for (auto& f : kFlags) {
     std::string left = std::string("  ") + f.name + (f.arg ? std::string(" ") + f.arg : "");
     if (left.size() < 26) left.resize(26, ' ');
@@ -71,6 +74,13 @@ std::string CommandLine::Usage() {
 bool CommandLine::Parse(int argc, const char* const* argv, std::string& error) {
   for (int i = 1; i < argc; ++i) {
     std::string a = argv[i];
+    if (a == "-h") a = "--help";
+    // --flag=VALUE is --flag VALUE.
+    std::optional<std::string> given;
+    if (auto eq = a.find('='); a.rfind("--", 0) == 0 && eq != std::string::npos) {
+      given = a.substr(eq + 1);
+      a.resize(eq);
+    }
     const Flag* flag = nullptr;
     for (auto& f : kFlags)
       if (a == f.name) flag = &f;
@@ -79,12 +89,17 @@ bool CommandLine::Parse(int argc, const char* const* argv, std::string& error) {
       return false;
     }
     std::string v;
-    if (flag->arg) {
+    if (flag->arg && given) {
+      v = *given;
+    } else if (flag->arg) {
       if (i + 1 >= argc) {
         error = a + " needs " + flag->arg;
         return false;
       }
       v = argv[++i];
+    } else if (given) {
+      error = a + " takes no value";
+      return false;
     }
     uint64_t u = 0;
     double d = 0;
@@ -103,6 +118,9 @@ bool CommandLine::Parse(int argc, const char* const* argv, std::string& error) {
     else if (a == "--settings") settingsFile = v;
     else if (a == "--print-progress") printProgress = true;
     else if (a == "--no-ads") noAds = true;
+    else if (a == "--ads") { if (v != "house" && v != "test") return bad(); adNetwork = v; }
+    else if (a == "--fullscreen") fullscreen = true;
+    else if (a == "--windowed") fullscreen = false;
     else if (a == "--autopilot") autopilot = true;
     else if (a == "--validate-levels") validateLevels = true;
     else if (a == "--mode") { if (!ToU64(v, u) || u < 1 || u > 4) return bad(); validateMode = int(u); }

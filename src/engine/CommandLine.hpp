@@ -21,6 +21,8 @@ struct CommandLine {
   bool help = false;
   bool version = false;
   bool noAds = false;
+  std::optional<std::string> adNetwork;  // "house" or "test"; default: the settings' choice
+  std::optional<bool> fullscreen;        // --fullscreen / --windowed
   bool autopilot = false;
   bool validateLevels = false;
   std::optional<int> validateMode;

@@ -40,6 +40,7 @@ struct FrontendSettings {
   float renderScale = 1;          // 3D resolution / window resolution (0.5..1), for slow
                                   // machines; the UI is always drawn at full size
   DriveKeys keys;                 // unknown names are reported and skipped
+  std::string ads = "house";      // "house": the game's own cards; "test": the offline test ads
   SoundLevels sound;              // the player's mix, each 0..1; the settings panel sets it too
   std::string assetsDir;          // where sounds/ is; not a setting of the file
 };

@@ -38,6 +38,7 @@ struct HostSettings {
   uint64_t seed = 1;
   bool launchLinks = false;       // hand links to xdg-open (window runs only)
   bool ads = true;                // false: no ad network client at all
+  bool houseAds = false;          // the house network (the game's own cards), not test ads
 };
 
 // A problem with a scene file: file, object path, field, what was wrong, in one line.

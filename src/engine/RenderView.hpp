@@ -80,6 +80,10 @@ struct AdItem {
   std::string text;
   bool closable = false;             // the close control has appeared
   float secondsLeft = 0;             // rewarded video countdown
+  // The house network's card, drawn in the game's style and marked as the game's own.
+  bool house = false;
+  int cardKind = 0;                  // 0 tip, 1 shop vehicle (with price), 2 mode to try
+  std::string title, price;          // text holds the card's sentence
 };
 
 struct RenderView {

@@ -10,6 +10,7 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <algorithm>
 #include <map>
 #include <nlohmann/json.hpp>
 #include <sstream>
@@ -57,9 +58,18 @@ const FloatField kFloats[] = {
     {"renderScale", &FrontendSettings::renderScale, 0.5f, 1.0f},
 };
 // The order of the file a first run writes.
-const char* const kFileOrder[] = {"width",       "height",       "fullscreen",
-                                  "vsync",       "uiScale",      "steeringSensitivity",
-                                  "renderScale", "shadowMapSize"};
+const char* const kFileOrder[] = {"width",       "height",        "fullscreen",
+                                  "vsync",       "uiScale",       "steeringSensitivity",
+                                  "renderScale", "shadowMapSize", "ads"};
+// Text settings and the words each may be.
+struct ChoiceField {
+  const char* name;
+  std::string FrontendSettings::*member;
+  std::vector<std::string> words;
+};
+const ChoiceField kChoices[] = {
+    {"ads", &FrontendSettings::ads, {"house", "test"}},
+};
 const KeysField kKeys[] = {
     {"throttle", &DriveKeys::throttle},   {"reverse", &DriveKeys::reverse},
     {"steerLeft", &DriveKeys::steerLeft}, {"steerRight", &DriveKeys::steerRight},
@@ -181,6 +191,18 @@ SettingsRead ParseSettings(const std::string& text, FrontendSettings& out) {
       else
         problems.push_back(name + ": expected true or false");
     }
+    for (auto& f : kChoices) {
+      if (name != f.name) continue;
+      known = true;
+      bool ok = value.is_string() && std::find(f.words.begin(), f.words.end(),
+                                               value.get<std::string>()) != f.words.end();
+      std::string words;
+      for (auto& w : f.words) words += (words.empty() ? "\"" : " or \"") + w + "\"";
+      if (ok)
+        in.*(f.member) = value.get<std::string>();
+      else
+        problems.push_back(name + ": expected " + words);
+    }
     if (name == "keys") {
       known = true;
       ParseKeys(value, in.keys, problems);
@@ -203,6 +225,7 @@ std::string SettingsJson(const FrontendSettings& s) {
   for (auto& f : kInts) values[f.name] = s.*(f.member);
   for (auto& f : kBools) values[f.name] = s.*(f.member);
   for (auto& f : kFloats) values[f.name] = s.*(f.member);
+  for (auto& f : kChoices) values[f.name] = s.*(f.member);
   std::string text = "{\n";
   for (const char* name : kFileOrder)
     text += "  \"" + std::string(name) + "\": " + values.at(name).dump() + ",\n";

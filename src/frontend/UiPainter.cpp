@@ -308,7 +308,103 @@ void UiPainter::Hud(const DrivingHud& hud, const UiInput& input, float wheelDegr
   Text(speed, sp, 34 * s, Rgba(255, 255, 255), 1, true);
 }
 
+namespace {
+
+// Breaks text into lines of about `width` characters at spaces.
+std::string Wrapped(const std::string& text, size_t width) {
+  std::string out, line;
+  size_t start = 0;
+  while (start <= text.size()) {
+    size_t space = text.find(' ', start);
+    std::string word = text.substr(start, space == std::string::npos ? std::string::npos : space - start);
+    if (!line.empty() && line.size() + 1 + word.size() > width) {
+      out += line + "\n";
+      line.clear();
+    }
+    line += (line.empty() ? "" : " ") + word;
+    if (space == std::string::npos) break;
+    start = space + 1;
+  }
+  return out + line;
+}
+
+const char* const kCardBadge[] = {"TIP", "IN THE SHOP", "NEW MODE"};
+
+}  // namespace
+
+// The house network's card: the panels' dark glass and yellow of the game's own menus, and a
+// badge that says whose card it is.
+void UiPainter::HouseCard(const AdItem& ad, int pixelWidth, int pixelHeight) {
+  float s = canvas_.scale;
+  const ImU32 yellow = Rgba(255, 204, 0), ink = Rgba(24, 26, 32), white = Rgba(255, 255, 255),
+              soft = Rgba(214, 218, 228);
+  const char* badge = kCardBadge[std::clamp(ad.cardKind, 0, 2)];
+  auto panel = [&](Rect r, float round) {
+    dl_->AddRectFilled(V(r.x, r.y + 4 * s), V(r.x + r.w, r.y + r.h + 4 * s), Rgba(0, 0, 0, 70),
+                       round);
+    dl_->AddRectFilled(V(r.x, r.y), V(r.x + r.w, r.y + r.h), Rgba(16, 20, 30, 236), round);
+    dl_->AddRect(V(r.x, r.y), V(r.x + r.w, r.y + r.h), Col(Color{1, 0.8f, 0, 0.85f}), round, 0,
+                 std::max(1.5f, 2 * s));
+  };
+  auto pill = [&](Rect r, const std::string& text, float size) {
+    dl_->AddRectFilled(V(r.x, r.y), V(r.x + r.w, r.y + r.h), yellow, r.h * 0.5f);
+    Text(text, r, size, ink, 1, true);
+  };
+  if (ad.kind == AdItem::Kind::Banner) {
+    Rect r = ToPixels(BannerRect(ad));
+    panel(r, 8 * s);
+    if (ad.h <= 120) {
+      // A strip: who it is from and the card's title, then its sentence.
+      Rect tag{r.x + 8 * s, r.y + 6 * s, 168 * s, 18 * s};
+      pill(tag, std::string("BUS PARKING \xC2\xB7 ") + badge, 11 * s);
+      std::string line = ad.title + (ad.price.empty() ? "" : "  " + ad.price + " cash");
+      Text(line, {tag.x + tag.w + 8 * s, r.y + 4 * s, r.w - tag.w - 24 * s, 22 * s}, 16 * s, yellow,
+           0, true);
+      Text(ad.text, {r.x + 10 * s, r.y + 26 * s, r.w - 20 * s, 20 * s}, 14 * s, soft, 0, false);
+      return;
+    }
+    pill({r.x + 12 * s, r.y + 12 * s, 190 * s, 26 * s}, std::string("BUS PARKING \xC2\xB7 ") + badge,
+         13 * s);
+    Text(ad.title, {r.x + 12 * s, r.y + 46 * s, r.w - 24 * s, 40 * s}, 28 * s, yellow, 1, true, true);
+    Text(Wrapped(ad.text, 30), {r.x + 14 * s, r.y + 92 * s, r.w - 28 * s, 96 * s}, 18 * s, white,
+         1, false);
+    if (!ad.price.empty()) {
+      Rect price{r.x + r.w * 0.5f - 80 * s, r.y + r.h - 52 * s, 160 * s, 36 * s};
+      pill(price, ad.price + " cash", 20 * s);
+    }
+    return;
+  }
+  // Full screen: the whole window dims, the card sits in the middle of it.
+  dl_->AddRectFilled(V(0, 0), V(static_cast<float>(pixelWidth), static_cast<float>(pixelHeight)),
+                     Rgba(6, 8, 14, 215));
+  Rect card = ToPixels({240, 110, 800, 500});
+  panel(card, 22 * s);
+  pill(ToPixels({480, 140, 320, 44}), std::string("FROM BUS PARKING \xC2\xB7 ") + badge, 20 * s);
+  Text(ad.title, ToPixels({270, 210, 740, 90}), 60 * s, yellow, 1, true, true);
+  Text(Wrapped(ad.text, 44), ToPixels({290, 310, 700, 150}), 30 * s, white, 1, false, true);
+  if (!ad.price.empty()) pill(ToPixels({520, 480, 240, 60}), ad.price + " cash", 32 * s);
+  Text("This is the game's own card, not an advertiser's.", ToPixels({270, 560, 740, 36}), 20 * s,
+       soft, 1, false);
+  if (ad.closable) AdCloseButton();
+}
+
+void UiPainter::AdCloseButton() {
+  float s = canvas_.scale;
+  Rect c = ToPixels(kAdClose);
+  ImVec2 m = V(c.x + c.w * 0.5f, c.y + c.h * 0.5f);
+  float rad = c.w * 0.42f, k = rad * 0.42f;
+  const ImU32 ink = Rgba(30, 30, 34);
+  dl_->AddCircleFilled(m, rad, Rgba(250, 250, 250), 32);
+  dl_->AddCircle(m, rad, Rgba(0, 0, 0, 120), 32, 2 * s);
+  dl_->AddLine(V(m.x - k, m.y - k), V(m.x + k, m.y + k), ink, 5 * s);
+  dl_->AddLine(V(m.x - k, m.y + k), V(m.x + k, m.y - k), ink, 5 * s);
+}
+
 void UiPainter::Ad(const AdItem& ad, int pixelWidth, int pixelHeight) {
+  if (ad.house) {
+    HouseCard(ad, pixelWidth, pixelHeight);
+    return;
+  }
   float s = canvas_.scale;
   const ImU32 tagColor = Rgba(255, 204, 0), ink = Rgba(30, 30, 34);
   if (ad.kind == AdItem::Kind::Banner) {
@@ -366,15 +462,7 @@ void UiPainter::Ad(const AdItem& ad, int pixelWidth, int pixelHeight) {
     Text("This is where the advertiser's picture would be.", ToPixels({220, 340, 840, 60}), 26 * s,
          Rgba(255, 255, 255, 230), 1, false, true);
   }
-  if (ad.closable) {
-    Rect c = ToPixels(kAdClose);
-    ImVec2 m = V(c.x + c.w * 0.5f, c.y + c.h * 0.5f);
-    float rad = c.w * 0.42f, k = rad * 0.42f;
-    dl_->AddCircleFilled(m, rad, Rgba(250, 250, 250), 32);
-    dl_->AddCircle(m, rad, Rgba(0, 0, 0, 120), 32, 2 * s);
-    dl_->AddLine(V(m.x - k, m.y - k), V(m.x + k, m.y + k), ink, 5 * s);
-    dl_->AddLine(V(m.x - k, m.y + k), V(m.x + k, m.y - k), ink, 5 * s);
-  }
+  if (ad.closable) AdCloseButton();
 }
 
 // A white outline with a soft pulsing cyan glow, drawn just outside the control. White and

@@ -41,6 +41,8 @@ class UiPainter {
   void Item(const UIItem& item, const UiInput& input);
   void Hud(const DrivingHud& hud, const UiInput& input, float wheelDegrees);
   void Ad(const AdItem& ad, int pixelWidth, int pixelHeight);
+  void HouseCard(const AdItem& ad, int pixelWidth, int pixelHeight);
+  void AdCloseButton();
   void FocusRing(Rect r);
   void Help();
 

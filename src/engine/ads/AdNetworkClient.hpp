@@ -6,6 +6,7 @@
 // The ad service never calls these; it sees only FirstNetworkClient / SecondNetworkClient.
 #pragma once
 
+#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
@@ -26,6 +27,18 @@ struct AdSize {
 
 const char* AdCornerName(AdCorner corner);  // "TopLeft", "TopRight", "BottomLeft", "BottomRight"
 
+// One of the game's own cards, which the house network shows where an advertiser's ad would be.
+struct AdCard {
+  enum class Kind { Tip, Vehicle, Mode } kind = Kind::Tip;
+  std::string title;  // "Tip", the vehicle's name, the mode's name
+  std::string text;   // a sentence or two
+  std::string price;  // vehicles: their shop price ("1,500"); empty otherwise
+};
+
+// Gives the card for an ad about to appear (fullScreen: an interstitial or a placement);
+// none leaves the ad without a card.
+using AdCardSource = std::function<std::optional<AdCard>(bool fullScreen)>;
+
 // How a corner looks: no banner there, a banner that is not drawn, or a banner drawn.
 enum class BannerState { None, Hidden, Visible };
 
@@ -35,6 +48,7 @@ struct BannerOnScreen {
   std::string unitId;
   bool loaded = false;  // an ad arrived for it
   bool shown = false;   // last show/hide call was a show
+  std::optional<AdCard> card;  // house network: the game's card it shows
   bool Visible() const { return loaded && shown; }
 };
 
@@ -45,6 +59,7 @@ struct FullScreenAdOnScreen {
   double secondsShown = 0;  // unscaled seconds since it appeared
   double secondsLeft = 0;   // video countdown; 0 for an interstitial
   bool closable = false;    // the close control has appeared
+  std::optional<AdCard> card;  // house network: the game's card it shows
 };
 
 struct AdsOnScreen {

@@ -29,7 +29,8 @@ class TestFirstNetwork::Video final : public RewardedVideoAd {
     load.state = LoadState::Used;
     network_.screen_ = FullScreenAdOnScreen{FullScreenAdOnScreen::Kind::RewardedVideo, unitId, 0,
                                             network_.settings_.videoSeconds,
-                                            network_.settings_.closeDelaySeconds <= 0};
+                                            network_.settings_.closeDelaySeconds <= 0,
+                                            network_.Card(true)};
     network_.rewardGiven_ = false;
     ++network_.videosShown_;
     network_.Say("rewarded video " + unitId + " shown");
@@ -54,8 +55,22 @@ TestFirstNetwork::TestFirstNetwork(Random& random, Log* log, TestFirstNetworkSet
 
 TestFirstNetwork::~TestFirstNetwork() = default;
 
+TestFirstNetworkSettings HouseFirstNetworkSettings(AdCardSource cards) {
+  TestFirstNetworkSettings s;
+  s.loadSeconds = 0.5;
+  s.closeDelaySeconds = 1;
+  s.interstitialCapSeconds = 60;
+  s.cards = std::move(cards);
+  s.logName = "house ads";
+  return s;
+}
+
 void TestFirstNetwork::Say(const std::string& line) const {
-  if (log_) log_->Info("test ads: " + line);
+  if (log_) log_->Info(settings_.logName + ": " + line);
+}
+
+std::optional<AdCard> TestFirstNetwork::Card(bool fullScreen) const {
+  return settings_.cards ? settings_.cards(fullScreen) : std::nullopt;
 }
 
 void TestFirstNetwork::StartLoad(Fetch& load) {
@@ -76,10 +91,13 @@ bool TestFirstNetwork::Advance(Fetch& load, double seconds) {
 
 void TestFirstNetwork::Update(double unscaledDeltaSeconds) {
   double dt = std::isfinite(unscaledDeltaSeconds) ? std::max(0.0, unscaledDeltaSeconds) : 0.0;
+  seconds_ += dt;
 
   for (auto& [id, banner] : banners_) {
-    if (Advance(banner.load, dt) && banner.load.state == LoadState::Loaded && banner.shown)
+    if (Advance(banner.load, dt) && banner.load.state == LoadState::Loaded && banner.shown) {
+      banner.card = Card(false);
       Say(std::string("banner ") + AdCornerName(banner.corner) + " loaded and shown");
+    }
   }
   for (auto& [id, interstitial] : interstitials_) Advance(interstitial.load, dt);
   if (Advance(video_->load, dt)) {
@@ -141,7 +159,8 @@ void TestFirstNetwork::Deliver(const Event& event) {
 AdsOnScreen TestFirstNetwork::OnScreen() const {
   AdsOnScreen out;
   for (auto& [id, b] : banners_)
-    out.banners.push_back({b.corner, b.size, b.unitId, b.load.state == LoadState::Loaded, b.shown});
+    out.banners.push_back(
+        {b.corner, b.size, b.unitId, b.load.state == LoadState::Loaded, b.shown, b.card});
   out.fullScreen = screen_;
   out.interstitialsShown = interstitialsShown_;
   out.videosShown = videosShown_;
@@ -165,6 +184,11 @@ bool TestFirstNetwork::ClickFullScreenAd() {
   return true;
 }
 
+void TestFirstNetwork::RefreshCards() {
+  for (auto& [id, banner] : banners_)
+    if (banner.card) banner.card = Card(false);
+}
+
 void TestFirstNetwork::Initialize(std::string_view appId) {
   initialized_ = true;
   appId_ = std::string(appId);
@@ -185,6 +209,8 @@ void TestFirstNetwork::LoadBanner(BannerId banner, const AdRequest&) {
 void TestFirstNetwork::ShowBanner(BannerId banner) {
   auto it = banners_.find(banner.value);
   if (it == banners_.end()) return;
+  // Each screen that shows a banner gets a card chosen for that moment.
+  if (!it->second.shown || !it->second.card) it->second.card = Card(false);
   it->second.shown = true;
   Say(std::string("banner ") + AdCornerName(it->second.corner) + " shown");
 }
@@ -224,9 +250,15 @@ bool TestFirstNetwork::IsInterstitialLoaded(InterstitialId interstitial) const {
 void TestFirstNetwork::ShowInterstitial(InterstitialId interstitial) {
   auto it = interstitials_.find(interstitial.value);
   if (it == interstitials_.end() || it->second.load.state != LoadState::Loaded || screen_) return;
+  if (settings_.interstitialCapSeconds > 0 && lastInterstitialAt_ &&
+      seconds_ - *lastInterstitialAt_ + kTimeSlack < settings_.interstitialCapSeconds) {
+    Say("interstitial " + it->second.unitId + " held back by the frequency cap");
+    return;
+  }
   it->second.load.state = LoadState::Used;
+  lastInterstitialAt_ = seconds_;
   screen_ = FullScreenAdOnScreen{FullScreenAdOnScreen::Kind::Interstitial, it->second.unitId, 0, 0,
-                                 settings_.closeDelaySeconds <= 0};
+                                 settings_.closeDelaySeconds <= 0, Card(true)};
   ++interstitialsShown_;
   Say("interstitial " + it->second.unitId + " shown");
 }

@@ -1,4 +1,5 @@
-// An offline stand-in for the first ad network. Every load takes Settings().loadSeconds of
+// An offline stand-in for the first ad network, in two inventories: test ads (unit ids on
+// placeholder art, for tests) or, given a card source, the house network's own cards. Every load takes Settings().loadSeconds of
 // real time and brings an ad with a chance of Settings().fillPercent, decided by the host's
 // seeded random number at the load call, so headless runs repeat exactly. Nothing leaves
 // the machine; shows, hides and closes are log lines as well as on-screen state.
@@ -7,6 +8,9 @@
 // closeDelaySeconds; a rewarded video reports its reward once it has played videoSeconds.
 // Rewarded-video events are queued and delivered from Update, as a real network's callbacks
 // would be marshalled onto the game thread.
+//
+// The frequency cap (interstitialCapSeconds) is the network's, as real networks have it: an
+// interstitial shown less than that long after the last one stays off screen, loaded.
 #pragma once
 
 #include <cstdint>
@@ -31,7 +35,14 @@ struct TestFirstNetworkSettings {
   std::string rewardType = "coins";
   double rewardAmount = 10;
   std::string noFillMessage = "No fill";
+  double interstitialCapSeconds = 0;  // at most one interstitial per this many seconds; 0 none
+  AdCardSource cards;                 // the house network's cards; empty: test ads
+  std::string logName = "test ads";   // the start of every log line
 };
+
+// The house network's first network: the game's cards, closable after a second, at most one
+// interstitial a minute.
+TestFirstNetworkSettings HouseFirstNetworkSettings(AdCardSource cards);
 
 class TestFirstNetwork final : public FirstNetworkClient {
  public:
@@ -43,6 +54,7 @@ class TestFirstNetwork final : public FirstNetworkClient {
   bool IsInitialized() const { return initialized_; }
   const std::string& AppId() const { return appId_; }
   bool ClickFullScreenAd();  // the player follows the ad out of the game; true if one was up
+  void RefreshCards();       // a new screen: banners on it take cards chosen for it
 
   // AdNetworkClient
   void Update(double unscaledDeltaSeconds) override;
@@ -81,6 +93,7 @@ class TestFirstNetwork final : public FirstNetworkClient {
     AdCorner corner;
     Fetch load;
     bool shown = true;  // a banner appears as soon as its ad arrives, until hidden
+    std::optional<AdCard> card;
   };
   struct Interstitial {
     std::string unitId;
@@ -105,6 +118,7 @@ class TestFirstNetwork final : public FirstNetworkClient {
   void StartLoad(Fetch& load);
   bool Advance(Fetch& load, double seconds);  // true when the load just ended
   void Say(const std::string& line) const;
+  std::optional<AdCard> Card(bool fullScreen) const;
   void Deliver(const Event& event);
 
   Random& random_;
@@ -121,6 +135,8 @@ class TestFirstNetwork final : public FirstNetworkClient {
   bool rewardGiven_ = false;  // the video on screen has reported its reward
   int interstitialsShown_ = 0;
   int videosShown_ = 0;
+  double seconds_ = 0;                           // real time the network has run
+  std::optional<double> lastInterstitialAt_;     // for the frequency cap
 };
 
 }  // namespace bp

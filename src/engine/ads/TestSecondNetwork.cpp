@@ -13,8 +13,16 @@ constexpr double kTimeSlack = 1e-6;
 TestSecondNetwork::TestSecondNetwork(Log* log, TestSecondNetworkSettings settings)
     : log_(log), settings_(std::move(settings)) {}
 
+TestSecondNetworkSettings HouseSecondNetworkSettings(AdCardSource cards) {
+  TestSecondNetworkSettings s;
+  s.closeDelaySeconds = 1;
+  s.cards = std::move(cards);
+  s.logName = "house ads";
+  return s;
+}
+
 void TestSecondNetwork::Say(const std::string& line) const {
-  if (log_) log_->Info("test ads: " + line);
+  if (log_) log_->Info(settings_.logName + ": " + line);
 }
 
 const TestPlacementSettings* TestSecondNetwork::Find(std::string_view placementId) const {
@@ -54,7 +62,8 @@ void TestSecondNetwork::Show(const PlacementContent& content, ShowFinishHandler 
     return;
   }
   screen_ = FullScreenAdOnScreen{FullScreenAdOnScreen::Kind::Placement, content.placementId, 0,
-                                 settings_.videoSeconds, settings_.closeDelaySeconds <= 0};
+                                 settings_.videoSeconds, settings_.closeDelaySeconds <= 0,
+                                 settings_.cards ? settings_.cards(true) : std::nullopt};
   onScreenHandler_ = std::move(onFinish);
   ++shows_[content.placementId];
   Say("placement " + content.placementId + " shown");

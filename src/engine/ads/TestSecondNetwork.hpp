@@ -1,4 +1,5 @@
-// An offline stand-in for the second ad network. Whether the device is supported, and for
+// An offline stand-in for the second ad network (test ads, or with a card source the house
+// network's cards). Whether the device is supported, and for
 // each placement whether it is ready and what content it has, are settings; nothing loads.
 // While the network is not started no placement is ready and none has content.
 //
@@ -31,7 +32,12 @@ struct TestSecondNetworkSettings {
   // Placements the network knows; any other id is never ready and has no content.
   std::map<std::string, TestPlacementSettings, std::less<>> placements{{"video", {}},
                                                                        {"rewardedVideo", {}}};
+  AdCardSource cards;                // the house network's cards; empty: test ads
+  std::string logName = "test ads";  // the start of every log line
 };
+
+// The house network's second network: the game's cards, closable after a second.
+TestSecondNetworkSettings HouseSecondNetworkSettings(AdCardSource cards);
 
 class TestSecondNetwork final : public SecondNetworkClient {
  public:

@@ -22,7 +22,13 @@ AdNetworks* AdNetworks::On(const Host& host) {
 
 AdNetworks::AdNetworks(Host& host) : host_(&host) {
   ByHost()[host_] = this;
-  if (host.settings().ads) {
+  if (host.settings().ads && host.settings().houseAds) {
+    cards_ = std::make_unique<HouseCards>(host);
+    AdCardSource cards = [this](bool fullScreen) { return cards_->Next(fullScreen); };
+    first_ = std::make_unique<TestFirstNetwork>(host.random(), &host.log(),
+                                                HouseFirstNetworkSettings(cards));
+    second_ = std::make_unique<TestSecondNetwork>(&host.log(), HouseSecondNetworkSettings(cards));
+  } else if (host.settings().ads) {
     first_ = std::make_unique<TestFirstNetwork>(host.random(), &host.log());
     second_ = std::make_unique<TestSecondNetwork>(&host.log());
   }
@@ -37,6 +43,10 @@ AdNetworks::AdNetworks(Host& host) : host_(&host) {
     if (autoClose && TakesInput()) PressClose();
   };
   host.cover.close = [this, alive] { return !alive.expired() && PressClose(); };
+  // The house network's banners speak of the screen they are on.
+  host.sceneLoadedHooks.push_back([this, alive](Host&) {
+    if (!alive.expired() && first_) first_->RefreshCards();
+  });
 }
 
 AdNetworks::~AdNetworks() {

@@ -1,14 +1,16 @@
-// Puts the ad service on a host: creates the two offline test networks (none when the
-// host's settings switch ads off), binds AdsManager to them and to the host's log and store,
-// and becomes the host's cover: the networks advance every frame on real time, so a frozen
-// game clock does not stop ads loading, and while a full-screen ad is up the host runs no
-// frame of the game. The front end and the scenario runner read what is on screen from here.
+// Puts the ad service on a host: creates the two offline networks, as the house network (the
+// game's own cards) or as test ads after the host's settings (none when they switch ads off),
+// binds AdsManager to them and to the host's log and store, and becomes the host's cover: the
+// networks advance every frame on real time, so a frozen game clock does not stop ads
+// loading, and while a full-screen ad is up the host runs no frame of the game. The front end
+// and the scenario runner read what is on screen from here.
 #pragma once
 
 #include <memory>
 
 #include "engine/ads/TestFirstNetwork.hpp"
 #include "engine/ads/TestSecondNetwork.hpp"
+#include "game/ads/HouseCards.hpp"
 
 namespace bp {
 
@@ -36,6 +38,7 @@ class AdNetworks {
 
  private:
   const Host* host_;
+  std::unique_ptr<HouseCards> cards_;  // the house network's inventory
   std::unique_ptr<TestFirstNetwork> first_;
   std::unique_ptr<TestSecondNetwork> second_;
   std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);

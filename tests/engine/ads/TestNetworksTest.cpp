@@ -243,5 +243,75 @@ INSTANTIATE_TEST_SUITE_P(
                    ShowResult::Finished}),
     [](const auto& p) { return std::string(p.param.name); });
 
+// The network's frequency cap: an interstitial asked for too soon after the last one stays
+// off screen (and stays loaded); the test networks have no cap, the house network a minute.
+TEST(TestFirstNetwork, FrequencyCapHoldsBackEarlyInterstitials) {
+  struct Case {
+    const char* name;
+    TestFirstNetworkSettings settings;
+    double secondsBetween;
+    int shown;
+  } cases[] = {
+      {"test ads, back to back", {}, 0, 2},
+      {"house, 10 s apart", HouseFirstNetworkSettings(nullptr), 10, 1},
+      {"house, 59 s apart", HouseFirstNetworkSettings(nullptr), 59, 1},
+      {"house, 60 s apart", HouseFirstNetworkSettings(nullptr), 60, 2},
+      {"cap 5 s, 6 s apart", {.interstitialCapSeconds = 5}, 6, 2},
+  };
+  for (auto& c : cases) {
+    Random random(1);
+    TestFirstNetwork net(random, nullptr, c.settings);
+    auto showOne = [&] {
+      InterstitialId id = net.CreateInterstitial("unit");
+      net.LoadInterstitial(id, net.BuildRequest());
+      Advance(net, 1.0);
+      net.ShowInterstitial(id);
+      bool up = net.TakesInput();
+      Advance(net, 3.0);
+      net.PressClose();
+      return std::pair{id, up};
+    };
+    showOne();
+    Advance(net, std::max(0.0, c.secondsBetween - 4.0));  // showOne ran 4 s
+    auto [second, up] = showOne();
+    EXPECT_EQ(net.OnScreen().interstitialsShown, c.shown) << c.name;
+    EXPECT_EQ(net.IsInterstitialLoaded(second), !up) << c.name;  // held back, still loaded
+  }
+}
+
+// The house network's ads carry the game's cards: a banner takes a fresh card when a screen
+// shows it again, a full-screen ad takes its own, and either can be closed after a second.
+TEST(TestFirstNetwork, HouseAdsCarryCardsAndCloseAfterASecond) {
+  int asked = 0;
+  std::vector<bool> fullScreens;
+  AdCardSource cards = [&](bool fullScreen) {
+    fullScreens.push_back(fullScreen);
+    return AdCard{AdCard::Kind::Tip, "Tip", "card " + std::to_string(++asked), ""};
+  };
+  Random random(1);
+  TestFirstNetwork net(random, nullptr, HouseFirstNetworkSettings(cards));
+  BannerId banner = net.CreateBanner("b", AdSize::Banner(), AdCorner::TopLeft);
+  net.LoadBanner(banner, net.BuildRequest());
+  Advance(net, 1.0);
+  ASSERT_TRUE(net.OnScreen().banners[0].card);
+  std::string first = net.OnScreen().banners[0].card->text;
+  net.ShowBanner(banner);  // still on screen: the same card
+  EXPECT_EQ(net.OnScreen().banners[0].card->text, first);
+  net.HideBanner(banner);
+  net.ShowBanner(banner);  // back on another screen: a new one
+  EXPECT_NE(net.OnScreen().banners[0].card->text, first);
+
+  InterstitialId id = net.CreateInterstitial("i");
+  net.LoadInterstitial(id, net.BuildRequest());
+  Advance(net, 1.0);
+  net.ShowInterstitial(id);
+  ASSERT_TRUE(net.OnScreen().fullScreen && net.OnScreen().fullScreen->card);
+  EXPECT_EQ(fullScreens.back(), true);
+  Advance(net, 0.9);
+  EXPECT_FALSE(net.PressClose());
+  Advance(net, 0.1);
+  EXPECT_TRUE(net.PressClose());
+}
+
 }  // namespace
 }  // namespace bp
