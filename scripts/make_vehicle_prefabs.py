@@ -179,11 +179,34 @@ BUILD = {"CityBus": citybus, "SchoolBus": schoolbus, "Coach": coach, "DoubleDeck
 def dump(path, obj):
     return dump_obj(path, obj)
 
+
+def renderer(model, node, **extra):
+    return dict({"type": "Renderer", "model": model, "node": node}, **extra)
+
+
+def modelled(name, parts):
+    """The drawn model: the shell and lamps from the vehicle's .glb (scripts/make_models.py,
+    built to the same sizes as the parts here), and the wheels as the physics poses them."""
+    model = f"models/{name.lower()}.glb"
+    out = [{"name": "Body", "components": [renderer(model, "Body")]},
+           {"name": "HeadLamps", "components": [renderer(model, "Headlights", color=[1, 0.97, 0.86, 1], shader="Unlit")]},
+           # Rear lamps glow dimly; brighter while braking, and the reversing lamps come on in
+           # reverse (VehicleLamps).
+           {"name": "TailLamps", "components": [renderer(model, "Taillights", color=[0.6, 0.06, 0.04, 1], shader="Unlit")]},
+           {"name": "ReverseLamps", "components": [renderer(model, "ReverseLights", color=[1, 1, 1, 1], shader="Unlit", enabled=False)]}]
+    for p in parts:
+        if not p["name"].startswith(("Wheel", "TrailerWheel")):
+            continue
+        tyre = p["children"][0]
+        p["children"] = [{"name": "Tyre", "position": tyre["position"], "components": [renderer(model, "Wheel0")]}]
+        out.append(p)
+    return out
+
 vehicles = json.load(open(os.path.join(ROOT, "assets", "scenes", "vehicles.json")))["vehicles"]
 for v in vehicles:
     name = v["name"]
     L, W, H, parts, mass, preset = BUILD[name]()
-    model = {"name": "Model", "children": parts}
+    model = {"name": "Model", "children": modelled(name, parts)}
     root = {"name": name, "tag": "Player", "components": [
         {"type": "Vehicle", "preset": preset},
         {"type": "RigidBody", "mass": mass},

@@ -6,7 +6,7 @@ PACKAGES=(
   cmake ninja-build g++ pkg-config
   googletest libgtest-dev libgmock-dev libbenchmark-dev
   libsdl2-dev libgl-dev libimgui-dev libbullet-dev libopenal-dev libvorbis-dev
-  nlohmann-json3-dev libsqlite3-dev fonts-dejavu-core
+  nlohmann-json3-dev libsqlite3-dev fonts-dejavu-core libtinygltf-dev libstb-dev
   xvfb xauth imagemagick
   clang libclang-rt-14-dev
   dpkg-dev file groff-base bsdextrautils lintian appstream desktop-file-utils

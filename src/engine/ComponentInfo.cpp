@@ -49,7 +49,21 @@ void DescribeBuiltins(ComponentRegistry& r) {
         ReadField(src, c);
         k.material = src.PrivateMaterial(c, k.material);
       })
-      .Field("castShadows", &Renderer::castShadows);
+      // With a colour of its own: the shader of that private material (a lamp's glowing lens).
+      .Custom<Renderer>("shader", [](Renderer& k, FieldSource& src) {
+        if (!k.material || k.material->name.rfind('#', 0) != 0)
+          src.Fail("a renderer's own shader goes with its own colour");
+        ReadField(src, k.material->shader);
+      })
+      .Field("castShadows", &Renderer::castShadows)
+      // A model drawn instead of the mesh: one node of the file (before "model" in this
+      // table, since the model is found by both) or the whole file.
+      .Field("node", &Renderer::modelNode)
+      .Custom<Renderer>("model", [](Renderer& k, FieldSource& src) {
+        std::string file;
+        ReadField(src, file);
+        k.model = src.Model(file, k.modelNode);
+      });
 
   r.Add<SoundSource>("SoundSource")
       .Field("clip", &SoundSource::clip)

@@ -54,11 +54,15 @@ struct Material {
   std::string name;
   std::string shader = "Standard";  // "Standard", "Unlit", "Transparent", "Water", "Stripes", "Checker", "Skybox"
   Color color;
+  int texture = -1;                 // base-colour texture (ModelLibrary id), tinted by the colour
+  float tiling = 1;                 // texture repeats per metre on primitives (world-mapped)
 };
 
 class Renderer : public Component {
  public:
   MeshKind mesh = MeshKind::Box;
+  int model = -1;                   // a model's mesh (ModelLibrary id) drawn instead of `mesh`
+  std::string modelNode;            // its node in the model file, as the scene names it
   Material* material = nullptr;     // owned by the scene
   bool castShadows = true;
 };

@@ -5,6 +5,7 @@
 
 #include "engine/Behaviour.hpp"
 #include "engine/Keys.hpp"
+#include "engine/ModelLibrary.hpp"
 #include "engine/physics/PhysicsBridge.hpp"
 #include "engine/store/SavedProgress.hpp"
 #include "engine/SceneLoader.hpp"
@@ -25,6 +26,7 @@ Host::Host(HostSettings settings, Log& log)
       scheduler_(clock_),
       scenes_(*this),
       physics_(std::make_unique<PhysicsBridge>(*this)),
+      models_(std::make_unique<ModelLibrary>(settings_.assetsDir)),
       survivors_(std::make_unique<Scene>()) {
   survivors_->id = kSurvivorsSceneId;
   survivors_->name = "DontDestroyOnLoad";

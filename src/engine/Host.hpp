@@ -29,6 +29,7 @@
 namespace bp {
 
 class SavedProgress;
+class ModelLibrary;
 class PhysicsBridge;
 class Behaviour;
 
@@ -67,6 +68,7 @@ class Host {
   SequenceScheduler& scheduler() { return scheduler_; }
   ObjectTable& objects() { return objects_; }
   PhysicsBridge& physics() { return *physics_; }
+  ModelLibrary& models() { return *models_; }  // meshes and textures, loaded once a run
   const HostSettings& settings() const { return settings_; }
 
   // --- scenes and objects
@@ -141,6 +143,7 @@ class Host {
   SceneManager scenes_;
   std::unique_ptr<SavedProgress> progress_;
   std::unique_ptr<PhysicsBridge> physics_;
+  std::unique_ptr<ModelLibrary> models_;
   std::unique_ptr<Scene> active_;
   std::unique_ptr<Scene> survivors_;
   struct ScriptEntry {

@@ -150,15 +150,13 @@ bool RenderPlan::ShadowBox(int shadowSize) {
 }
 
 // Sorts the frame's items into instanced batches: what the camera sees by (size, shader, mesh,
-// reached by local lights), transparent items back to front, and the shadow casters in the
-// sun's box by mesh.
+// texture, reached by local lights), transparent items back to front, and the shadow casters
+// in the sun's box by mesh.
 void RenderPlan::Batch(const RenderView& view, const PlanSettings& s) {
   const int meshes = std::max(s.meshCount, kUnitMeshCount);
-  const size_t bucketCount = static_cast<size_t>(2 * kShaderCount * meshes * 2);
-  if (buckets_.size() != bucketCount) buckets_.assign(bucketCount, {});
   if (casterBuckets_.size() != static_cast<size_t>(meshes)) casterBuckets_.assign(meshes, {});
-  for (auto& b : buckets_) b.clear();
   for (auto& b : casterBuckets_) b.clear();
+  keyed_.clear();
   instances.clear();
   opaque.clear();
   transparent.clear();
@@ -195,14 +193,17 @@ void RenderPlan::Batch(const RenderView& view, const PlanSettings& s) {
     float dist = Length(c - eye);
     if (see) {
       sortedTransparent_.push_back({dist, static_cast<int>(i)});
-    } else {
-      // Near to far by the far side of the bounds, and the large pieces (ground, roads,
-      // buildings) after everything small: the depth test then rejects hidden fragments
-      // before they are shaded.
-      int big = r > kLargeRadius ? 1 : 0;
-      buckets_[((big * kShaderCount + shader) * meshes + mesh) * 2 + (LitByLocals(c, r) ? 1 : 0)]
-          .push_back({dist + r, static_cast<int>(i)});
+      continue;
     }
+    // Near to far by the far side of the bounds, and the large pieces (ground, roads,
+    // buildings) after everything small: the depth test then rejects hidden fragments
+    // before they are shaded.
+    uint64_t big = r > kLargeRadius ? 1 : 0;
+    uint64_t texture = static_cast<uint64_t>(d.texture + 1) & 0xffff;
+    uint64_t tiling = static_cast<uint64_t>(std::clamp(d.tiling, 0.0f, 600.0f) * 100) & 0xffff;
+    uint64_t key = big << 62 | uint64_t(shader) << 56 | uint64_t(mesh) << 34 | texture << 18 |
+                   tiling << 2 | (LitByLocals(c, r) ? 1 : 0);
+    keyed_.push_back({key, dist + r, static_cast<int>(i)});
   }
   auto push = [&](const DrawItem& d) {
     DrawInstance in;
@@ -213,28 +214,45 @@ void RenderPlan::Batch(const RenderView& view, const PlanSettings& s) {
     in.color[3] = d.color.a;
     instances.push_back(in);
   };
-  for (size_t key = 0; key < bucketCount; ++key) {
-    auto& bucket = buckets_[key];
-    if (bucket.empty()) continue;
-    std::sort(bucket.begin(), bucket.end(),
-              [](const auto& a, const auto& b) { return a.first < b.first; });
-    int k = static_cast<int>(key);
-    opaque.push_back({k / (2 * meshes) % kShaderCount, k / 2 % meshes,
-                      static_cast<int>(instances.size()), static_cast<int>(bucket.size()),
-                      k % 2 == 1, k >= static_cast<int>(bucketCount / 2)});
-    for (const auto& entry : bucket) push(view.draws[entry.second]);
+  std::sort(keyed_.begin(), keyed_.end(), [](const Keyed& a, const Keyed& b) {
+    return a.key != b.key ? a.key < b.key : a.dist < b.dist;
+  });
+  for (size_t k = 0; k < keyed_.size(); ++k) {
+    const DrawItem& d = view.draws[keyed_[k].index];
+    if (k == 0 || keyed_[k].key != keyed_[k - 1].key) {
+      DrawBatch b;
+      b.shader = static_cast<int>(d.shader);
+      b.mesh = d.model >= 0 ? kUnitMeshCount + d.model : static_cast<int>(d.mesh);
+      b.first = static_cast<int>(instances.size());
+      b.lights = keyed_[k].key & 1;
+      b.large = keyed_[k].key >> 62;
+      b.texture = d.texture;
+      b.tiling = d.tiling;
+      opaque.push_back(b);
+    }
+    ++opaque.back().count;
+    push(d);
   }
-  // Back to front; neighbours with the same mesh share a draw.
+  // Back to front; neighbours with the same mesh and texture share a draw.
   std::stable_sort(sortedTransparent_.begin(), sortedTransparent_.end(),
                    [](const auto& a, const auto& b) { return a.first > b.first; });
   for (const auto& [dist, i] : sortedTransparent_) {
     const DrawItem& d = view.draws[i];
     int mesh = d.model >= 0 ? kUnitMeshCount + d.model : static_cast<int>(d.mesh);
-    if (!transparent.empty() && transparent.back().mesh == mesh)
+    if (!transparent.empty() && transparent.back().mesh == mesh &&
+        transparent.back().texture == d.texture && transparent.back().tiling == d.tiling) {
       ++transparent.back().count;
-    else
-      transparent.push_back({static_cast<int>(ShaderKind::Transparent), mesh,
-                             static_cast<int>(instances.size()), 1, true});
+    } else {
+      DrawBatch b;
+      b.shader = static_cast<int>(ShaderKind::Transparent);
+      b.mesh = mesh;
+      b.first = static_cast<int>(instances.size());
+      b.lights = true;
+      b.texture = d.texture;
+      b.tiling = d.tiling;
+      b.count = 1;
+      transparent.push_back(b);
+    }
     push(d);
   }
   for (int mesh = 0; mesh < meshes; ++mesh) {

@@ -10,6 +10,7 @@
 #pragma once
 
 #include <array>
+#include <cstdint>
 #include <vector>
 
 #include "engine/RenderView.hpp"
@@ -47,6 +48,8 @@ struct DrawBatch {
   int shader = 0, mesh = 0, first = 0, count = 0;  // instances [first, first + count)
   bool lights = false;                             // some local light reaches its items
   bool large = false;                              // drawn after the small items
+  int texture = -1;                                // the material's texture, or -1
+  float tiling = 1;                                // its repeats per metre (unit meshes)
 };
 
 class RenderPlan {
@@ -97,7 +100,12 @@ class RenderPlan {
   void Batch(const RenderView& view, const PlanSettings& s);
   bool LitByLocals(Vec3 centre, float radius) const;
 
-  std::vector<std::vector<std::pair<float, int>>> buckets_;  // (distance key, draw index)
+  struct Keyed {
+    uint64_t key;                    // size, shader, mesh, texture, tiling, lit
+    float dist;
+    int index;
+  };
+  std::vector<Keyed> keyed_;
   std::vector<std::vector<int>> casterBuckets_;
   std::vector<std::pair<float, int>> sortedTransparent_;
 };

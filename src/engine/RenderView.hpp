@@ -11,6 +11,8 @@
 
 namespace bp {
 
+class ModelLibrary;
+
 // Unit meshes, all centred on the origin: Box a 1 m cube; Sphere 1 m across; Cylinder 1 m across
 // and 1 m tall along Y; Capsule 0.5 m across and 1 m tall along Y; Cone 1 m across at its base
 // (y -0.5) with its tip at y 0.5; Plane 1 x 1 m in XZ facing +Y; Quad 1 x 1 m in XY facing -Z.
@@ -26,7 +28,9 @@ struct DrawItem {
   Color color;                       // material main colour
   ShaderKind shader = ShaderKind::Lit;
   bool castsShadow = true;
-  int model = -1;                    // a loaded model's mesh (ModelTable id) instead, when >= 0
+  int model = -1;                    // a model's mesh (ModelLibrary id) instead, when >= 0
+  int texture = -1;                  // the material's texture (ModelLibrary id), or -1
+  float tiling = 1;                  // its repeats per metre on primitives
 };
 
 struct LightItem {
@@ -98,6 +102,7 @@ struct RenderView {
   std::vector<AdItem> ads;
   float fogDensity = 0;              // exponential fog towards the sky's horizon colour; 0 none
   SoundView sound;                   // what is heard, from the camera shown
+  ModelLibrary* models = nullptr;    // the meshes and textures the draws name
 };
 
 // What the player did since the last frame, as the front end saw it.

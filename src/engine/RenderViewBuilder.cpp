@@ -75,10 +75,13 @@ void RenderViewBuilder::Visit(Host& host, SceneObject& o, float px, float py, fl
     if (!r->enabled) continue;
     DrawItem& d = out.draws.emplace_back();
     d.mesh = r->mesh;
+    d.model = r->model;
     d.world = o.WorldMatrix();
     if (r->material) {
       d.color = r->material->color;
       d.shader = ShaderFor(r->material->shader);
+      d.texture = r->material->texture;
+      d.tiling = r->material->tiling;
     }
     d.castsShadow = r->castShadows;
   }
@@ -173,6 +176,7 @@ void RenderViewBuilder::Build(Host& host, RenderView& out) {
     sound.listenerPosition = out.camera.position;
     sound.listenerRotation = out.camera.rotation;
   }
+  out.models = &host.models();
   for (auto& hook : host.renderHooks) hook(host, out);
 }
 

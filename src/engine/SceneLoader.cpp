@@ -8,6 +8,7 @@
 #include "engine/Behaviour.hpp"
 #include "engine/ComponentInfo.hpp"
 #include "engine/Host.hpp"
+#include "engine/ModelLibrary.hpp"
 #include "engine/ScriptInfo.hpp"
 
 namespace bp {
@@ -168,6 +169,13 @@ class JsonSource : public FieldSource {
   bool IsNumber() override { return v_.is_number(); }
   bool IsString() override { return v_.is_string(); }
   Material* PrivateMaterial(Color color, const Material* shaderFrom) override;
+  int Model(const std::string& file, const std::string& node) override {
+    try {
+      return b_.host_.models().Model(file, node);
+    } catch (const ModelError& e) {
+      Fail(e.what());
+    }
+  }
   void Clicks(std::vector<ClickBinding>& list) override;
   [[noreturn]] void Fail(const std::string& what) override { Throw(file_, object_, field_, what); }
 
@@ -310,6 +318,16 @@ void Builder::Materials(const json& doc) {
     Reader r{entry, file_, "", "materials." + name};
     r.Str("shader", m->shader);
     r.Col("color", m->color);
+    std::string texture;
+    r.Str("texture", texture);
+    r.Num("tiling", m->tiling);
+    if (!texture.empty()) {
+      try {
+        m->texture = host_.models().Texture(texture);
+      } catch (const ModelError& e) {
+        r.Fail("texture", e.what());
+      }
+    }
     r.used.insert("type");
     r.Done();
     scene_.materials[name] = std::move(m);
@@ -563,7 +581,11 @@ Material* JsonSource::PrivateMaterial(Color color, const Material* shaderFrom) {
   auto m = std::make_unique<Material>();
   m->name = "#" + std::to_string(b_.scene_.materials.size()) + " " + object_;
   m->color = color;
-  if (shaderFrom) m->shader = shaderFrom->shader;
+  if (shaderFrom) {
+    m->shader = shaderFrom->shader;
+    m->texture = shaderFrom->texture;
+    m->tiling = shaderFrom->tiling;
+  }
   Material* out = m.get();
   b_.scene_.materials[m->name] = std::move(m);
   return out;

@@ -67,9 +67,12 @@ Vec3 Rgb(Color c) {
 
 bool GlRenderer::Init(Log& log, int shadowMapSize) {
   // Shadows are cast by coarser copies of the round meshes: silhouettes hardly show the difference.
+  meshes_.assign(kUnitMeshCount, Mesh{});
+  meshRadius_.assign(kUnitMeshCount, 1.0f);
   for (int k = 0; k < 14; ++k) {
     MeshData data = BuildUnitMesh(static_cast<MeshKind>(k % 7), k < 7 ? 16 : 8);
     Mesh& mesh = k < 7 ? meshes_[k] : shadowMeshes_[k - 7];
+    mesh.indexType = GL_UNSIGNED_SHORT;
     glGenVertexArrays(1, &mesh.vao);
     glGenBuffers(1, &mesh.vbo);
     glGenBuffers(1, &mesh.ibo);
@@ -93,10 +96,21 @@ bool GlRenderer::Init(Log& log, int shadowMapSize) {
   }
   glBindVertexArray(0);
   glGenBuffers(1, &instanceBuffer_);
+  // The unit meshes have no UVs and no material colour of their own: the constant values of
+  // the attributes they leave off.
+  glVertexAttrib2f(7, 0, 0);
+  glVertexAttrib4f(8, 1, 1, 1, 1);
+  const uint8_t white[4] = {255, 255, 255, 255};
+  glGenTextures(1, &whiteTexture_);
+  glBindTexture(GL_TEXTURE_2D, whiteTexture_);
+  glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, 1, 1, 0, GL_RGBA, GL_UNSIGNED_BYTE, white);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
+  glBindTexture(GL_TEXTURE_2D, 0);
 
   log_ = &log;
   // The plain lit program up front, so a broken shader shows at start-up.
-  if (!Variant(0, 0, false)) return false;
+  if (!Variant(0, 0, false, false)) return false;
   shadowProgram_ = Link(shaders::kShader_shadow_vert, shaders::kShader_shadow_frag, "", log);
   skyProgram_ = Link(shaders::kShader_sky_vert, shaders::kShader_sky_frag, "", log);
   if (!shadowProgram_ || !skyProgram_) return false;
@@ -148,8 +162,10 @@ bool GlRenderer::Init(Log& log, int shadowMapSize) {
   return true;
 }
 
-const GlRenderer::Program* GlRenderer::Variant(int kind, int lightSlot, bool shadows) {
-  Program& v = programs_[(kind * kLightSlots + lightSlot) * 2 + (shadows ? 1 : 0)];
+const GlRenderer::Program* GlRenderer::Variant(int kind, int lightSlot, bool shadows,
+                                               bool textured) {
+  Program& v =
+      programs_[((kind * kLightSlots + lightSlot) * 2 + (shadows ? 1 : 0)) * 2 + (textured ? 1 : 0)];
   if (v.id) return &v;
   if (v.failed) return nullptr;
   std::string defines = std::string("#define ") + kModeNames[kind] + " 1\n#define NUM_LIGHTS " +
@@ -160,6 +176,7 @@ const GlRenderer::Program* GlRenderer::Variant(int kind, int lightSlot, bool sha
                kind == static_cast<int>(ShaderKind::Transparent);
   defines += std::string("#define VERTEX_COLOR ") +
              (plain && !shadows && lightSlot == 0 ? "1" : "0") + "\n";
+  defines += std::string("#define TEXTURED ") + (textured ? "1" : "0") + "\n";
   v.id = Link(shaders::kShader_lit_vert, shaders::kShader_lit_frag, defines, *log_);
   if (!v.id) {
     v.failed = true;
@@ -182,6 +199,8 @@ const GlRenderer::Program* GlRenderer::Variant(int kind, int lightSlot, bool sha
   u.fog = glGetUniformLocation(p, "uFog");
   u.time = glGetUniformLocation(p, "uTime");
   u.clip = glGetUniformLocation(p, "uClip");
+  u.texture = glGetUniformLocation(p, "uTexture");
+  u.tiling = glGetUniformLocation(p, "uTiling");
   return &v;
 }
 
@@ -190,8 +209,15 @@ void GlRenderer::Shutdown() {
     glDeleteVertexArrays(1, &m.vao);
     glDeleteBuffers(1, &m.vbo);
     glDeleteBuffers(1, &m.ibo);
-    m = {};
   }
+  meshes_.clear();
+  meshRadius_.clear();
+  for (unsigned& t : textures_)
+    if (t) glDeleteTextures(1, &t);
+  textures_.clear();
+  models_ = nullptr;
+  glDeleteTextures(1, &whiteTexture_);
+  whiteTexture_ = 0;
   for (Mesh& m : shadowMeshes_) {
     glDeleteVertexArrays(1, &m.vao);
     glDeleteBuffers(1, &m.vbo);
@@ -294,7 +320,8 @@ void GlRenderer::DrawInSlabs(const bp::DrawBatch& b, const std::function<const P
 }
 
 void GlRenderer::DrawOne(const bp::DrawBatch& b, bool shadowPass) {
-  const Mesh& mesh = shadowPass ? shadowMeshes_[b.mesh] : meshes_[b.mesh];
+  const Mesh& mesh =
+      shadowPass && b.mesh < kUnitMeshCount ? shadowMeshes_[b.mesh] : meshes_[b.mesh];
   bool twoSided =
       b.mesh == static_cast<int>(MeshKind::Plane) || b.mesh == static_cast<int>(MeshKind::Quad);
   if (!shadowPass) {
@@ -304,7 +331,95 @@ void GlRenderer::DrawOne(const bp::DrawBatch& b, bool shadowPass) {
       glEnable(GL_CULL_FACE);
   }
   BindInstances(mesh, b.first);
-  glDrawElementsInstanced(GL_TRIANGLES, mesh.indexCount, GL_UNSIGNED_SHORT, nullptr, b.count);
+  if (shadowPass || mesh.parts.empty()) {
+    if (!shadowPass) glBindTexture(GL_TEXTURE_2D, TextureObject(b.texture));
+    glDrawElementsInstanced(GL_TRIANGLES, mesh.indexCount, mesh.indexType, nullptr, b.count);
+    return;
+  }
+  // A model: each of its parts with its own texture, else the material's.
+  for (const ModelMesh::Part& part : mesh.parts) {
+    glBindTexture(GL_TEXTURE_2D, TextureObject(part.texture >= 0 ? part.texture : b.texture));
+    glDrawElementsInstanced(GL_TRIANGLES, part.indexCount, mesh.indexType,
+                            reinterpret_cast<void*>(size_t(part.firstIndex) * sizeof(uint32_t)),
+                            b.count);
+  }
+}
+
+unsigned GlRenderer::TextureObject(int id) {
+  if (id < 0 || !models_ || id >= models_->Textures()) return whiteTexture_;
+  if (textures_.size() < size_t(models_->Textures())) textures_.resize(models_->Textures(), 0);
+  unsigned& t = textures_[id];
+  if (t) return t;
+  const ModelImage& image = models_->Image(id);
+  if (image.broken) log_->Warning("Renderer: texture " + models_->TextureName(id) + " cannot be decoded");
+  glGenTextures(1, &t);
+  glBindTexture(GL_TEXTURE_2D, t);
+  glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+  glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, image.width, image.height, 0, GL_RGBA,
+               GL_UNSIGNED_BYTE, image.rgba.data());
+  glGenerateMipmap(GL_TEXTURE_2D);
+  // Software GL: one mip level per pixel, no blend between levels.
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER,
+                  software_ ? GL_LINEAR_MIPMAP_NEAREST : GL_LINEAR_MIPMAP_LINEAR);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_REPEAT);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_REPEAT);
+  if (!software_) glTexParameterf(GL_TEXTURE_2D, 0x84FE /* GL_TEXTURE_MAX_ANISOTROPY */, 4.0f);
+  return t;
+}
+
+// Models are uploaded the first time a frame names them; a different library (another host)
+// starts the cache afresh.
+void GlRenderer::SyncModels(ModelLibrary* models) {
+  if (models != models_) {
+    for (size_t i = kUnitMeshCount; i < meshes_.size(); ++i) {
+      glDeleteVertexArrays(1, &meshes_[i].vao);
+      glDeleteBuffers(1, &meshes_[i].vbo);
+      glDeleteBuffers(1, &meshes_[i].ibo);
+    }
+    meshes_.resize(kUnitMeshCount);
+    meshRadius_.resize(kUnitMeshCount);
+    for (unsigned& t : textures_)
+      if (t) glDeleteTextures(1, &t);
+    textures_.clear();
+    models_ = models;
+  }
+  if (!models_) return;
+  for (int id = static_cast<int>(meshes_.size()) - kUnitMeshCount; id < models_->Models(); ++id) {
+    const ModelMesh& data = models_->Mesh(id);
+    Mesh& mesh = meshes_.emplace_back();
+    meshRadius_.push_back(data.radius);
+    using V = ModelMesh::Vertex;
+    glGenVertexArrays(1, &mesh.vao);
+    glGenBuffers(1, &mesh.vbo);
+    glGenBuffers(1, &mesh.ibo);
+    glBindVertexArray(mesh.vao);
+    glBindBuffer(GL_ARRAY_BUFFER, mesh.vbo);
+    glBufferData(GL_ARRAY_BUFFER, data.vertices.size() * sizeof(V), data.vertices.data(),
+                 GL_STATIC_DRAW);
+    glEnableVertexAttribArray(0);
+    glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, sizeof(V), nullptr);
+    glEnableVertexAttribArray(1);
+    glVertexAttribPointer(1, 3, GL_FLOAT, GL_FALSE, sizeof(V),
+                          reinterpret_cast<void*>(offsetof(V, nx)));
+    glEnableVertexAttribArray(7);
+    glVertexAttribPointer(7, 2, GL_FLOAT, GL_FALSE, sizeof(V),
+                          reinterpret_cast<void*>(offsetof(V, u)));
+    glEnableVertexAttribArray(8);
+    glVertexAttribPointer(8, 4, GL_FLOAT, GL_FALSE, sizeof(V),
+                          reinterpret_cast<void*>(offsetof(V, r)));
+    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, mesh.ibo);
+    glBufferData(GL_ELEMENT_ARRAY_BUFFER, data.indices.size() * sizeof(uint32_t),
+                 data.indices.data(), GL_STATIC_DRAW);
+    mesh.indexCount = static_cast<int>(data.indices.size());
+    mesh.indexType = GL_UNSIGNED_INT;
+    mesh.parts = data.parts;
+    for (int a = 2; a <= 6; ++a) {
+      glEnableVertexAttribArray(a);
+      glVertexAttribDivisor(a, 1);
+    }
+  }
+  glBindVertexArray(0);
 }
 
 void GlRenderer::DrawAll(const std::vector<bp::DrawBatch>& batches, bool shadowPass) {
@@ -348,11 +463,14 @@ void GlRenderer::Draw(const RenderView& view, int width, int height, float secon
   int boundFbo = 0;
   glGetIntegerv(GL_DRAW_FRAMEBUFFER_BINDING, &boundFbo);
 
+  SyncModels(view.models);
   PlanSettings settings;
   settings.width = width;
   settings.height = height;
   settings.software = software_;
   settings.shadowSize = shadowSize_;
+  settings.meshCount = static_cast<int>(meshes_.size());
+  settings.meshRadius = &meshRadius_;
   plan_.Build(view, settings);
   const RenderPlan& p = plan_;
   const size_t count = p.instances.size();
@@ -396,34 +514,44 @@ void GlRenderer::Draw(const RenderView& view, int width, int height, float secon
   DrawSky();
 
   // One program per shader kind this frame, its uniforms set once.
-  auto variant = [&](int kind, int lights) -> const Program* {
-    const Program* program = Variant(kind, lights, p.shadows);
+  auto variant = [&](const bp::DrawBatch& b, int lights) -> const Program* {
+    bool textured = b.texture >= 0 || b.mesh >= kUnitMeshCount;
+    const Program* program = Variant(b.shader, lights, p.shadows, textured);
     if (!program) return nullptr;
     glUseProgram(program->id);
     SetFrameUniforms(*program, view, seconds);
+    glUniform1i(program->u.texture, 0);
+    glUniform1f(program->u.tiling, b.mesh >= kUnitMeshCount ? 0.0f : b.tiling);
     return program;
   };
   const int lightSlot = static_cast<int>(p.locals.size());
-  int current = -1;
-  bool usable = false;
+  const Program* current = nullptr;
+  float currentTiling = -1;
   for (const bp::DrawBatch& b : p.opaque) {
     if (software_ && b.large && b.lights) {
-      DrawInSlabs(b, [&](int lights) { return variant(b.shader, lights); });
-      current = -1;
+      DrawInSlabs(b, [&](int lights) { return variant(b, lights); });
+      current = nullptr;
       continue;
     }
-    int key = b.shader * 2 + (b.lights ? 1 : 0);
-    if (key != current) usable = variant(b.shader, b.lights ? lightSlot : 0) != nullptr;
-    current = key;
-    if (usable) DrawOne(b, false);
+    bool textured = b.texture >= 0 || b.mesh >= kUnitMeshCount;
+    const Program* want = Variant(b.shader, b.lights ? lightSlot : 0, p.shadows, textured);
+    float tiling = b.mesh >= kUnitMeshCount ? 0.0f : b.tiling;
+    if (want != current) {
+      current = variant(b, b.lights ? lightSlot : 0);
+      currentTiling = tiling;
+    } else if (current && tiling != currentTiling) {
+      glUniform1f(current->u.tiling, tiling);
+      currentTiling = tiling;
+    }
+    if (current) DrawOne(b, false);
   }
 
   if (!p.transparent.empty()) {
     glDepthMask(GL_FALSE);
     glEnable(GL_BLEND);
     glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
-    if (variant(static_cast<int>(ShaderKind::Transparent), lightSlot))
-      DrawAll(p.transparent, false);
+    for (const bp::DrawBatch& b : p.transparent)
+      if (variant(b, lightSlot)) DrawOne(b, false);
     glDisable(GL_BLEND);
   }
   glDepthMask(GL_TRUE);

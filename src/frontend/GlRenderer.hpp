@@ -7,6 +7,7 @@
 #include <functional>
 #include <vector>
 
+#include "engine/ModelLibrary.hpp"
 #include "engine/RenderPlan.hpp"
 #include "engine/RenderView.hpp"
 
@@ -26,11 +27,13 @@ class GlRenderer {
   struct Mesh {
     unsigned vao = 0, vbo = 0, ibo = 0;
     int indexCount = 0;
+    unsigned indexType = 0;          // GL_UNSIGNED_SHORT or GL_UNSIGNED_INT
+    std::vector<ModelMesh::Part> parts;  // a model's ranges by texture; empty for unit meshes
   };
   struct Uniforms {
     int viewProj = -1, shadowMat = -1, sunDir = -1, sunColor = -1, ambient = -1, horizon = -1,
         shadowMap = -1, shadowTexel = -1, lightPos = -1, lightDir = -1, lightColor = -1,
-        camPos = -1, fog = -1, time = -1, clip = -1;
+        camPos = -1, fog = -1, time = -1, clip = -1, texture = -1, tiling = -1;
   };
   // A compiled shader variant: shader kind x light slots x shadows on/off. Software GL pays
   // for every branch and loop it cannot resolve at compile time, so these are compiled in.
@@ -44,15 +47,22 @@ class GlRenderer {
   void DrawOne(const bp::DrawBatch& batch, bool shadowPass);
   void DrawAll(const std::vector<bp::DrawBatch>& batches, bool shadowPass);
   void BindInstances(const Mesh& mesh, int first);
-  const Program* Variant(int kind, int lightSlot, bool shadows);  // compiled on first use
+  const Program* Variant(int kind, int lightSlot, bool shadows, bool textured);  // on first use
+  void SyncModels(ModelLibrary* models);  // uploads the models and textures not yet on the GPU
+  unsigned TextureObject(int id);         // the GL texture of a library texture (or white)
   void SetFrameUniforms(const Program& program, const RenderView& view, float seconds);
   void SetLights(const Program& program, const std::vector<int>& slots);
   void DrawSky();
   void DrawInSlabs(const bp::DrawBatch& batch, const std::function<const Program*(int)>& use);
 
   RenderPlan plan_;
-  std::array<Mesh, kUnitMeshCount> meshes_{}, shadowMeshes_{};
-  std::array<Program, kShaderCount * kLightSlots * 2> programs_{};
+  std::vector<Mesh> meshes_;         // the unit meshes, then the library's models by id
+  std::array<Mesh, kUnitMeshCount> shadowMeshes_{};
+  std::vector<float> meshRadius_;
+  std::array<Program, kShaderCount * kLightSlots * 4> programs_{};
+  ModelLibrary* models_ = nullptr;   // whose models meshes_ and textures_ hold
+  std::vector<unsigned> textures_;   // by library texture id; 0 not uploaded yet
+  unsigned whiteTexture_ = 0;
   Log* log_ = nullptr;
   int shadowViewProjLoc_ = -1, skyInvLoc_ = -1, skyHorizonLoc_ = -1, skyZenithLoc_ = -1,
       skySunLoc_ = -1, skySunColorLoc_ = -1;

@@ -13,16 +13,14 @@
 namespace bp {
 namespace {
 
-const char* const kRegularFont = "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf";
-const char* const kBoldFont = "/usr/share/fonts/truetype/dejavu/DejaVuSans-Bold.ttf";
 constexpr float kBaseSizes[3] = {18, 34, 64};  // atlas sizes at canvas scale 1
 // Latin-1 plus dashes, ellipsis, arrows, bullet and the euro sign.
 const ImWchar kGlyphs[] = {0x0020, 0x00FF, 0x2013, 0x2026, 0x2190, 0x2193, 0x20AC, 0x20AC,
                             0x2605, 0x2606, 0};  // ... the stars of a level
 
-bool FileExists(const char* path) {
+bool FileExists(const std::string& path) {
   struct stat st;
-  return stat(path, &st) == 0;
+  return !path.empty() && stat(path.c_str(), &st) == 0;
 }
 
 ImU32 Col(Color c, float alphaScale = 1) {
@@ -54,9 +52,15 @@ bool UiPainter::BuildFonts(Log& log, float canvasScale) {
   ImFontAtlas* atlas = ImGui::GetIO().Fonts;
   atlas->Clear();
   builtScale_ = std::max(canvasScale, 0.5f);
-  bool haveFiles = FileExists(kRegularFont) && FileExists(kBoldFont);
+  if (!fontsLooked_) {
+    fonts_ = FindUiFonts();
+    fontsLooked_ = true;
+    if (FileExists(fonts_.regular))
+      log.Info("UI: font " + fonts_.family + " (" + fonts_.regular + ")");
+  }
+  bool haveFiles = FileExists(fonts_.regular) && FileExists(fonts_.bold);
   if (!haveFiles && !warnedFont_) {
-    log.Warning(std::string("UI: font ") + kRegularFont + " not found; using the built-in font");
+    log.Warning("UI: fontconfig finds no sans-serif font with Latin letters; using the built-in font");
     warnedFont_ = true;
   }
   for (int i = 0; i < 3; ++i) {
@@ -65,8 +69,8 @@ bool UiPainter::BuildFonts(Log& log, float canvasScale) {
       ImFontConfig cfg;
       cfg.OversampleH = 2;
       cfg.OversampleV = 1;
-      regular_[i] = atlas->AddFontFromFileTTF(kRegularFont, sizes_[i], &cfg, kGlyphs);
-      bold_[i] = atlas->AddFontFromFileTTF(kBoldFont, sizes_[i], &cfg, kGlyphs);
+      regular_[i] = atlas->AddFontFromFileTTF(fonts_.regular.c_str(), sizes_[i], &cfg, kGlyphs);
+      bold_[i] = atlas->AddFontFromFileTTF(fonts_.bold.c_str(), sizes_[i], &cfg, kGlyphs);
     }
     if (!regular_[i] || !bold_[i] || !haveFiles) {
       ImFontConfig cfg;

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "engine/RenderView.hpp"
+#include "frontend/SystemFonts.hpp"
 #include "frontend/UiLayout.hpp"
 
 struct ImDrawList;
@@ -51,6 +52,8 @@ class UiPainter {
   float sizes_[3] = {};
   float builtScale_ = 0;
   bool warnedFont_ = false;
+  bool fontsLooked_ = false;
+  UiFontFiles fonts_;
   float textScale_ = 1;
   std::string driveKeys_[4] = {"Up / W", "Down / S", "Left, Right / A, D", "Space"};
   // Valid during Paint.

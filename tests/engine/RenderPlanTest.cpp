@@ -146,8 +146,11 @@ TEST(RenderPlanTest, SlabsCoverTheViewAndEachNamesTheLightsReachingIntoIt) {
     EXPECT_NE(slabs[i].lights, slabs[i + 1].lights) << "neighbours lit alike are one slab";
   }
   // The point at z 12 lies in the overlap of the first two lights.
-  for (const auto& slab : slabs)
-    if (slab.from <= 12 && 12 < slab.to) EXPECT_EQ(slab.lights.size(), 2u);
+  for (const auto& slab : slabs) {
+    if (slab.from <= 12 && 12 < slab.to) {
+      EXPECT_EQ(slab.lights.size(), 2u);
+    }
+  }
 }
 
 TEST(RenderPlanTest, ModelsBatchByTheirOwnMeshAndUseTheirRadius) {
@@ -165,8 +168,9 @@ TEST(RenderPlanTest, ModelsBatchByTheirOwnMeshAndUseTheirRadius) {
   plan.Build(v, s);
   EXPECT_EQ(plan.culled, 0);
   ASSERT_EQ(plan.opaque.size(), 3u);
-  for (const auto& batch : plan.opaque)
+  for (const auto& batch : plan.opaque) {
     EXPECT_EQ(batch.count, batch.mesh == kUnitMeshCount ? 2 : 1);
+  }
   s.meshCount = kUnitMeshCount;  // models the GL side does not hold are skipped
   plan.Build(v, s);
   EXPECT_EQ(Count(plan.opaque), 1);

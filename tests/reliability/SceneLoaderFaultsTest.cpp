@@ -61,7 +61,11 @@ INSTANTIATE_TEST_SUITE_P(
              "override.X: expected an object"},
         Case{"OverridePathThroughAValue",
              "{\"objects\": [{\"prefab\": \"camera_rig\", \"override\": {\"A/B\": {}}}]}",
-             "override.A/B: no such child in the prefab"}),
+             "override.A/B: no such child in the prefab"},
+        Case{"ModelMissing",
+             "{\"objects\": [{\"name\": \"A\", \"components\": [{\"type\": \"Renderer\", "
+             "\"model\": \"models/none.glb\"}]}]}",
+             "A: Renderer.model: models/none.glb: no such model file"}),
     [](const ::testing::TestParamInfo<Case>& p) { return std::string(p.param.name); });
 
 }  // namespace

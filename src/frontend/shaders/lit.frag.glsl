@@ -16,6 +16,10 @@ uniform vec4 uLightPos[NUM_LIGHTS + 1];
 uniform vec4 uLightDir[NUM_LIGHTS + 1];
 uniform vec4 uLightColor[NUM_LIGHTS + 1];
 uniform float uTime;
+#if TEXTURED
+in vec2 vUV;
+uniform sampler2D uTexture;
+#endif
 
 float Shadow() {
 #if SHADOWS
@@ -32,10 +36,19 @@ vec3 Alternate(vec3 base) {
 }
 
 void main() {
-#if VERTEX_COLOR
+#if VERTEX_COLOR && TEXTURED
+  vec4 tex = texture(uTexture, vUV);
+  fragColor = vec4(mix(vColor.rgb * tex.rgb, uHorizon, vFog), vColor.a * tex.a);
+#elif VERTEX_COLOR
   fragColor = vColor;
 #else
   vec3 base = vColor.rgb;
+  float alpha = vColor.a;
+#if TEXTURED
+  vec4 tex = texture(uTexture, vUV);
+  base *= tex.rgb;
+  alpha *= tex.a;
+#endif
 #if defined(STRIPES)
   // Diagonal bands a metre apart, smoothed over a pixel so they do not shimmer.
   float u = vWorld.x + vWorld.z + vWorld.y * step(abs(vNormal.y), 0.5);
@@ -82,6 +95,6 @@ void main() {
     col += base * uLightColor[i].rgb * (max(dot(ln, ld), 0.0) * att * cone);
   }
 #endif
-  fragColor = vec4(mix(col, uHorizon, vFog), vColor.a);
+  fragColor = vec4(mix(col, uHorizon, vFog), alpha);
 #endif
 }

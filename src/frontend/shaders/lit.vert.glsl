@@ -5,7 +5,7 @@
 // (VERTEX_COLOR) get their final colour per vertex: software GL pays for every value
 // interpolated per fragment. The renderer prepends #version and the variant's defines: the
 // shader mode (LIT, UNLIT, TRANSPARENT, WATER, STRIPES, CHECKER), NUM_LIGHTS, SHADOWS and
-// VERTEX_COLOR.
+// VERTEX_COLOR, and TEXTURED when a base-colour texture multiplies the colour.
 layout(location = 0) in vec3 aPos;
 layout(location = 1) in vec3 aNormal;
 layout(location = 2) in vec4 aM0;
@@ -13,6 +13,8 @@ layout(location = 3) in vec4 aM1;
 layout(location = 4) in vec4 aM2;
 layout(location = 5) in vec4 aM3;
 layout(location = 6) in vec4 aColor;
+layout(location = 7) in vec2 aUV;
+layout(location = 8) in vec4 aVColor;  // a model's material colour; 1 for the unit meshes
 uniform mat4 uViewProj;
 uniform mat4 uShadowMat;
 uniform vec3 uSunDir;
@@ -22,6 +24,7 @@ uniform vec3 uCamPos;
 uniform vec3 uHorizon;
 uniform float uFog;
 uniform vec4 uClip[2];
+uniform float uTiling;  // > 0: texture mapped in world space, repeats per metre; 0: the mesh's UVs
 out vec3 vWorld;
 out vec3 vNormal;
 out vec4 vColor;
@@ -29,6 +32,9 @@ out vec3 vShadow;
 out vec3 vAmbient;
 out vec3 vSun;
 out float vFog;
+#if TEXTURED
+out vec2 vUV;
+#endif
 void main() {
   mat4 m = mat4(aM0, aM1, aM2, aM3);
   vec4 world = m * vec4(aPos, 1.0);
@@ -39,7 +45,17 @@ void main() {
   vec3 n = normalize(cof * aNormal) * sign(dot(c0, x));
   vWorld = world.xyz;
   vNormal = n;
-  vColor = aColor;
+  vec4 base = aColor * aVColor;
+  vColor = base;
+#if TEXTURED
+  if (uTiling > 0.0) {
+    vec3 an = abs(n);
+    vec2 p = an.y > 0.5 ? world.xz : (an.x > an.z ? world.zy : world.xy);
+    vUV = p * uTiling;
+  } else {
+    vUV = aUV;
+  }
+#endif
   vShadow = (uShadowMat * vec4(world.xyz + n * 0.06, 1.0)).xyz;
   vAmbient = uAmbient * (0.8 + 0.2 * n.y);
   vSun = uSunColor * max(dot(n, -uSunDir), 0.0);
@@ -49,11 +65,15 @@ void main() {
   vFog = 1.0 - exp(-uFog * length(uCamPos - world.xyz));
 #if VERTEX_COLOR
 #if defined(UNLIT)
-  vec3 col = aColor.rgb;
+  vec3 col = base.rgb;
 #else
-  vec3 col = aColor.rgb * vAmbient;
+  vec3 col = base.rgb * vAmbient;
 #endif
-  vColor = vec4(mix(col, uHorizon, vFog), aColor.a);
+#if TEXTURED
+  vColor = vec4(col, base.a);  // the texture multiplies it before the fog
+#else
+  vColor = vec4(mix(col, uHorizon, vFog), base.a);
+#endif
 #endif
   // Only used while large items are drawn in slabs (software GL).
   gl_ClipDistance[0] = dot(uClip[0], vec4(world.xyz, 1.0));

@@ -1,0 +1,286 @@
+#include "engine/ModelLibrary.hpp"
+
+#include <tiny_gltf.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+#include <filesystem>
+#include <stb_image.h>
+
+namespace bp {
+
+struct ModelLibrary::File {
+  tinygltf::Model gltf;
+  std::vector<ModelNode> nodes;
+  std::vector<Mat4> world;           // each node's placement in the file, our axes
+  std::map<std::string, int> byName;
+  std::vector<int> imageTexture;     // glTF image -> Texture id
+};
+
+namespace {
+
+// The file's axes are right-handed; ours are left-handed: mirror x.
+Vec3 Mirror(const double* v) { return {static_cast<float>(-v[0]), static_cast<float>(v[1]),
+                                       static_cast<float>(v[2])}; }
+
+// Reads accessor `index` as floats, `want` per element (missing ones 0).
+bool ReadFloats(const tinygltf::Model& m, int index, int want, std::vector<float>& out) {
+  if (index < 0 || index >= static_cast<int>(m.accessors.size())) return false;
+  const tinygltf::Accessor& a = m.accessors[index];
+  if (a.bufferView < 0 || a.componentType != TINYGLTF_COMPONENT_TYPE_FLOAT) return false;
+  const tinygltf::BufferView& view = m.bufferViews[a.bufferView];
+  const tinygltf::Buffer& buffer = m.buffers[view.buffer];
+  int comps = tinygltf::GetNumComponentsInType(a.type);
+  if (comps < 1) return false;
+  size_t stride = view.byteStride ? view.byteStride : comps * sizeof(float);
+  size_t start = view.byteOffset + a.byteOffset;
+  if (a.count > 0 && start + (a.count - 1) * stride + comps * sizeof(float) > buffer.data.size())
+    return false;
+  out.assign(a.count * want, 0.0f);
+  for (size_t i = 0; i < a.count; ++i)
+    for (int c = 0; c < std::min(comps, want); ++c)
+      std::memcpy(&out[i * want + c], &buffer.data[start + i * stride + c * sizeof(float)],
+                  sizeof(float));
+  return true;
+}
+
+bool ReadIndices(const tinygltf::Model& m, int index, std::vector<uint32_t>& out) {
+  if (index < 0 || index >= static_cast<int>(m.accessors.size())) return false;
+  const tinygltf::Accessor& a = m.accessors[index];
+  if (a.bufferView < 0) return false;
+  const tinygltf::BufferView& view = m.bufferViews[a.bufferView];
+  const tinygltf::Buffer& buffer = m.buffers[view.buffer];
+  size_t size = tinygltf::GetComponentSizeInBytes(a.componentType);
+  if (size != 1 && size != 2 && size != 4) return false;
+  size_t stride = view.byteStride ? view.byteStride : size;
+  size_t start = view.byteOffset + a.byteOffset;
+  if (a.count > 0 && start + (a.count - 1) * stride + size > buffer.data.size()) return false;
+  out.resize(a.count);
+  for (size_t i = 0; i < a.count; ++i) {
+    const unsigned char* p = &buffer.data[start + i * stride];
+    uint32_t v = 0;
+    if (size == 1) v = p[0];
+    else if (size == 2) { uint16_t s; std::memcpy(&s, p, 2); v = s; }
+    else std::memcpy(&v, p, 4);
+    out[i] = v;
+  }
+  return true;
+}
+
+// Appends a glTF mesh's triangles, placed by `place`.
+void AppendMesh(const tinygltf::Model& m, const std::vector<int>& imageTexture,
+                const std::string& file, int meshIndex,
+                const Mat4& place, std::vector<ModelMesh::Vertex>& vertices,
+                std::vector<std::pair<int, std::vector<uint32_t>>>& byTexture) {
+  const tinygltf::Mesh& mesh = m.meshes[meshIndex];
+  // Normals under the placement's cofactor, so mirrored or stretched parts stay right.
+  Vec3 c0{place.m[0], place.m[1], place.m[2]}, c1{place.m[4], place.m[5], place.m[6]},
+      c2{place.m[8], place.m[9], place.m[10]};
+  Vec3 n0 = Cross(c1, c2), n1 = Cross(c2, c0), n2 = Cross(c0, c1);
+  bool flip = Dot(c0, n0) < 0;
+  for (const tinygltf::Primitive& prim : mesh.primitives) {
+    if (prim.mode != TINYGLTF_MODE_TRIANGLES && prim.mode != -1)
+      throw ModelError(file + ": mesh \"" + mesh.name + "\" has a primitive that is not triangles");
+    auto pos = prim.attributes.find("POSITION");
+    std::vector<float> p, n, uv;
+    if (pos == prim.attributes.end() || !ReadFloats(m, pos->second, 3, p))
+      throw ModelError(file + ": mesh \"" + mesh.name + "\" has no readable positions");
+    size_t count = p.size() / 3;
+    auto nor = prim.attributes.find("NORMAL");
+    if (nor == prim.attributes.end() || !ReadFloats(m, nor->second, 3, n) || n.size() != p.size())
+      throw ModelError(file + ": mesh \"" + mesh.name + "\" has no readable normals");
+    auto tex = prim.attributes.find("TEXCOORD_0");
+    if (tex == prim.attributes.end() || !ReadFloats(m, tex->second, 2, uv) ||
+        uv.size() != count * 2)
+      uv.assign(count * 2, 0.0f);
+    std::vector<uint32_t> idx;
+    if (prim.indices >= 0) {
+      if (!ReadIndices(m, prim.indices, idx))
+        throw ModelError(file + ": mesh \"" + mesh.name + "\" has unreadable indices");
+    } else {
+      idx.resize(count);
+      for (size_t i = 0; i < count; ++i) idx[i] = static_cast<uint32_t>(i);
+    }
+    Color base;
+    int texture = -1;
+    if (prim.material >= 0 && prim.material < static_cast<int>(m.materials.size())) {
+      const auto& pbr = m.materials[prim.material].pbrMetallicRoughness;
+      if (pbr.baseColorFactor.size() == 4)
+        base = {static_cast<float>(pbr.baseColorFactor[0]), static_cast<float>(pbr.baseColorFactor[1]),
+                static_cast<float>(pbr.baseColorFactor[2]), static_cast<float>(pbr.baseColorFactor[3])};
+      int t = pbr.baseColorTexture.index;
+      if (t >= 0 && t < static_cast<int>(m.textures.size())) {
+        int source = m.textures[t].source;
+        if (source >= 0 && source < static_cast<int>(imageTexture.size()))
+          texture = imageTexture[source];
+      }
+    }
+    uint32_t first = static_cast<uint32_t>(vertices.size());
+    for (size_t i = 0; i < count; ++i) {
+      double dp[3] = {p[i * 3], p[i * 3 + 1], p[i * 3 + 2]};
+      double dn[3] = {n[i * 3], n[i * 3 + 1], n[i * 3 + 2]};
+      Vec3 q = place.TransformPoint(Mirror(dp)), l = Mirror(dn);
+      Vec3 w = Normalize(n0 * l.x + n1 * l.y + n2 * l.z) * (flip ? -1.0f : 1.0f);
+      vertices.push_back({q.x, q.y, q.z, w.x, w.y, w.z, uv[i * 2], uv[i * 2 + 1],
+                          base.r, base.g, base.b, base.a});
+    }
+    auto it = std::find_if(byTexture.begin(), byTexture.end(),
+                           [&](const auto& e) { return e.first == texture; });
+    if (it == byTexture.end()) it = byTexture.insert(byTexture.end(), {texture, {}});
+    if (idx.size() % 3) throw ModelError(file + ": mesh \"" + mesh.name + "\" has a broken triangle list");
+    for (size_t i = 0; i < idx.size(); i += 3) {
+      if (idx[i] >= count || idx[i + 1] >= count || idx[i + 2] >= count)
+        throw ModelError(file + ": mesh \"" + mesh.name + "\" has an index past its vertices");
+      // The file's fronts face out by the right-hand rule; mirrored into our axes they would
+      // face in, so each triangle turns round (twice under a mirroring placement: not at all).
+      uint32_t a = first + idx[i], b = first + idx[i + 1], c = first + idx[i + 2];
+      if (!flip) std::swap(b, c);
+      it->second.insert(it->second.end(), {a, b, c});
+    }
+  }
+}
+
+}  // namespace
+
+ModelLibrary::ModelLibrary(std::string assetsDir) : assetsDir_(std::move(assetsDir)) {}
+ModelLibrary::~ModelLibrary() = default;
+
+ModelLibrary::File& ModelLibrary::Open(const std::string& file) {
+  auto found = files_.find(file);
+  if (found != files_.end()) return *found->second;
+  std::string path = assetsDir_ + "/" + file;
+  if (file.empty() || file.find("..") != std::string::npos)
+    throw ModelError("\"" + file + "\": not a model file inside the assets folder");
+  if (!std::filesystem::is_regular_file(path)) throw ModelError(file + ": no such model file");
+  auto f = std::make_unique<File>();
+  tinygltf::TinyGLTF loader;
+  std::string err, warn;
+  if (!loader.LoadBinaryFromFile(&f->gltf, &err, &warn, path))
+    throw ModelError(file + ": not a readable glTF binary: " + (err.empty() ? warn : err));
+  const tinygltf::Model& m = f->gltf;
+  // Embedded images become textures of their own, already decoded.
+  for (size_t i = 0; i < m.images.size(); ++i) {
+    const tinygltf::Image& img = m.images[i];
+    int id = static_cast<int>(textures_.size());
+    auto image = std::make_unique<ModelImage>();
+    if (img.width > 0 && img.height > 0 && img.bits == 8 &&
+        (img.component == 3 || img.component == 4) &&
+        img.image.size() == size_t(img.width) * img.height * img.component) {
+      image->width = img.width;
+      image->height = img.height;
+      image->rgba.resize(size_t(img.width) * img.height * 4, 255);
+      for (size_t p = 0; p < size_t(img.width) * img.height; ++p)
+        for (int c = 0; c < img.component; ++c) image->rgba[p * 4 + c] = img.image[p * img.component + c];
+    } else {
+      throw ModelError(file + ": image " + std::to_string(i) + " is not an 8-bit RGB(A) image");
+    }
+    textures_.push_back({file + "#image" + std::to_string(i), std::move(image)});
+    f->imageTexture.push_back(id);
+  }
+  // Node layout in our axes; placements from the scene roots down.
+  f->nodes.resize(m.nodes.size());
+  f->world.resize(m.nodes.size());
+  for (size_t i = 0; i < m.nodes.size(); ++i) {
+    const tinygltf::Node& n = m.nodes[i];
+    ModelNode& out = f->nodes[i];
+    out.name = n.name;
+    if (n.matrix.size() == 16)
+      throw ModelError(file + ": node \"" + n.name + "\" is placed by a matrix; expected TRS");
+    if (n.translation.size() == 3) out.position = Mirror(n.translation.data());
+    if (n.rotation.size() == 4)
+      out.rotation = Quat{static_cast<float>(n.rotation[0]), static_cast<float>(-n.rotation[1]),
+                          static_cast<float>(-n.rotation[2]), static_cast<float>(n.rotation[3])};
+    if (n.scale.size() == 3)
+      out.scale = {static_cast<float>(n.scale[0]), static_cast<float>(n.scale[1]),
+                   static_cast<float>(n.scale[2])};
+    if (!n.name.empty()) f->byName.emplace(n.name, static_cast<int>(i));
+    for (int child : n.children)
+      if (child >= 0 && child < static_cast<int>(m.nodes.size())) f->nodes[child].parent = int(i);
+  }
+  for (size_t i = 0; i < f->nodes.size(); ++i) {
+    Mat4 w;
+    int depth = 0;
+    for (int k = static_cast<int>(i); k >= 0 && depth < 64; k = f->nodes[k].parent, ++depth) {
+      const ModelNode& n = f->nodes[k];
+      w = Mat4::TRS(n.position, n.rotation, n.scale) * w;
+    }
+    if (depth >= 64) throw ModelError(file + ": the node tree has a cycle");
+    f->world[i] = w;
+  }
+  return *files_.emplace(file, std::move(f)).first->second;
+}
+
+int ModelLibrary::Model(const std::string& file, const std::string& node) {
+  std::string name = node.empty() ? file : file + "#" + node;
+  if (auto it = modelIds_.find(name); it != modelIds_.end()) return it->second;
+  File& f = Open(file);
+  std::vector<ModelMesh::Vertex> vertices;
+  std::vector<std::pair<int, std::vector<uint32_t>>> byTexture;
+  if (node.empty()) {
+    for (size_t i = 0; i < f.nodes.size(); ++i)
+      if (int mesh = f.gltf.nodes[i].mesh; mesh >= 0 && mesh < int(f.gltf.meshes.size()))
+        AppendMesh(f.gltf, f.imageTexture, file, mesh, f.world[i], vertices, byTexture);
+  } else {
+    auto it = f.byName.find(node);
+    if (it == f.byName.end()) throw ModelError(file + ": no node \"" + node + "\"");
+    int mesh = f.gltf.nodes[it->second].mesh;
+    if (mesh < 0 || mesh >= int(f.gltf.meshes.size()))
+      throw ModelError(file + ": node \"" + node + "\" has no mesh");
+    // The node's own mesh, in the node's own space: its object in the scene places it.
+    AppendMesh(f.gltf, f.imageTexture, file, mesh, Mat4{}, vertices, byTexture);
+  }
+  if (vertices.empty()) throw ModelError(file + ": no mesh to draw");
+  auto mesh = std::make_unique<ModelMesh>();
+  mesh->vertices = std::move(vertices);
+  for (auto& [texture, idx] : byTexture) {
+    mesh->parts.push_back({static_cast<int>(mesh->indices.size()), static_cast<int>(idx.size()),
+                           texture});
+    mesh->indices.insert(mesh->indices.end(), idx.begin(), idx.end());
+  }
+  for (const auto& v : mesh->vertices)
+    mesh->radius = std::max(mesh->radius, std::sqrt(v.px * v.px + v.py * v.py + v.pz * v.pz));
+  int id = static_cast<int>(models_.size());
+  models_.push_back({name, std::move(mesh)});
+  modelIds_[name] = id;
+  return id;
+}
+
+const std::vector<ModelNode>& ModelLibrary::Nodes(const std::string& file) {
+  return Open(file).nodes;
+}
+
+int ModelLibrary::Texture(const std::string& file) {
+  if (auto it = textureIds_.find(file); it != textureIds_.end()) return it->second;
+  if (file.empty() || file.find("..") != std::string::npos)
+    throw ModelError("\"" + file + "\": not a texture file inside the assets folder");
+  if (!std::filesystem::is_regular_file(assetsDir_ + "/" + file))
+    throw ModelError(file + ": no such texture file");
+  int id = static_cast<int>(textures_.size());
+  textures_.push_back({file, nullptr});
+  textureIds_[file] = id;
+  return id;
+}
+
+const ModelImage& ModelLibrary::Image(int id) {
+  TextureEntry& t = textures_[id];
+  if (t.image) return *t.image;
+  t.image = std::make_unique<ModelImage>();
+  int w = 0, h = 0, comp = 0;
+  std::string path = assetsDir_ + "/" + t.file;
+  unsigned char* pixels = stbi_load(path.c_str(), &w, &h, &comp, 4);
+  if (pixels && w > 0 && h > 0) {
+    t.image->width = w;
+    t.image->height = h;
+    t.image->rgba.assign(pixels, pixels + size_t(w) * h * 4);
+  } else {
+    // Checked at scene load, damaged since: a grey checker shows it without a crash.
+    t.image->broken = true;
+    t.image->width = t.image->height = 2;
+    t.image->rgba = {90, 90, 90, 255, 160, 160, 160, 255, 160, 160, 160, 255, 90, 90, 90, 255};
+  }
+  stbi_image_free(pixels);
+  return *t.image;
+}
+
+}  // namespace bp

@@ -1,0 +1,97 @@
+// Meshes and textures read from files, once per run and shared by every scene: glTF 2.0
+// binary models (.glb) and PNG textures, as plain data. Nothing here knows GL; the renderer
+// uploads what it is given the first time it draws it. Paths are relative to the assets folder.
+//
+//   Model(file, node)  the id of a model's mesh: one named node of a .glb, or the whole file
+//   Texture(file)      the id of a texture image
+//   Mesh(id), Image(id), ModelName(id), TextureName(id), Models(), Textures()
+//   Nodes(file)        the file's node layout (names, parents, placements), e.g. wheel seats
+//
+// A missing or damaged file or an unknown node throws ModelError naming the file and what
+// was wrong; the scene loader reports it with the object and field that named the file.
+#pragma once
+
+#include <map>
+#include <memory>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+#include "engine/Math.hpp"
+
+namespace bp {
+
+class ModelError : public std::runtime_error {
+ public:
+  using std::runtime_error::runtime_error;
+};
+
+// Triangles wound clockwise seen from outside, in our axes (x right, y up, z ahead); the
+// file's right-handed axes are mirrored in x on load.
+struct ModelMesh {
+  struct Vertex {
+    float px, py, pz;
+    float nx, ny, nz;
+    float u, v;
+    float r, g, b, a;                // the material's base colour factor
+  };
+  struct Part {
+    int firstIndex = 0, indexCount = 0;
+    int texture = -1;                // base-colour texture (Texture id) or -1
+  };
+  std::vector<Vertex> vertices;
+  std::vector<uint32_t> indices;
+  std::vector<Part> parts;           // one per base-colour texture used
+  float radius = 0;                  // bounding sphere round the origin
+};
+
+struct ModelImage {
+  int width = 0, height = 0;
+  std::vector<uint8_t> rgba;         // rows from the top
+  bool broken = false;               // the file could not be decoded: a stand-in checker
+};
+
+struct ModelNode {
+  std::string name;
+  int parent = -1;                   // index into the same list
+  Vec3 position;
+  Quat rotation;
+  Vec3 scale{1, 1, 1};
+};
+
+class ModelLibrary {
+ public:
+  explicit ModelLibrary(std::string assetsDir);
+  ~ModelLibrary();
+
+  int Model(const std::string& file, const std::string& node = "");  // throws ModelError
+  int Texture(const std::string& file);  // checks the file is there; decoded on first Image()
+  const std::vector<ModelNode>& Nodes(const std::string& file);       // throws ModelError
+
+  const ModelMesh& Mesh(int id) const { return *models_[id].mesh; }
+  const ModelImage& Image(int id);       // a 2x2 grey checker when the file cannot be decoded
+  const std::string& ModelName(int id) const { return models_[id].name; }  // "file#node"
+  const std::string& TextureName(int id) const { return textures_[id].file; }
+  int Models() const { return static_cast<int>(models_.size()); }
+  int Textures() const { return static_cast<int>(textures_.size()); }
+
+ private:
+  struct File;
+  struct Entry {
+    std::string name;
+    std::unique_ptr<ModelMesh> mesh;
+  };
+  struct TextureEntry {
+    std::string file;
+    std::unique_ptr<ModelImage> image;  // null until first asked for
+  };
+  File& Open(const std::string& file);
+
+  std::string assetsDir_;
+  std::map<std::string, std::unique_ptr<File>> files_;
+  std::map<std::string, int> modelIds_, textureIds_;
+  std::vector<Entry> models_;
+  std::vector<TextureEntry> textures_;
+};
+
+}  // namespace bp

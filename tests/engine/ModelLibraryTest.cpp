@@ -1,0 +1,110 @@
+#include "engine/ModelLibrary.hpp"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+
+#include "support/TestHost.hpp"
+
+namespace bp {
+namespace {
+
+namespace fs = std::filesystem;
+
+Vec3 Pos(const ModelMesh::Vertex& v) { return {v.px, v.py, v.pz}; }
+
+// The game's own models: the shapes the scenes draw, in the game's axes.
+TEST(ModelLibraryTest, ReadsTheVehicleNodesInTheGamesAxesAndWindsThemLikeTheUnitMeshes) {
+  ModelLibrary lib(test::GameAssets());
+  const auto& nodes = lib.Nodes("models/citybus.glb");
+  auto find = [&](const std::string& name) -> const ModelNode* {
+    for (const auto& n : nodes)
+      if (n.name == name) return &n;
+    return nullptr;
+  };
+  // The left headlamp is at the front (+z) on the left (-x); the wheel seats are where the
+  // physics puts the wheels.
+  const ModelNode* lamp = find("HeadlightL");
+  ASSERT_NE(lamp, nullptr);
+  EXPECT_LT(lamp->position.x, 0);
+  EXPECT_GT(lamp->position.z, 5);
+  const ModelNode* wheel1 = find("Wheel1");
+  ASSERT_NE(wheel1, nullptr);
+  EXPECT_GT(wheel1->position.x, 1);
+  EXPECT_GT(wheel1->position.z, 2);
+  EXPECT_NEAR(wheel1->position.y, 0.5f, 0.01f);
+
+  // A node's mesh is in the node's own space: the wheel round its centre, the body long.
+  const ModelMesh& wheel = lib.Mesh(lib.Model("models/citybus.glb", "Wheel0"));
+  EXPECT_NEAR(wheel.radius, 0.53f, 0.05f);
+  const ModelMesh& body = lib.Mesh(lib.Model("models/citybus.glb", "Body"));
+  EXPECT_GT(body.radius, 6);
+  EXPECT_EQ(lib.Model("models/citybus.glb", "Body"), lib.Model("models/citybus.glb", "Body"));
+
+  // Clockwise seen from outside: each triangle's geometric normal agrees with its vertices'.
+  const ModelMesh& kerb = lib.Mesh(lib.Model("models/kerb.glb"));
+  int agree = 0, triangles = 0;
+  size_t indexed = 0;
+  for (const auto& part : kerb.parts) indexed += part.indexCount;
+  EXPECT_EQ(indexed, kerb.indices.size());
+  for (size_t i = 0; i + 2 < kerb.indices.size(); i += 3) {
+    const auto &a = kerb.vertices[kerb.indices[i]], &b = kerb.vertices[kerb.indices[i + 1]],
+               &c = kerb.vertices[kerb.indices[i + 2]];
+    Vec3 n = Cross(Pos(b) - Pos(a), Pos(c) - Pos(a));
+    ++triangles;
+    agree += Dot(n, Vec3{a.nx, a.ny, a.nz}) > 0;
+  }
+  EXPECT_EQ(agree, triangles);
+  // Base colour factors arrive per vertex: the kerb is light grey, not white.
+  EXPECT_LT(kerb.vertices[0].r, 0.9f);
+}
+
+TEST(ModelLibraryTest, BadFilesAndNamesSayWhatWasWrong) {
+  fs::path dir = fs::temp_directory_path() / "bp-models";
+  fs::create_directories(dir / "models");
+  std::ofstream(dir / "models/junk.glb") << "not a model at all";
+  fs::copy_file(fs::path(test::GameAssets()) / "models/cone.glb", dir / "models/cone.glb",
+                fs::copy_options::overwrite_existing);
+  struct Case {
+    const char* file;
+    const char* node;
+    const char* error;
+  } cases[] = {
+      {"models/none.glb", "", "models/none.glb: no such model file"},
+      {"models/junk.glb", "", "models/junk.glb: not a readable glTF binary"},
+      {"models/cone.glb", "Wheel9", "models/cone.glb: no node \"Wheel9\""},
+      {"../models/cone.glb", "", "not a model file inside the assets folder"},
+  };
+  ModelLibrary lib(dir.string());
+  for (const Case& c : cases) {
+    try {
+      lib.Model(c.file, c.node);
+      ADD_FAILURE() << c.file << " loaded";
+    } catch (const ModelError& e) {
+      EXPECT_NE(std::string(e.what()).find(c.error), std::string::npos) << e.what();
+    }
+  }
+  EXPECT_THROW(lib.Texture("textures/none.png"), ModelError);
+  // A texture that went bad after the scene checked it is drawn as a stand-in, not a crash.
+  fs::create_directories(dir / "textures");
+  std::ofstream(dir / "textures/bad.png") << "nope";
+  const ModelImage& image = lib.Image(lib.Texture("textures/bad.png"));
+  EXPECT_TRUE(image.broken);
+  EXPECT_EQ(image.rgba.size(), size_t(image.width * image.height * 4));
+  fs::remove_all(dir);
+}
+
+TEST(ModelLibraryTest, TexturesDecodeOnceToRgba) {
+  ModelLibrary lib(test::GameAssets());
+  int id = lib.Texture("textures/asphalt.png");
+  EXPECT_EQ(lib.Texture("textures/asphalt.png"), id);
+  const ModelImage& image = lib.Image(id);
+  EXPECT_FALSE(image.broken);
+  EXPECT_EQ(image.width, 256);
+  EXPECT_EQ(image.rgba.size(), size_t(256 * 256 * 4));
+  EXPECT_EQ(&lib.Image(id), &image);
+}
+
+}  // namespace
+}  // namespace bp
