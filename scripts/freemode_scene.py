@@ -348,8 +348,8 @@ def centred(y, w=320, h=72):
     return {"anchor": [0.5, 0.5], "offset": [0, y], "size": [w, h]}
 
 
-def panel(name, title, buttons, extra=()):
-    ch = [{"name": "Title", "rect": {"anchor": [0.5, 0.5], "offset": [0, -200], "size": [700, 80]},
+def panel(name, title, buttons, extra=(), title_y=-200):
+    ch = [{"name": "Title", "rect": {"anchor": [0.5, 0.5], "offset": [0, title_y], "size": [700, 80]},
            "components": [{"type": "Text", "text": title, "size": 56, "color": [1, 0.8, 0.2, 1]}]}]
     ch += list(extra)
     ch += buttons
@@ -383,20 +383,33 @@ def canvas():
     ], [{"name": "Hint", "rect": {"anchor": [0.5, 0.5], "offset": [0, -130], "size": [700, 40]},
          "components": [{"type": "Text", "text": "Drive through the gold gates for 10 more seconds",
                          "size": 24, "color": [1, 1, 1, 1]}]}])
+    # The player's mix under the game's volume, one labelled slider a row, set by VolumePanel.
+    mix = [("Master", "MASTER", "master"), ("Engine", "ENGINE", "engine"), ("Effects", "EFFECTS", "effects"),
+           ("Ambience", "AMBIENCE", "ambience"), ("Ui", "BUTTONS", "ui")]
+    mix_rows = []
+    for i, (name, caption, _) in enumerate(mix):
+        y = -170 + 40 * i
+        mix_rows += [{"name": name + "Label", "rect": {"anchor": [0.5, 0.5], "offset": [-260, y], "size": [160, 34]},
+                      "components": [{"type": "Text", "text": caption, "size": 22, "color": [1, 1, 1, 0.9]}]},
+                     {"name": name, "rect": {"anchor": [0.5, 0.5], "offset": [60, y], "size": [420, 28]},
+                      "components": [{"type": "Slider", "value": 1, "min": 0, "max": 1}]}]
     settings = panel("SettingsPanel", "SETTINGS", [
-        button("Steering", {"anchor": [0.5, 0.5], "offset": [-130, 30], "size": [220, 110]}, "STEERING", "steering", blue, 24),
-        button("LeftRight", {"anchor": [0.5, 0.5], "offset": [130, 30], "size": [220, 110]}, "LEFT / RIGHT", "leftright", blue, 24),
-        button("Back", centred(170, 260, 64), "BACK", "BckFromSettings", grey),
+        button("Steering", {"anchor": [0.5, 0.5], "offset": [-130, 90], "size": [220, 90]}, "STEERING", "steering", blue, 24),
+        button("LeftRight", {"anchor": [0.5, 0.5], "offset": [130, 90], "size": [220, 90]}, "LEFT / RIGHT", "leftright", blue, 24),
+        button("Back", centred(220, 260, 64), "BACK", "BckFromSettings", grey),
     ], [
-        {"name": "VolumeLabel", "rect": {"anchor": [0.5, 0.5], "offset": [-260, -100], "size": [160, 40]},
+        {"name": "VolumeLabel", "rect": {"anchor": [0.5, 0.5], "offset": [-260, -220], "size": [160, 40]},
          "components": [{"type": "Text", "text": "VOLUME", "size": 26, "color": [1, 1, 1, 1]}]},
-        {"name": "Volume", "rect": {"anchor": [0.5, 0.5], "offset": [60, -100], "size": [420, 40]},
+        {"name": "Volume", "rect": {"anchor": [0.5, 0.5], "offset": [60, -220], "size": [420, 40]},
          "components": [{"type": "Slider", "value": 1, "min": 0, "max": 1}]},
-        {"name": "SteeringActive", "active": True, "rect": {"anchor": [0.5, 0.5], "offset": [-130, 100], "size": [220, 10]},
+    ] + mix_rows + [
+        {"name": "SteeringActive", "active": True, "rect": {"anchor": [0.5, 0.5], "offset": [-130, 142], "size": [220, 10]},
          "components": [{"type": "Image", "color": [1, 0.8, 0.2, 1]}]},
-        {"name": "TouchActive", "active": False, "rect": {"anchor": [0.5, 0.5], "offset": [130, 100], "size": [220, 10]},
+        {"name": "TouchActive", "active": False, "rect": {"anchor": [0.5, 0.5], "offset": [130, 142], "size": [220, 10]},
          "components": [{"type": "Image", "color": [1, 0.8, 0.2, 1]}]},
-    ])
+    ], title_y=-290)
+    settings["components"].append(dict({"type": "VolumePanel"},
+                                       **{field: f"Canvas/SettingsPanel/{name}" for name, _, field in mix}))
     loading = {"name": "AdLoading", "active": False, "rect": {"stretch": True},
                "components": [{"type": "Panel", "color": [0.02, 0.03, 0.06, 0.7]}],
                "children": [{"name": "Text", "rect": {"anchor": [0.5, 0.5], "size": [600, 60]},
@@ -412,6 +425,8 @@ def scene():
     lamps_poles, lamp_lights = street_lamps()
     jeeps = [jeep(1, 45, 30, 90), jeep(2, 45, 36, 90), jeep(3, -16, 165, 180)]
     night = {"name": "NightAssets", "active": False, "children": lamp_lights + [
+        {"name": "NightAmbience", "components": [{"type": "SoundSource", "clip": "ambience_night", "loop": True,
+                                                  "playOnAwake": True, "volume": 0.8}]},
         {"name": "StationFloodlight", "position": [60, 10, 40], "rotation": [90, 0, 0],
          "components": [{"type": "Light", "kind": "Spot", "color": [0.9, 0.95, 1, 1], "intensity": 2.5,
                          "range": 40, "spotAngle": 90},
@@ -440,9 +455,12 @@ def scene():
             "nightAssets": "NightAssets",
             "jeep1Light": "Jeeps/Jeep1/Jeep1Light", "jeep2Light": "Jeeps/Jeep2/Jeep2Light",
             "jeep3Light": "Jeeps/Jeep3/Jeep3Light"}]},
+        # The day's sound goes with the sun, the night's with the night-only objects.
         {"name": "Sun", "rotation": [50, -30, 0],
          "components": [{"type": "Light", "kind": "Directional", "color": [1, 0.96, 0.88, 1], "intensity": 1.1,
-                         "shadows": True}]},
+                         "shadows": True}],
+         "children": [{"name": "DayAmbience", "components": [{"type": "SoundSource", "clip": "ambience_day",
+                                                               "loop": True, "playOnAwake": True, "volume": 0.8}]}]},
         {"name": "Moon", "active": False, "rotation": [40, 150, 0],
          "components": [{"type": "Light", "kind": "Directional", "color": [0.45, 0.55, 0.8, 1], "intensity": 0.35,
                          "shadows": True}]},

@@ -668,6 +668,30 @@ def replay_panel():
                       (0.2, 0.45, 0.8, 1), target="Coach", text_size=22)
             for i, (n, h, label) in enumerate(views)]}]}
 
+# The player's mix under the game's volume: one labelled slider a row, set by VolumePanel.
+MIX = [("Master", "MASTER", "master"), ("Engine", "ENGINE", "engine"), ("Effects", "EFFECTS", "effects"),
+       ("Ambience", "AMBIENCE", "ambience"), ("Ui", "BUTTONS", "ui")]
+
+
+def mix_sliders(top, step=0.06):
+    rows = []
+    for i, (name, label, _) in enumerate(MIX):
+        y = top + step * i
+        rows.append({"name": name + "Label", "rect": {"anchor": [0.31, y], "size": [200, 36]},
+                     "components": [{"type": "Text", "text": label, "size": 24, "color": [1, 1, 1, 0.9], "align": 2}]})
+        rows.append({"name": name, "rect": {"anchor": [0.57, y], "size": [420, 30]},
+                     "components": [{"type": "Slider", "value": 1, "min": 0, "max": 1}]})
+    return rows
+
+
+def volume_panel(panel, path):
+    panel["components"].append(dict({"type": "VolumePanel"}, **{field: f"{path}/{name}" for name, _, field in MIX}))
+    return panel
+
+
+# What each mode sounds like around the car park, all day long.
+AMBIENCE = {1: "ambience_jungle", 2: "ambience_snow", 3: "ambience_desert", 4: "ambience_mountain"}
+
 
 def canvas(theme):
     return {"name": "Canvas", "rect": {"stretch": True}, "children": [
@@ -719,12 +743,12 @@ def canvas(theme):
             ui_button("Levels", "levelsbtn", "LEVELS", (0.5, 0.74)),
             ui_button("Home", "homebtn", "MAIN MENU", (0.5, 0.85), color=GREY)], color=(0.02, 0.2, 0.05, 0.8)),
         replay_panel(),
-        ui_panel("SettingsPanel", "SETTINGS", [
-            {"name": "VolumeLabel", "rect": {"anchor": [0.5, 0.4], "size": [400, 50]},
+        volume_panel(ui_panel("SettingsPanel", "SETTINGS", [
+            {"name": "VolumeLabel", "rect": {"anchor": [0.5, 0.32], "size": [400, 50]},
              "components": [{"type": "Text", "text": "VOLUME", "size": 30, "color": [1, 1, 1, 1]}]},
-            {"name": "Volume", "rect": {"anchor": [0.5, 0.5], "size": [500, 40]},
-             "components": [{"type": "Slider", "value": 1, "min": 0, "max": 1}]},
-            ui_button("Close", "crosssettingpannel", "CLOSE", (0.5, 0.68), color=GREY)]),
+            {"name": "Volume", "rect": {"anchor": [0.5, 0.38], "size": [500, 40]},
+             "components": [{"type": "Slider", "value": 1, "min": 0, "max": 1}]}] + mix_sliders(0.46) + [
+            ui_button("Close", "crosssettingpannel", "CLOSE", (0.5, 0.86), color=GREY)]), "Canvas/SettingsPanel"),
         ui_panel("AdLoading", "LOADING AD...", [], color=(0, 0, 0, 0.7)),
         ui_panel("Loading", "LOADING...", [], color=(0, 0, 0, 0.9)),
         {"prefab": "tutorial_overlay", "name": "TutorialOverlay"}]}
@@ -784,6 +808,8 @@ def scene(mode):
             {"prefab": "audience_zone", "name": "GateCrowd", "position": [0, 0, -58], "rotation": [0, 180, 0]},
             {"prefab": "falling_stone", "name": "FallingStone", "position": [24, 0, -62], "rotation": [0, 180, 0]}]},
         {"name": "Backdrop", "children": backdrop(mode)},
+        {"name": "Ambience", "components": [{"type": "SoundSource", "clip": AMBIENCE[mode], "loop": True,
+                                             "playOnAwake": True, "volume": 0.8}]},
         {"name": "LevelObjects", "children": sets},
         {"name": "Vehicles", "children": [
             {"prefab": "vehicles/" + n.lower(), "name": n, "active": False,

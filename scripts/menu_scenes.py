@@ -231,8 +231,20 @@ def main_menu():
         for i, (h, cap, col) in enumerate([("busad", "CITY BUS", BLUE), ("armybusad", "ARMY BUS", GREEN),
                                            ("carparkad", "CAR PARK", ORANGE), ("truckad", "TRUCKS", RED)])])
 
+    # The player's mix under the game's volume, set by VolumePanel on the card.
+    mix = [("Master", "MASTER", "master"), ("Engine", "ENGINE", "engine"), ("Effects", "EFFECTS", "effects"),
+           ("Ambience", "AMBIENCE", "ambience"), ("Ui", "BUTTONS", "ui")]
+    mix_rows = []
+    for i, (name, caption, _) in enumerate(mix):
+        y = 380 + 42 * i
+        mix_rows += [text(name + "Label", caption, rect((0.0, 0.0), (200, 34), (40, y), pivot=(0, 0)), size=22, align=0),
+                     {"name": name, "rect": rect((0.0, 0.0), (420, 28), (250, y + 3), pivot=(0, 0)),
+                      "components": [{"type": "Slider", "value": 1, "min": 0, "max": 1}]}]
+    card = "Canvas/SettingPanel/Card"
     settings = panel("SettingPanel", rect(stretch=True), color=DIM, active=False, children=[
-      panel("Card", rect((0.5, 0.5), (720, 500)), color=[0.05, 0.08, 0.15, 0.97], children=[
+      panel("Card", rect((0.5, 0.5), (720, 680)), color=[0.05, 0.08, 0.15, 0.97],
+            components=[dict({"type": "VolumePanel"}, **{field: f"{card}/{name}" for name, _, field in mix})],
+            children=[
         text("Title", "SETTINGS", rect((0.5, 0.0), (600, 60), (0, 16), pivot=(0.5, 0)), size=42, color=GOLD),
         button("Cross", "X", rect((1.0, 0.0), (60, 60), (-14, 14), pivot=(1, 0)),
                click(C, "All_mainbtnController", string="cross"), color=RED, size=30),
@@ -252,7 +264,9 @@ def main_menu():
                click(C, "All_mainbtnController", string="steering"), color=BLUE, size=24),
         button("LeftRight", "LEFT / RIGHT", rect((0.0, 0.0), (190, 70), (460, 265), pivot=(0, 0)),
                click(C, "All_mainbtnController", string="leftright"), color=BLUE, size=24),
-        button("OkSetting", "OK", rect((0.5, 1.0), (240, 70), (0, -24), pivot=(0.5, 1)),
+        text("MixLabel", "MIX", rect((0.0, 0.0), (200, 34), (40, 345), pivot=(0, 0)), size=22, color=GOLD, align=0),
+        ] + mix_rows + [
+        button("OkSetting", "OK", rect((0.5, 1.0), (240, 64), (0, -18), pivot=(0.5, 1)),
                click(C, "All_mainbtnController", string="oksetting"), color=GREEN, size=32),
     ])])
     exitp = panel("ExitPanel", rect(stretch=True), color=DIM, active=False, children=[

@@ -151,7 +151,7 @@ void AddAds(const AdsOnScreen& ads, RenderView& view) {
     PutCard(b.card, a);
   }
   if (ads.fullScreen) {
-    view.sound.paused = true;  // the game is silent behind it, as it stands still
+    // The front end holds every sound while this is up, as the game stands still behind it.
     AdItem& a = view.ads.emplace_back();
     a.kind = ads.fullScreen->kind == FullScreenAdOnScreen::Kind::Interstitial
                  ? AdItem::Kind::Interstitial

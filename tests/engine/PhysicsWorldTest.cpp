@@ -90,6 +90,37 @@ TEST(PhysicsWorld, SolidWallBeginsOneCollisionWhilePushedAgainst) {
   EXPECT_LT(bus.Pose().position.z, 16 - 0.5f - 6 + 0.2f);  // held back by the wall
 }
 
+// The sound side scales a knock by how hard the bodies met: the impulse of the begin step,
+// at the point where they touched. A zone pushes nothing.
+TEST(PhysicsWorld, BeginCarriesTheImpulseAndPointOfTheTouch) {
+  float last = 0;
+  for (float speed : {1.0f, 4.0f, 12.0f}) {
+    PhysicsWorld w;
+    AddRoad(w);
+    BodyId box = AddBox(w, {0, 0.45f, 0}, {0.25f, 0.4f, 0.25f}, 70, 5);  // 5 cm up
+    w.SetLinearVelocity(box, {0, -speed, 0});
+    Recorder rec{w};
+    for (int i = 0; i < 120 && rec.begins.empty(); ++i) rec.Step();
+    ASSERT_EQ(rec.begins.size(), 1u);
+    SCOPED_TRACE(::testing::Message() << speed << " m/s");
+    EXPECT_GT(rec.begins[0].impulse, last * 1.5f);
+    EXPECT_NEAR(rec.begins[0].point.y, 0, 0.25f);  // within a step's sinking-in
+    last = rec.begins[0].impulse;
+  }
+  // The solver stops most of the momentum in that first step; the rest follows in the next.
+  EXPECT_GT(last, 0.3f * 5 * 12);
+  EXPECT_LT(last, 1.5f * 5 * 12);
+
+  PhysicsWorld w;
+  AddRoad(w);
+  Vehicle bus(w, CityBus(), {0, 0, 0}, {}, kBusId);
+  AddZone(w, 4, 8, 50);
+  Recorder rec{w};
+  ASSERT_GE(DriveToZ(bus, rec, 6), 0);
+  ASSERT_EQ(rec.CountWith(50), 1);
+  EXPECT_EQ(rec.begins.back().impulse, 0);
+}
+
 TEST(PhysicsWorld, StaticBodiesNeverTouchEachOtherAndBeginsComeInCreationOrder) {
   PhysicsWorld w;
   AddBox(w, {0, 0, 0}, {1, 1, 1}, 10);  // two overlapping static boxes: never a contact

@@ -72,7 +72,8 @@ TEST_F(SettingsTest, ANamedFileThatIsMissingIsNotMade) {
 TEST_F(SettingsTest, PlayerChoicesAreRead) {
   Write(R"({"width": 1920, "height": 1080, "fullscreen": true, "vsync": false, "uiScale": 1.25,
             "steeringSensitivity": 0.5, "shadowMapSize": 0, "renderScale": 0.75,
-            "keys": {"throttle": ["I"], "brake": "Left Shift"}})");
+            "keys": {"throttle": ["I"], "brake": "Left Shift", "horn": "Return"},
+            "sound": {"engine": 0.25, "ui": 0}})");
   FrontendSettings s;
   EXPECT_TRUE(LoadSettings(path_, s, log_));
   EXPECT_TRUE(warnings_.empty());
@@ -87,6 +88,34 @@ TEST_F(SettingsTest, PlayerChoicesAreRead) {
   EXPECT_EQ(s.keys.throttle, (std::vector<std::string>{"I"}));
   EXPECT_EQ(s.keys.brake, (std::vector<std::string>{"Left Shift"}));
   EXPECT_EQ(s.keys.reverse, (std::vector<std::string>{"Down", "S"})) << "unnamed keys keep theirs";
+  EXPECT_EQ(s.keys.horn, (std::vector<std::string>{"Return"}));
+  EXPECT_EQ(s.sound, (SoundLevels{1, 0.25f, 1, 1, 0})) << "unnamed volumes stay full";
+}
+
+// The settings panel's volumes go into the file the player keeps: everything else in it stays,
+// a file that does not parse is never replaced, and no file at all gets the defaults.
+TEST_F(SettingsTest, SavedVolumesKeepTheRestOfTheFile) {
+  SoundLevels mix{0.5f, 0.25f, 1, 0, 0.75f};
+  Write(R"({"width": 1920, "keys": {"brake": "Left Shift"}, "sound": {"master": 1}})");
+  EXPECT_TRUE(SaveSoundLevels(path_, mix, log_));
+  FrontendSettings s;
+  EXPECT_TRUE(LoadSettings(path_, s, log_));
+  EXPECT_EQ(s.sound, mix);
+  EXPECT_EQ(s.width, 1920);
+  EXPECT_EQ(s.keys.brake, (std::vector<std::string>{"Left Shift"}));
+  EXPECT_EQ(std::distance(fs::directory_iterator(fs::path(path_).parent_path()), {}), 1)
+      << "no temporary file is left behind";
+
+  Write("{ \"width\": ");
+  EXPECT_FALSE(SaveSoundLevels(path_, mix, log_));
+  EXPECT_EQ(ReadFile(path_), "{ \"width\": ");
+
+  fs::remove(path_);
+  EXPECT_TRUE(SaveSoundLevels(path_, mix, log_));
+  FrontendSettings fresh;
+  EXPECT_TRUE(LoadSettings(path_, fresh, log_));
+  EXPECT_EQ(fresh.sound, mix);
+  EXPECT_EQ(fresh.width, 1280);
 }
 
 // A bad file: one warning line that names the file and each problem; the file is untouched.
@@ -110,6 +139,9 @@ TEST_F(SettingsTest, BadFilesAreReportedOnceAndKept) {
        1280},
       {R"({"keys": {"jump": "J"}})", "keys.jump: not a setting", 1280},
       {R"({"keys": "WASD"})", "keys: expected an object", 1280},
+      {R"({"sound": {"master": 1.5}})", "sound.master: expected a number from 0 to 1", 1280},
+      {R"({"sound": {"music": 0.5}})", "sound.music: not a setting", 1280},
+      {R"({"sound": 0.5})", "sound: expected an object of volumes", 1280},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.text);

@@ -172,7 +172,7 @@ void ParkingController::CompleteMethod() {
 void ParkingController::nextbtn() {
   if (leaving_) return;  // already on the way to the next level or the menu
   leaving_ = true;
-  CancelPendingFreeze();
+  CancelPendingFreezes();
   Ads().HideAdmobBanner_BottomLeft();
   clock().timeScale = 1;
   log().Info("ddddddddddddddddddddddddd..............");
@@ -198,10 +198,13 @@ void ParkingController::pausebtn() {
 }
 
 void ParkingController::resumebtn() {
-  CancelPendingFreeze();
+  CancelPendingPause();
   Ads().HideAdmobBanner_BottomLeft();
   clock().timeScale = 1;
   Hide(pausepannel);
+  // Once the run has its result, only what belongs to the result's panel comes back: its
+  // sequence goes on (and freezes the game if it is the fail panel), nothing is drivable.
+  if (!flagtrueonce) return;
   Show(allcontrollbtnspannel);
   Show(playercar);
   Show(allcameras);
@@ -211,7 +214,7 @@ void ParkingController::resumebtn() {
 void ParkingController::homebtn() {
   if (leaving_) return;
   leaving_ = true;
-  CancelPendingFreeze();
+  CancelPendingFreezes();
   clock().timeScale = 1;
   Ads().HideAdmobBanner_BottomLeft();
   StartSequence(DelayHome());
@@ -262,12 +265,12 @@ DelayedSequence ParkingController::LevelTimeDisplay(int time) {
 }
 
 DelayedSequence ParkingController::DelayP() {
-  const int ticket = freezeTicket_;
+  const int ticket = pauseTicket_;
   co_await Wait(1);
-  if (ticket != freezeTicket_) co_return;
+  if (ticket != pauseTicket_) co_return;
   Ads().ShowAdmobInterstitial();
   co_await Wait(0.5f);
-  if (ticket != freezeTicket_) co_return;
+  if (ticket != pauseTicket_) co_return;
   Ads().ShowBanner_BottomLeft();
   Hide(adLoading);
   Show(pausepannel);
@@ -275,13 +278,13 @@ DelayedSequence ParkingController::DelayP() {
 }
 
 DelayedSequence ParkingController::DelayF() {
-  const int ticket = freezeTicket_;
+  const int ticket = failTicket_;
   co_await Wait(1);
-  if (ticket != freezeTicket_) co_return;
+  if (ticket != failTicket_) co_return;
   Ads().ShowAdmobInterstitial();
   if (!mode_.failBannerWithPanel) Ads().ShowBanner_BottomLeft();
   co_await Wait(0.5f);
-  if (ticket != freezeTicket_) co_return;
+  if (ticket != failTicket_) co_return;
   if (mode_.failBannerWithPanel) Ads().ShowBanner_BottomLeft();
   Hide(adLoading);
   Show(failpannel);
@@ -366,10 +369,18 @@ void ParkingController::HideVehicle() {
   Show(cameraobject);
 }
 
-void ParkingController::CancelPendingFreeze() {
-  // Only where the pause and fail panels are up before the freeze can their buttons beat it.
+// Only where the pause and fail panels are up before their freeze can their buttons beat it.
+void ParkingController::CancelPendingPause() {
   if (!mode_.panelsBeforeFreeze) return;
-  ++freezeTicket_;
+  ++pauseTicket_;
+  // The overlay stays while a result's panel is still on its way.
+  if (flagtrueonce) Hide(adLoading);
+}
+
+void ParkingController::CancelPendingFreezes() {
+  if (!mode_.panelsBeforeFreeze) return;
+  ++pauseTicket_;
+  ++failTicket_;
   Hide(adLoading);
 }
 

@@ -96,11 +96,13 @@ class ParkingController : public Behaviour {
   int CurrentLevel();                // the saved level, 0 when it names no level of the scene
   bool LevelInScene(int level) const;
   void HideVehicle();          // vehicle and camera rig away, standby camera on
-  void CancelPendingFreeze();  // a press on a panel that is up before its freeze
+  void CancelPendingPause();    // resume on a pause panel that is up before its freeze
+  void CancelPendingFreezes();  // leaving from a panel that is up before its freeze
 
   const ParkingMode& mode_;
   bool leaving_ = false;  // nextbtn or homebtn has started its way out
-  int freezeTicket_ = 0;  // bumped to call off the freeze of a running DelayP or DelayF
+  int pauseTicket_ = 0;  // bumped to call off the freeze of a running DelayP
+  int failTicket_ = 0;   // bumped to call off the freeze of a running DelayF (leaving only)
 };
 
 }  // namespace bp

@@ -69,6 +69,12 @@ class LevelTest : public ::testing::TestWithParam<ModeCase> {
     ASSERT_TRUE(o->activeInHierarchy()) << path << " is not on screen";
     t.host->ClickButton(o->handle());
   }
+  // The run is over: no driving controls, vehicle or camera rig, the standby camera instead.
+  void ExpectNothingToDrive() {
+    for (const char* path : {"Canvas/Controls", "Vehicles/V0", "CameraRig"})
+      EXPECT_FALSE(Active(path)) << path;
+    EXPECT_TRUE(Active("StandbyCamera"));
+  }
   std::string Label() { return Find("Canvas/Time")->Get<TextLabel>()->text; }
   float TimeScale() { return t.host->clock().timeScale; }
   std::string SceneName() { return t.host->scenes().ActiveSceneName(); }

@@ -90,6 +90,42 @@ TEST_P(SafeguardsTest, ValidIndicesStartWithoutAWarning) {
   for (auto& l : t.lines) EXPECT_EQ(l.rfind("warning", 0), std::string::npos) << l;
 }
 
+// Once the run has a result, a resume gives back only what belongs to the result's panel:
+// never the driving controls, the vehicle or its cameras.
+TEST_P(SafeguardsTest, PauseBeforeCompleteMethodThenResumeLeavesTheCompletePanelAlone) {
+  Play(4);
+  Raise(comflag());
+  t.Seconds(2);
+  Press("Canvas/Controls/Pause");  // CompleteMethod runs 1 s later, the pause freezes after it
+  t.Seconds(1.6f);
+  ASSERT_EQ(TimeScale(), 0);
+  Press("Canvas/PausePanel/Resume");
+  EXPECT_EQ(TimeScale(), 1);
+  EXPECT_FALSE(Active("Canvas/PausePanel"));
+  t.Seconds(1.1f);
+  EXPECT_TRUE(Active("Canvas/CompletePanel"));
+  EXPECT_EQ(TimeScale(), 1);
+  ExpectNothingToDrive();
+}
+
+TEST_P(SafeguardsTest, TimeOutWhileAPauseIsOnItsWayEndsOnTheFrozenFailPanel) {
+  // Mode four's pause panel is up at once, so there a resume can also come before the freeze.
+  for (float resumeAt : {1.2f, 1.6f}) {
+    if (resumeAt < 1.5f && !M().mode->panelsBeforeFreeze) continue;
+    SCOPED_TRACE(resumeAt);
+    Play(1);  // 1 s: the time runs out 1 s after the start
+    Press("Canvas/Controls/Pause");
+    t.Seconds(resumeAt);
+    ASSERT_FALSE(C()->flagtrueonce);
+    Press("Canvas/PausePanel/Resume");
+    t.Seconds(2);
+    EXPECT_TRUE(Active("Canvas/FailPanel"));
+    EXPECT_FALSE(Active("Canvas/PausePanel"));
+    EXPECT_EQ(TimeScale(), 0);
+    ExpectNothingToDrive();
+  }
+}
+
 INSTANTIATE_TEST_SUITE_P(Modes, SafeguardsTest, ::testing::ValuesIn(kModes), ModeName);
 
 // --- mode four: the panel is up 1.5 s before its freeze
