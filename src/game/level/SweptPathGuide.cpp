@@ -40,7 +40,7 @@ void SweptPathGuide::sweptpath() {
 }
 
 void SweptPathGuide::LateUpdate() {
-  if (input().GetKeyUp(KeyG)) {
+  if (input().GetKeyUp(KeyGuide)) {
     on = !on;
     if (toggle)
       if (auto* t = toggle->Get<Toggle>()) t->isOn = on;

@@ -1,6 +1,6 @@
 // Draws the swept path of the player's vehicle on the ground while the guide is on (the PATH
-// switch on screen, or key G): where the outer front corner and the inner rear wheel will go
-// at the present steering angle, in the direction of the present gear.
+// switch on screen, or its key, V by default): where the outer front corner and the inner rear
+// wheel will go at the present steering angle, in the direction of the present gear.
 #pragma once
 
 #include "engine/Behaviour.hpp"
