@@ -18,7 +18,7 @@ struct Started {
   Random random{1};
   TestFirstNetwork first{random, nullptr};
   TestSecondNetwork second{nullptr};
-  AdsManager& ads = AdsManager::Instance();
+  AdsManager ads;  // a service of its own, on no host
   Started() {
     log.SetEcho(false);
     ads.Bind(log, *progress, &first, &second);

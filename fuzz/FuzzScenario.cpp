@@ -5,6 +5,8 @@
 
 #include "FuzzSupport.hpp"
 #include "engine/Host.hpp"
+#include "tools/AdScenarioCommands.hpp"
+#include "tools/PhysicsCommands.hpp"
 #include "tools/ScenarioRunner.hpp"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
@@ -16,6 +18,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     return s;
   }(), q.log);
   bp::ScenarioRunner runner(host);
+  bp::InstallPhysicsCommands(runner);
+  bp::InstallAdCommands(runner);
   std::string text(reinterpret_cast<const char*>(data), size);
   std::string error;
   if (!runner.Parse(text, error) && error.empty()) bp::fuzz::Fail("rejected without a reason");

@@ -21,11 +21,19 @@
 #include "engine/Settings.hpp"
 #include "engine/store/SavedProgress.hpp"
 #include "game/state/ProgressKeys.hpp"
+#include "tools/AdScenarioCommands.hpp"
+#include "tools/PhysicsCommands.hpp"
 #include "tools/ScenarioRunner.hpp"
 
 namespace {
 
 using namespace bp;
+
+// Every scenario runner of the program gets these command sets on top of the core ones.
+void InstallCommands(ScenarioRunner& runner) {
+  InstallPhysicsCommands(runner);
+  InstallAdCommands(runner);
+}
 
 // Reads the file as it stands: nothing is written, created or moved, even for a damaged file.
 int PrintProgress(const CommandLine& cl, Log& log) {
@@ -42,6 +50,7 @@ int PrintProgress(const CommandLine& cl, Log& log) {
 // the scenes it passes (with the log), then the result and the cash.
 int RunDemo(Host& host, std::function<bool()> afterFrame) {
   ScenarioRunner runner(host);
+  InstallCommands(runner);
   runner.afterFrame = std::move(afterFrame);
   std::string demo = host.settings().assetsDir + "/scenarios/demo.scn";
   int result = runner.RunFile(demo);
@@ -56,6 +65,7 @@ int RunHeadless(const CommandLine& cl, Host& host) {
   int result = 0;
   if (cl.scenario) {
     runner = std::make_unique<ScenarioRunner>(host);
+    InstallCommands(*runner);
     runner->boot = [&] { return host.Boot(cl.scene); };
     result = runner->RunFile(*cl.scenario);
     if (host.exitCode() != 0) return host.exitCode();
@@ -178,14 +188,15 @@ int RunWindowScenario(const CommandLine& cl, Host& host, Frontend& frontend) {
     frontend.Poll(ignored);
     return !ignored.quit && !frontend.WantsQuit();
   };
-  ScenarioRunner::AddCommand("screenshot", [&](ScenarioRunner&, const std::vector<std::string>& a,
-                                               const std::string&) -> std::optional<std::string> {
+  ScenarioRunner runner(host);
+  InstallCommands(runner);
+  runner.AddCommand("screenshot", [&](ScenarioRunner&, const std::vector<std::string>& a,
+                                      const std::string&) -> std::optional<std::string> {
     if (a.size() != 1) return "usage: screenshot PATH";
     present();  // draw the current frame once more, then read it back
     if (!frontend.SaveScreenshot(a[0])) return "could not write " + a[0];
     return std::nullopt;
   });
-  ScenarioRunner runner(host);
   runner.boot = [&] { return host.Boot(cl.scene); };
   runner.afterFrame = present;
   int result = runner.RunFile(*cl.scenario);

@@ -14,6 +14,14 @@ SceneManager& Behaviour::scenes() const { return host().scenes(); }
 Random& Behaviour::random() const { return host().random(); }
 Input& Behaviour::input() const { return host().input(); }
 Audio& Behaviour::audio() const { return host().audio(); }
+Links& Behaviour::links() const { return host().links(); }
+Scene* Behaviour::activeScene() const { return host().activeScene(); }
+PhysicsBridge& Behaviour::physics() const { return host().physics(); }
+const ObjectTable* Behaviour::objects() const { return &host().objects(); }
+ObjectHandle Behaviour::ownHandle() const { return object().handle(); }
+std::vector<Behaviour*> Behaviour::ScriptsOf(std::string_view className) const {
+  return host().ScriptsOf(className);
+}
 
 bool Behaviour::isActiveAndEnabled() const { return enabled && object().activeInHierarchy(); }
 

@@ -1,5 +1,7 @@
 // The base of every script. The host calls its hooks; the script reaches the clock, the
-// store, the scenes and the rest of the host through these accessors, never through globals.
+// store, the scenes, links, the log, random numbers, physics queries and its own object's
+// components through these accessors, never through globals. host() is for the engine's own
+// scripts and the tools; game scripts keep to the rest.
 //
 // Hooks: Awake (created), Start (before its first update, once active), Update, LateUpdate,
 // OnTriggerEnter, OnCollisionEnter. Fields and handlers are declared in the script's table
@@ -8,6 +10,7 @@
 
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "engine/Components.hpp"
 #include "engine/DelayedSequence.hpp"
@@ -22,6 +25,10 @@ class SceneManager;
 class Random;
 class Input;
 class Audio;
+class Links;
+class PhysicsBridge;
+class ObjectTable;
+struct Scene;
 class ScriptInfo;
 
 // A physics contact as a script sees it: the other party and the tag that counts for it.
@@ -40,14 +47,20 @@ class Behaviour : public Component {
   virtual void OnCollisionEnter(const Contact&) {}
 
   // --- the host, through this script's context
-  Host& host() const;
   GameClock& clock() const;
   SavedProgress& progress() const;
   Log& log() const;
-  SceneManager& scenes() const;
+  SceneManager& scenes() const;         // build list, loads, quitting
+  Scene* activeScene() const;           // the scene being played (its skybox, name)
   Random& random() const;
   Input& input() const;
   Audio& audio() const;
+  Links& links() const;                 // web pages the game opens
+  PhysicsBridge& physics() const;       // ray casts, the player's vehicle
+  std::vector<Behaviour*> ScriptsOf(std::string_view className) const;  // in the active scene
+  template <class T>
+  Ref<T> ComponentRef() const { return Ref<T>(objects(), ownHandle()); }  // own object's T
+  Host& host() const;                   // the whole host: engine scripts and tools only
 
   // --- timed behaviour
   void StartSequence(DelayedSequence sequence);            // first step runs now
@@ -62,6 +75,8 @@ class Behaviour : public Component {
 
  private:
   friend class Host;
+  const ObjectTable* objects() const;
+  ObjectHandle ownHandle() const;
   const ScriptInfo* info_ = nullptr;
   bool started_ = false;
   bool awoken_ = false;

@@ -14,6 +14,7 @@
 namespace bp {
 
 namespace {
+thread_local Host* current = nullptr;
 constexpr int kSurvivorsSceneId = 1;
 constexpr int kMaxChainedLoads = 16;
 }  // namespace
@@ -32,9 +33,13 @@ Host::Host(HostSettings settings, Log& log)
   survivors_->name = "DontDestroyOnLoad";
   scheduler_.stopPass = [this] { return pendingLoad_ && pendingLoad_->framesLeft == 0; };
   progress_ = SavedProgress::Open(settings_.savePath, log_);
+  current = this;
 }
 
+Host* Host::Current() { return current; }
+
 Host::~Host() {
+  if (current == this) current = nullptr;
   // Scripts go before the services they may reach in their destructors.
   if (active_) UnloadScene(*active_);
   UnloadScene(*survivors_);
@@ -42,6 +47,7 @@ Host::~Host() {
 }
 
 bool Host::Boot(std::optional<std::string> sceneName) {
+  current = this;
   std::string buildFile = settings_.assetsDir + "/scenes/build.json";
   try {
     nlohmann::json doc = SceneLoader::ReadJson(buildFile);
@@ -87,6 +93,7 @@ void Host::RequestQuit(int code) {
 }
 
 void Host::Shutdown() {
+  current = this;
   // Every write of the run is on disk before the game exits.
   if (progress_) progress_->Flush();
 }
@@ -331,6 +338,7 @@ void Host::ApplyInput(const FrameInput& in) {
 }
 
 void Host::ClickButton(ObjectHandle handle) {
+  current = this;
   if (Covered()) return;  // nothing behind a full-screen ad can be pressed
   SceneObject* o = objects_.Get(handle);
   if (!o || !o->activeInHierarchy()) return;
@@ -357,6 +365,7 @@ void Host::ClickButton(ObjectHandle handle) {
 }
 
 void Host::SetWidgetValue(ObjectHandle handle, float value) {
+  current = this;
   SceneObject* o = objects_.Get(handle);
   if (!o || !o->activeInHierarchy()) return;
   if (auto* s = o->Get<Slider>(); s && s->interactable) s->SetValue(value);
@@ -382,6 +391,7 @@ void Host::RunUpdates(bool late) {
 }
 
 void Host::Frame(float dt, const FrameInput& in) {
+  current = this;
   if (quit_) return;
   if (Covered()) {
     // The game stands exactly where the ad found it; the ad's own timers run on.

@@ -12,6 +12,8 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <typeindex>
+#include <unordered_map>
 #include <vector>
 
 #include "engine/Audio.hpp"
@@ -112,6 +114,23 @@ class Host {
   Cover cover;
   bool Covered() const { return cover.covers && cover.covers(); }
 
+  // --- what the layers above keep on this host, one object per type (the ad service): made
+  // on first use, destroyed with the host, after its scripts
+  template <class T>
+  T& Attached() {
+    auto& slot = attached_[std::type_index(typeid(T))];
+    if (!slot) slot = std::make_shared<T>();
+    return *static_cast<T*>(slot.get());
+  }
+  template <class T>
+  T* FindAttached() const {
+    auto it = attached_.find(std::type_index(typeid(T)));
+    return it == attached_.end() ? nullptr : static_cast<T*>(it->second.get());
+  }
+  // The host made, booted or run last on this thread (null once it is gone): what a service
+  // that scripts call by a global name (AdsManager::Instance) answers for.
+  static Host* Current();
+
   // Hooks for the layers above the host (ads, autopilot): run every frame.
   std::vector<std::function<void(Host&)>> frameHooks;        // after input, before physics
   std::vector<std::function<void(Host&)>> sceneLoadedHooks;  // after a scene has started
@@ -158,6 +177,7 @@ class Host {
   int exitCode_ = 0;
   bool inFrame_ = false;
   bool loadedThisFrame_ = false;
+  std::unordered_map<std::type_index, std::shared_ptr<void>> attached_;  // last: goes first
 };
 
 }  // namespace bp

@@ -68,15 +68,14 @@ ScenarioRunner::Command AsCommand(std::string name) {
   };
 }
 
-[[maybe_unused]] const bool registered = [] {
-  for (const char* name : {"expect banner", "expect interstitials", "close-ad", "ads"})
-    ScenarioRunner::AddCommand(name, AsCommand(name));
-  // Ad settings at the top of a scenario shape the ad start-up of the first scene.
-  ScenarioRunner::RunBeforeBoot("ads");
-  return true;
-}();
-
 }  // namespace
+
+void InstallAdCommands(ScenarioRunner& runner) {
+  for (const char* name : {"expect banner", "expect interstitials", "close-ad", "ads"})
+    runner.AddCommand(name, AsCommand(name));
+  // Ad settings at the top of a scenario shape the ad start-up of the first scene.
+  runner.RunBeforeBoot("ads");
+}
 
 AdCommandResult RunAdCommand(AdNetworks& ads, std::string_view line) {
   std::vector<std::string> w = Words(line);

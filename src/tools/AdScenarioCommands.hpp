@@ -19,6 +19,10 @@
 namespace bp {
 
 class AdNetworks;
+class ScenarioRunner;
+
+// Adds the lines above to a runner; they act on the AdNetworks put on the runner's host.
+void InstallAdCommands(ScenarioRunner& runner);
 
 struct AdCommandResult {
   bool handled = false;  // the line is an ad command (otherwise the runner tries its own)
@@ -26,6 +30,7 @@ struct AdCommandResult {
   std::string message;   // why not, for the scenario's fail line
 };
 
+// One of the lines above against these networks (what the runner's commands call).
 AdCommandResult RunAdCommand(AdNetworks& ads, std::string_view line);
 
 }  // namespace bp

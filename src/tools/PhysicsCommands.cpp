@@ -1,11 +1,5 @@
-// Scenario commands that drive and place the player's vehicle through the real physics:
-//   drive THROTTLE STEER BRAKE SECONDS   hold the pedals and the wheel (values -1..1)
-//   teleport TAG                         onto the ground at the centre of the nearest active
-//                                        object tagged so, overlapping it
-//   teleport X Y Z YAW                   to a point, facing YAW degrees (0 = +Z)
-//   expect near TAG METRES               the vehicle stands within METRES (on the ground plane)
-//   expect speed-below KMH
-//   autopilot [SECONDS]                  drive the active level's path to its end
+#include "tools/PhysicsCommands.hpp"
+
 #include <cmath>
 #include <cstdlib>
 
@@ -70,8 +64,10 @@ void Place(Host& host, SceneObject& vehicle, Vec3 at, Quat facing,
   vehicle.SetRotation(facing);
 }
 
-const bool registered = [] {
-  ScenarioRunner::AddCommand("drive", [](ScenarioRunner& r, const Args& a, const std::string&) -> Result {
+}  // namespace
+
+void InstallPhysicsCommands(ScenarioRunner& runner) {
+  runner.AddCommand("drive", [](ScenarioRunner& r, const Args& a, const std::string&) -> Result {
     double t, s, b, secs;
     if (a.size() != 4 || !Num(a[0], t) || !Num(a[1], s) || !Num(a[2], b) || !Num(a[3], secs) ||
         secs < 0)
@@ -84,7 +80,7 @@ const bool registered = [] {
     r.RunFrames(int(std::lround(secs * 60)), in);
     return std::nullopt;
   });
-  ScenarioRunner::AddCommand("teleport", [](ScenarioRunner& r, const Args& a, const std::string&) -> Result {
+  runner.AddCommand("teleport", [](ScenarioRunner& r, const Args& a, const std::string&) -> Result {
     SceneObject* v = r.host().physics().ActiveVehicle();
     if (!v) return "no vehicle to place";
     if (a.size() == 1) {
@@ -101,7 +97,7 @@ const bool registered = [] {
           Quat::AxisAngle({0, 1, 0}, float(yaw) * kDegToRad));
     return std::nullopt;
   });
-  ScenarioRunner::AddCommand("expect near", [](ScenarioRunner& r, const Args& a, const std::string&) -> Result {
+  runner.AddCommand("expect near", [](ScenarioRunner& r, const Args& a, const std::string&) -> Result {
     double m;
     if (a.size() != 2 || !Num(a[1], m)) return "usage: expect near TAG METRES";
     SceneObject* v = r.host().physics().ActiveVehicle();
@@ -112,7 +108,7 @@ const bool registered = [] {
     if (d > m) return "the vehicle is " + std::to_string(d) + " m from " + target->Path();
     return std::nullopt;
   });
-  ScenarioRunner::AddCommand("expect speed-below", [](ScenarioRunner& r, const Args& a, const std::string&) -> Result {
+  runner.AddCommand("expect speed-below", [](ScenarioRunner& r, const Args& a, const std::string&) -> Result {
     double kmh;
     if (a.size() != 1 || !Num(a[0], kmh)) return "usage: expect speed-below KMH";
     SceneObject* v = r.host().physics().ActiveVehicle();
@@ -121,7 +117,7 @@ const bool registered = [] {
     if (speed >= kmh) return "the speed is " + std::to_string(speed) + " km/h";
     return std::nullopt;
   });
-  ScenarioRunner::AddCommand("autopilot", [](ScenarioRunner& r, const Args& a, const std::string&) -> Result {
+  runner.AddCommand("autopilot", [](ScenarioRunner& r, const Args& a, const std::string&) -> Result {
     double limit = 180;
     if (a.size() > 1 || (a.size() == 1 && !Num(a[0], limit))) return "usage: autopilot [SECONDS]";
     Autopilot pilot(r.host());
@@ -135,8 +131,6 @@ const bool registered = [] {
     }
     return "the path was not driven to its end in " + std::to_string(int(limit)) + " s";
   });
-  return true;
-}();
+}
 
-}  // namespace
 }  // namespace bp

@@ -18,16 +18,6 @@ namespace {
 using Args = std::vector<std::string>;
 using Result = std::optional<std::string>;
 
-std::set<std::string>& BeforeBoot() {
-  static std::set<std::string> names;
-  return names;
-}
-
-std::map<std::string, ScenarioRunner::Command>& Commands() {
-  static std::map<std::string, ScenarioRunner::Command> commands;
-  return commands;
-}
-
 bool ParseInt(const std::string& s, long long& out) {
   char* end = nullptr;
   out = std::strtoll(s.c_str(), &end, 10);
@@ -74,9 +64,10 @@ Result NeedArgs(const Args& a, size_t n, const char* usage) {
   return std::nullopt;
 }
 
-void RegisterBuiltins() {
-  auto& c = Commands();
-  if (!c.empty()) return;
+}  // namespace
+
+void ScenarioRunner::AddCoreCommands() {
+  auto& c = commands_;
   c["scene"] = [](ScenarioRunner& r, const Args&, const std::string& rest) -> Result {
     if (rest.empty()) return "usage: scene NAME";
     if (r.host().scenes().PositionOf(rest) < 0) return "no scene \"" + rest + "\" in the build list";
@@ -258,8 +249,6 @@ void RegisterBuiltins() {
   };
 }
 
-}  // namespace
-
 std::vector<std::string> SplitWords(const std::string& text) {
   std::vector<std::string> out;
   size_t i = 0;
@@ -279,15 +268,14 @@ std::vector<std::string> SplitWords(const std::string& text) {
   return out;
 }
 
-void ScenarioRunner::RunBeforeBoot(const std::string& name) { BeforeBoot().insert(name); }
+void ScenarioRunner::RunBeforeBoot(const std::string& name) { beforeBoot_.insert(name); }
 
 void ScenarioRunner::AddCommand(const std::string& name, Command command) {
-  RegisterBuiltins();
-  Commands()[name] = std::move(command);
+  commands_[name] = std::move(command);
 }
 
 ScenarioRunner::ScenarioRunner(Host& host) : host_(host) {
-  RegisterBuiltins();
+  AddCoreCommands();
   listener_ = host_.log().AddListener(
       [this](LogLevel, std::string_view text) { logLines_.emplace_back(text); });
 }
@@ -324,10 +312,10 @@ bool ScenarioRunner::Split(const std::string& text, std::vector<Line>& out,
     // Two-word commands first ("expect int"), then one-word ones.
     std::string two = words.size() >= 2 ? words[0] + " " + words[1] : "";
     size_t used;
-    if (!two.empty() && Commands().count(two)) {
+    if (!two.empty() && commands_.count(two)) {
       line.command = two;
       used = 2;
-    } else if (Commands().count(words[0])) {
+    } else if (commands_.count(words[0])) {
       line.command = words[0];
       used = 1;
     } else {
@@ -356,7 +344,7 @@ bool ScenarioRunner::Parse(const std::string& text, std::string& error) {
 std::optional<std::string> ScenarioRunner::Execute(const Line& line) {
   if (host_.quitRequested() && host_.exitCode() != 0) return "the game stopped";
   if (stopped_) return "the run was stopped";
-  return Commands().at(line.command)(*this, line.args, line.rest);
+  return commands_.at(line.command)(*this, line.args, line.rest);
 }
 
 int ScenarioRunner::Run(const std::string& text) {
@@ -368,7 +356,7 @@ int ScenarioRunner::Run(const std::string& text) {
     return 1;
   }
   for (auto& l : lines) {
-    if (boot && !BeforeBoot().count(l.command)) {
+    if (boot && !beforeBoot_.count(l.command)) {
       auto start = std::move(boot);
       boot = nullptr;
       if (!start()) {

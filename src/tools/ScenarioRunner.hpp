@@ -2,12 +2,19 @@
 // One command a line, '#' starts a comment. Things are named by what the game defines
 // (handlers, script fields, keys, tags), not by scene layout. The first failing line prints
 //   FAIL line N: <line>: <what was seen>
-// and the run ends; otherwise "PASS N lines". Other layers add commands with AddCommand.
+// and the run ends; otherwise "PASS N lines".
+//
+// A runner starts with the core commands (scene, frames, wait, set/expect on saved keys,
+// press, expect active/text/log/...); the program installs the rest on each runner it makes:
+//   InstallPhysicsCommands(runner)  drive, teleport, expect near/speed-below, autopilot
+//   InstallAdCommands(runner)       expect banner/interstitials, close-ad, ads ...
+//   runner.AddCommand(...)          anything else (the window's `screenshot`)
 #pragma once
 
 #include <functional>
 #include <map>
 #include <optional>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -28,8 +35,8 @@ class ScenarioRunner {
   explicit ScenarioRunner(Host& host);
   ~ScenarioRunner();
 
-  static void AddCommand(const std::string& name, Command command);  // "expect banner", "drive"
-  static void RunBeforeBoot(const std::string& name);  // leading lines of it run before `boot`
+  void AddCommand(const std::string& name, Command command);  // "expect banner", "drive"
+  void RunBeforeBoot(const std::string& name);  // leading lines of it run before `boot`
   bool Parse(const std::string& text, std::string& error);           // syntax only
   int Run(const std::string& text);                                  // 0 pass, 1 fail, 2 bad file
   int RunFile(const std::string& path);
@@ -64,7 +71,11 @@ class ScenarioRunner {
   bool Split(const std::string& text, std::vector<Line>& out, std::string& error) const;
   std::optional<std::string> Execute(const Line& line);
 
+  void AddCoreCommands();
+
   Host& host_;
+  std::map<std::string, Command> commands_;
+  std::set<std::string> beforeBoot_;
   std::vector<std::string> logLines_;
   int listener_ = 0;
   bool stopped_ = false;

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "engine/physics/PhysicsBridge.hpp"
+#include "tools/PhysicsCommands.hpp"
 #include "tools/ScenarioRunner.hpp"
 #include "engine/ScriptInfo.hpp"
 #include "engine/physics/VehicleComponents.hpp"
@@ -91,6 +92,7 @@ TEST_F(PhysicsBridgeTest, KinematicStoneMadeDynamicFalls) {
 
 TEST_F(PhysicsBridgeTest, ScenarioTeleportsIntoTheTaggedZone) {
   ScenarioRunner r(*t.host);
+  InstallPhysicsCommands(r);
   EXPECT_EQ(r.Run("teleport Complete\nframes 2\nexpect near Complete 0.5\nexpect speed-below 1\n"), 0)
       << r.lastOutput;
   EXPECT_EQ(BusProbe().triggers, (std::vector<std::string>{"Complete"}));

@@ -11,8 +11,6 @@ namespace bp {
 
 BP_REGISTER_SCRIPT(FollowCamera);
 
-std::function<SceneObject*(FollowCamera&, SceneObject*)> FollowCamera::retarget;
-
 void FollowCamera::Describe(ScriptInfo& s) {
   s.Field("distance", &FollowCamera::distance);
   s.Field("height", &FollowCamera::height);
@@ -23,9 +21,7 @@ void FollowCamera::Describe(ScriptInfo& s) {
 
 void FollowCamera::LateUpdate() {
   if (!target || !target->activeInHierarchy()) {
-    SceneObject* found = host().physics().ActiveVehicle();
-    if (!found) return;
-    if (retarget) found = retarget(*this, found);
+    SceneObject* found = physics().ActiveVehicle();
     if (!found) return;
     target = found->ref();
   }

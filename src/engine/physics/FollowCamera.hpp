@@ -1,9 +1,7 @@
 // The vehicle package's own follow camera: trails its target vehicle from behind and above,
-// damped, in the late update. When it has no target it takes up the player's vehicle; the
-// game may replace what it takes up through `retarget`.
+// damped, in the late update. When it has no target it takes up the player's vehicle; a
+// game script that knows better sets `target` itself (free drive, in its start).
 #pragma once
-
-#include <functional>
 
 #include "engine/Behaviour.hpp"
 #include "engine/Ref.hpp"
@@ -21,9 +19,6 @@ class FollowCamera : public Behaviour {
   float lookHeight = 1.5f; // the point looked at, above the vehicle's base
   float damping = 4;       // 1/s: how fast the camera closes on where it wants to be
   Ref<SceneObject> target;
-
-  // Called whenever the camera takes up a target; returns the object to follow instead.
-  static std::function<SceneObject*(FollowCamera&, SceneObject* found)> retarget;
 
   void LateUpdate() override;
 };

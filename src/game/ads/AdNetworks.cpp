@@ -1,27 +1,24 @@
 #include "game/ads/AdNetworks.hpp"
 
-#include <map>
-
 #include "game/ads/AdsManager.hpp"
 #include "engine/Host.hpp"
 
 namespace bp {
 
 namespace {
-// Lets the scenario commands find the networks of the host they run on.
-std::map<const Host*, AdNetworks*>& ByHost() {
-  static std::map<const Host*, AdNetworks*> byHost;
-  return byHost;
-}
+// Where the scenario commands and the front end find the networks of a host.
+struct OnHost {
+  AdNetworks* networks = nullptr;
+};
 }  // namespace
 
 AdNetworks* AdNetworks::On(const Host& host) {
-  auto it = ByHost().find(&host);
-  return it == ByHost().end() ? nullptr : it->second;
+  const OnHost* on = host.FindAttached<OnHost>();
+  return on ? on->networks : nullptr;
 }
 
 AdNetworks::AdNetworks(Host& host) : host_(&host) {
-  ByHost()[host_] = this;
+  host.Attached<OnHost>().networks = this;
   if (host.settings().ads && host.settings().houseAds) {
     cards_ = std::make_unique<HouseCards>(host);
     AdCardSource cards = [this](bool fullScreen) { return cards_->Next(fullScreen); };
@@ -32,7 +29,7 @@ AdNetworks::AdNetworks(Host& host) : host_(&host) {
     first_ = std::make_unique<TestFirstNetwork>(host.random(), &host.log());
     second_ = std::make_unique<TestSecondNetwork>(&host.log());
   }
-  AdsManager::Instance().Bind(host.log(), host.progress(), first_.get(), second_.get());
+  AdsManager::Of(host).Bind(host.log(), host.progress(), first_.get(), second_.get());
   // The host keeps its cover for good; each call checks that the networks still exist.
   std::weak_ptr<bool> alive = alive_;
   host.cover.covers = [this, alive] { return !alive.expired() && TakesInput(); };
@@ -50,11 +47,9 @@ AdNetworks::AdNetworks(Host& host) : host_(&host) {
 }
 
 AdNetworks::~AdNetworks() {
-  // The host may already be gone; its address is only a key here.
-  if (auto it = ByHost().find(host_); it != ByHost().end() && it->second == this)
-    ByHost().erase(it);
+  if (OnHost& on = host_->Attached<OnHost>(); on.networks == this) on.networks = nullptr;
   alive_.reset();
-  AdsManager::Instance().Unbind();
+  AdsManager::Of(*host_).Unbind();
 }
 
 AdsOnScreen AdNetworks::OnScreen() const {

@@ -1,6 +1,6 @@
 // Puts the ad service on a host: creates the two offline networks, as the house network (the
 // game's own cards) or as test ads after the host's settings (none when they switch ads off),
-// binds AdsManager to them and to the host's log and store, and becomes the host's cover: the
+// binds that host's AdsManager to them and to its log and store, and becomes the host's cover: the
 // networks advance every frame on real time, so a frozen game clock does not stop ads
 // loading, and while a full-screen ad is up the host runs no frame of the game. The front end
 // and the scenario runner read what is on screen from here.
@@ -18,8 +18,8 @@ class Host;
 
 class AdNetworks {
  public:
-  explicit AdNetworks(Host& host);  // must go before the host boots; one per host
-  ~AdNetworks();                    // unbinds the service; the host may keep running
+  explicit AdNetworks(Host& host);  // before the host boots; one per host
+  ~AdNetworks();                    // before its host: unbinds the service, the host may run on
 
   static AdNetworks* On(const Host& host);  // the networks put on that host, if any
 
@@ -37,7 +37,7 @@ class AdNetworks {
   AdNetworks& operator=(const AdNetworks&) = delete;
 
  private:
-  const Host* host_;
+  Host* host_;
   std::unique_ptr<HouseCards> cards_;  // the house network's inventory
   std::unique_ptr<TestFirstNetwork> first_;
   std::unique_ptr<TestSecondNetwork> second_;

@@ -2,20 +2,20 @@
 
 #include <charconv>
 
+#include "engine/Host.hpp"
 #include "engine/Log.hpp"
 #include "engine/store/SavedProgress.hpp"
 #include "game/state/ProgressKeys.hpp"
 
 namespace bp {
 
-AdsManager* AdsManager::instance = nullptr;
-bool AdsManager::isInitialized = false;
-
 AdsManager& AdsManager::Instance() {
-  // Never destroyed: one service serves the whole run, across every scene change.
-  if (!instance) instance = new AdsManager();
-  return *instance;
+  if (Host* host = Host::Current()) return Of(*host);
+  static AdsManager unbound;  // no host, no networks: every operation does nothing
+  return unbound;
 }
+
+AdsManager& AdsManager::Of(Host& host) { return host.Attached<AdsManager>(); }
 
 void AdsManager::Bind(Log& log, SavedProgress& progress, FirstNetworkClient* first,
                       SecondNetworkClient* second) {

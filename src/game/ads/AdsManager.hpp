@@ -1,10 +1,13 @@
-// The single ad service every screen calls by name. It drives the two ad network clients;
+// The ad service every screen calls by name; each host has its own (AdNetworks binds it), so
+// two hosts in one process never share ad state. It drives the two ad network clients;
 // each operation returns at once, never waits for an ad, reports nothing back and changes
 // no game state. Until the networks were started (InitializeAds, from the start-up object)
 // every operation does nothing. Gated operations also do nothing while the saved key
 // "RemoveAds" reads non-zero; the key is read at every call.
 //
-//   Instance                        the service, created on first use; it outlives scenes
+//   Instance                        the service of the current host (Host::Current); it
+//                                   outlives scenes. With no host: one that stays unbound
+//   Of                              the service of a given host
 //   Bind, Unbind                    host wiring: log, saved progress, the two clients
 //   InitializeAds                   starts both networks, once per run
 //   ShowBanner_*          (gated)   show that corner's banner
@@ -28,12 +31,15 @@
 
 namespace bp {
 
+class Host;
 class Log;
 class SavedProgress;
 
 class AdsManager {
  public:
-  static AdsManager& Instance();  // the one service; created on the first call
+  static AdsManager& Instance();      // the current host's service; made on the first call
+  static AdsManager& Of(Host& host);  // that host's service; made on the first call
+  AdsManager() = default;             // a service of no host (tests, benches)
 
   // The host hands over its services at start. Null clients (--no-ads) leave every
   // operation a no-op, as while unconfigured.
@@ -86,8 +92,6 @@ class AdsManager {
   AdsManager& operator=(const AdsManager&) = delete;
 
  private:
-  AdsManager() = default;
-
   bool AdsRemoved() const;  // the "RemoveAds" gate
   void ShowBanner(BannerId banner);
   void HideBanner(BannerId banner);
@@ -115,9 +119,7 @@ class AdsManager {
   InterstitialId interstitial;                  // the current interstitial
   RewardedVideoAd* rewardBasedVideo = nullptr;  // owned by the first network
 
-  static AdsManager* instance;
-  static bool isInitialized;
-
+  bool isInitialized = false;  // InitializeAds ran since the last Bind
   Log* log_ = nullptr;
   SavedProgress* progress_ = nullptr;
   FirstNetworkClient* admob_ = nullptr;

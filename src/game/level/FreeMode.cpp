@@ -4,8 +4,9 @@
 
 #include "game/ads/AdsManager.hpp"
 #include "engine/GameClock.hpp"
-#include "engine/Host.hpp"
+#include "engine/Links.hpp"
 #include "engine/Input.hpp"
+#include "engine/physics/FollowCamera.hpp"
 #include "engine/Log.hpp"
 #include "engine/store/SavedProgress.hpp"
 #include "engine/SceneManager.hpp"
@@ -54,6 +55,10 @@ void FreeMode::Start() {
   int v = progress().Get(keys::Vehicle);
   if (v >= 0 && size_t(v) < player.size()) {
     SetActive(player[size_t(v)], true);
+    // The follow camera trails the vehicle chosen here, whichever the physics takes for the player's.
+    if (player[size_t(v)])
+      for (Behaviour* b : ScriptsOf("FollowCamera"))
+        static_cast<FollowCamera*>(b)->target = player[size_t(v)];
   } else {
     log().Warning("FreeMode: saved vehicle " + std::to_string(v) +
                   " is not in the player list of " + std::to_string(player.size()));
@@ -160,7 +165,7 @@ void FreeMode::Reply() {
 }
 
 void FreeMode::More() {
-  host().links().Open(moreLink);
+  links().Open(moreLink);
 }
 
 void FreeMode::Home() {

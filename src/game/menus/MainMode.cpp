@@ -1,7 +1,7 @@
 #include "game/menus/MainMode.hpp"
 
 #include "game/menus/MenuUi.hpp"
-#include "engine/Host.hpp"
+#include "engine/Links.hpp"
 #include "engine/SceneManager.hpp"
 #include "engine/ScriptInfo.hpp"
 
@@ -56,6 +56,6 @@ void MainMode::BackToGarage() {
   scenes().LoadScene("garage");
 }
 
-void MainMode::Ad(std::string url) { host().links().Open(url); }
+void MainMode::Ad(std::string url) { links().Open(url); }
 
 }  // namespace bp

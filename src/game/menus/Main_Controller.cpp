@@ -5,7 +5,7 @@
 #include "game/ads/AdsManager.hpp"
 #include "game/menus/MenuUi.hpp"
 #include "engine/GameClock.hpp"
-#include "engine/Host.hpp"
+#include "engine/Links.hpp"
 #include "engine/Input.hpp"
 #include "engine/store/SavedProgress.hpp"
 #include "engine/SceneManager.hpp"
@@ -112,9 +112,9 @@ constexpr MainButton kMainButtons[] = {
        menu::SetActive(m.steeringglow, false);
        m.progress().Set(keys::ControlType, 0);
      }},
-    {"privacy", [](Main_Controller& m) { m.host().links().Open(m.privacyurl); }},
-    {"rateus", [](Main_Controller& m) { m.host().links().Open(m.rateusurl); }},
-    {"moregames", [](Main_Controller& m) { m.host().links().Open(m.moregamesurl); }},
+    {"privacy", [](Main_Controller& m) { m.links().Open(m.privacyurl); }},
+    {"rateus", [](Main_Controller& m) { m.links().Open(m.rateusurl); }},
+    {"moregames", [](Main_Controller& m) { m.links().Open(m.moregamesurl); }},
 };
 
 }  // namespace
@@ -131,10 +131,10 @@ void Main_Controller::All_mainbtnController(std::string btnname) {
 
 void Main_Controller::loadscene(std::string levelname) { scenes().LoadScene(levelname); }
 
-void Main_Controller::busad() { host().links().Open(busadurl); }
-void Main_Controller::armybusad() { host().links().Open(armybusadurl); }
-void Main_Controller::carparkad() { host().links().Open(carparkadurl); }
-void Main_Controller::truckad() { host().links().Open(truckadurl); }
+void Main_Controller::busad() { links().Open(busadurl); }
+void Main_Controller::armybusad() { links().Open(armybusadurl); }
+void Main_Controller::carparkad() { links().Open(carparkadurl); }
+void Main_Controller::truckad() { links().Open(truckadurl); }
 
 DelayedSequence Main_Controller::Delay() {
   co_await Wait(1);

@@ -3,7 +3,7 @@
 #include "game/ads/AdsManager.hpp"
 #include "game/menus/MenuUi.hpp"
 #include "engine/GameClock.hpp"
-#include "engine/Host.hpp"
+#include "engine/Links.hpp"
 #include "engine/Input.hpp"
 #include "engine/store/SavedProgress.hpp"
 #include "engine/SceneManager.hpp"
@@ -50,7 +50,7 @@ void Mode_Controller::backbtn() {
   scenes().LoadScene("MainMode");
 }
 
-void Mode_Controller::busad() { host().links().Open(busadurl); }
-void Mode_Controller::bikestunts() { host().links().Open(bikestuntsurl); }
+void Mode_Controller::busad() { links().Open(busadurl); }
+void Mode_Controller::bikestunts() { links().Open(bikestuntsurl); }
 
 }  // namespace bp

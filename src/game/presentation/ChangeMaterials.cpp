@@ -1,7 +1,7 @@
 #include "game/presentation/ChangeMaterials.hpp"
 
 #include "game/menus/MainMode.hpp"
-#include "engine/Host.hpp"
+#include "engine/Scene.hpp"
 #include "engine/Log.hpp"
 #include "engine/ScriptInfo.hpp"
 
@@ -46,7 +46,7 @@ bool ChangeMaterials::CopyLooks(const std::vector<Material*>& looks,
 
 void ChangeMaterials::Start() {
   isDay = MainMode::isDay;
-  Scene* scene = host().activeScene();
+  Scene* scene = activeScene();
   auto setActive = [](const Ref<SceneObject>& o, bool on) {
     if (o) o->SetActive(on);
   };

@@ -1,6 +1,5 @@
 #include "game/presentation/EnableLights.hpp"
 
-#include "engine/Host.hpp"
 #include "engine/Input.hpp"
 #include "engine/ScriptInfo.hpp"
 
@@ -13,7 +12,7 @@ void EnableLights::Describe(ScriptInfo& s) {
 }
 
 void EnableLights::Start() {
-  myLight = Ref<Light>(&host().objects(), object().handle());
+  myLight = ComponentRef<Light>();
 }
 
 void EnableLights::Update() {

@@ -1,6 +1,5 @@
 #include "game/presentation/EnableSound.hpp"
 
-#include "engine/Host.hpp"
 #include "engine/Input.hpp"
 #include "engine/ScriptInfo.hpp"
 #include "game/presentation/EnableLights.hpp"
@@ -14,7 +13,7 @@ void EnableSound::Describe(ScriptInfo& s) {
 }
 
 void EnableSound::Start() {
-  pSound = Ref<SoundSource>(&host().objects(), object().handle());
+  pSound = ComponentRef<SoundSource>();
 }
 
 void EnableSound::Update() {

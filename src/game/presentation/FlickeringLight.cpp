@@ -4,7 +4,6 @@
 #include <string>
 
 #include "engine/GameClock.hpp"
-#include "engine/Host.hpp"
 #include "engine/Random.hpp"
 #include "engine/ScriptInfo.hpp"
 
@@ -34,7 +33,7 @@ void FlickeringLight::Describe(ScriptInfo& s) {
 }
 
 void FlickeringLight::Start() {
-  light = Ref<Light>(&host().objects(), object().handle());
+  light = ComponentRef<Light>();
   if (light) originalColor = light->color;
 }
 

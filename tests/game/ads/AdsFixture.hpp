@@ -77,7 +77,7 @@ class AdsFixture : public ::testing::Test {
   RecordingFirst first{firstNet, journal};
   RecordingSecond second{secondNet, journal};
   std::vector<LogLine> lines;
-  AdsManager& ads = AdsManager::Instance();
+  AdsManager ads;  // a service of its own, on no host
 };
 
 }  // namespace bp::testing

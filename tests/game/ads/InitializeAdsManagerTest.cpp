@@ -154,3 +154,52 @@ TEST_F(AdsStartUp, NoAdsMeansNoClientAndNothingHappens) {
 
 }  // namespace
 }  // namespace bp
+
+namespace bp {
+namespace {
+
+// Two games in one process (the monkey restarting, a tool beside a test): each host has its
+// own ad service, so one's start-up, shows and unbinding never reach the other.
+TEST(AdsPerHost, TwoHostsNeverShareAdState) {
+  Log log;
+  log.SetEcho(false);
+  HostSettings s;
+  s.assetsDir = std::string(BUSPARKING_TEST_DIR) + "/fixtures/ads";
+  auto a = std::make_unique<Host>(s, log);
+  auto b = std::make_unique<Host>(s, log);
+  auto aNets = std::make_unique<AdNetworks>(*a);
+  auto bNets = std::make_unique<AdNetworks>(*b);
+  b->progress().SetInt("RemoveAds", 1);  // b's start-up leaves its networks alone
+  ASSERT_TRUE(a->Boot());
+  ASSERT_TRUE(b->Boot());
+  EXPECT_EQ(&AdsManager::Instance(), &AdsManager::Of(*b));  // b ran last
+  for (int i = 0; i < 90; ++i) {
+    a->Frame(1.0f / 60);
+    b->Frame(1.0f / 60);
+  }
+  EXPECT_NE(&AdsManager::Of(*a), &AdsManager::Of(*b));
+  EXPECT_TRUE(AdsManager::Of(*a).IsStarted());
+  EXPECT_FALSE(AdsManager::Of(*b).IsStarted());
+  EXPECT_EQ(AdsManager::Of(*a).AdmobIntersID, "test-inters");
+  EXPECT_EQ(AdsManager::Of(*b).AdmobIntersID, "");
+  EXPECT_EQ(aNets->OnScreen().banners.size(), 4u);
+  EXPECT_TRUE(bNets->OnScreen().banners.empty());
+
+  AdsManager::Of(*a).ShowAdmobInterstitial();
+  EXPECT_TRUE(aNets->TakesInput());
+  EXPECT_FALSE(bNets->TakesInput());
+
+  // a's game ends: b's service stays bound to b's networks and keeps working.
+  b->progress().SetInt("RemoveAds", 0);
+  aNets.reset();
+  a.reset();
+  EXPECT_EQ(AdNetworks::On(*b), bNets.get());
+  b->scenes().LoadScene("Splash");
+  for (int i = 0; i < 90; ++i) b->Frame(1.0f / 60);
+  EXPECT_TRUE(AdsManager::Of(*b).IsStarted());
+  EXPECT_EQ(bNets->OnScreen().banners.size(), 4u);
+  bNets.reset();
+}
+
+}  // namespace
+}  // namespace bp

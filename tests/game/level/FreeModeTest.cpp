@@ -5,6 +5,7 @@
 #include <memory>
 #include <string>
 
+#include "engine/physics/FollowCamera.hpp"
 #include "game/ads/AdNetworks.hpp"
 #include "game/level/FreeMode.hpp"
 #include "game/level/FreeModePlayer.hpp"
@@ -64,6 +65,16 @@ TEST_F(FreeModeTest, StartActivatesTheChosenVehicleAndAppliesTheVolume) {
   EXPECT_FLOAT_EQ(t.host->audio().volume, 0.7f);
   EXPECT_EQ(Scale(), 1);
   EXPECT_EQ(Label(), "0:5");
+}
+
+TEST_F(FreeModeTest, TheFollowCameraTrailsTheChosenVehicle) {
+  SceneObject* chosen = t.host->Find("Vehicles/SchoolBus");
+  auto* camera = t.Script<FollowCamera>("Camera");
+  ASSERT_NE(camera, nullptr);
+  EXPECT_EQ(camera->target.object(), chosen);
+  t.Seconds(2);
+  EXPECT_EQ(camera->target.object(), chosen);
+  EXPECT_LT(Distance(t.host->Find("Camera")->position(), chosen->position()), 20.0f);
 }
 
 TEST_F(FreeModeTest, CountsDownOncePerSecondOfGameTime) {

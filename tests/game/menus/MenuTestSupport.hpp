@@ -30,8 +30,8 @@ inline void InFrame(TestHost& t, std::function<void()> step) {
 // order, as "show TopLeft", "hide BottomRight" and "interstitial".
 class MenuAdsSpy {
  public:
-  explicit MenuAdsSpy(TestHost& t) {
-    AdsManager& ads = AdsManager::Instance();
+  explicit MenuAdsSpy(TestHost& t) : host_(t.host.get()) {
+    AdsManager& ads = AdsManager::Of(*t.host);
     ads.Bind(t.log, t.host->progress(), &first_, &second_);
     ads.AdmobAppID = "test-app";
     ads.AdmobBannerID1 = "tl";
@@ -51,7 +51,7 @@ class MenuAdsSpy {
     }
     journal_.clear();
   }
-  ~MenuAdsSpy() { AdsManager::Instance().Unbind(); }
+  ~MenuAdsSpy() { AdsManager::Of(*host_).Unbind(); }
 
   // The calls since the last Take, and forget them.
   std::vector<std::string> Take() {
@@ -67,6 +67,7 @@ class MenuAdsSpy {
   }
 
  private:
+  Host* host_;
   Random random_{7};
   TestFirstNetwork firstNet_{random_, nullptr};
   TestSecondNetwork secondNet_{nullptr};

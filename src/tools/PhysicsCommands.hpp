@@ -1,0 +1,17 @@
+// Scenario commands that drive and place the player's vehicle through the real physics:
+//   drive THROTTLE STEER BRAKE SECONDS   hold the pedals and the wheel (values -1..1)
+//   teleport TAG                         onto the ground at the centre of the nearest active
+//                                        object tagged so, overlapping it
+//   teleport X Y Z YAW                   to a point, facing YAW degrees (0 = +Z)
+//   expect near TAG METRES               the vehicle stands within METRES (on the ground plane)
+//   expect speed-below KMH
+//   autopilot [SECONDS]                  drive the active level's path to its end
+#pragma once
+
+namespace bp {
+
+class ScenarioRunner;
+
+void InstallPhysicsCommands(ScenarioRunner& runner);
+
+}  // namespace bp
