@@ -206,6 +206,7 @@ TEST_F(HostTest, NothingOfTheGameRunsWhileACoverIsUp) {
   coverSeconds = 0;
   const Vec3 at = crate->position();
   const double time = t.host->clock().time(), real = t.host->clock().unscaledTime();
+  t.host->scenes().backgroundFrames = 2;  // the load ends a frame after the game goes on
   auto load = t.host->scenes().LoadSceneAsync("Second");
   FrameInput click;
   click.ui.push_back({FrameInput::UIEvent::Kind::Click, t.host->Find("Canvas/Go")->handle().Packed()});
@@ -230,6 +231,8 @@ TEST_F(HostTest, NothingOfTheGameRunsWhileACoverIsUp) {
   t.Frames(1);  // on from exactly where it stood
   EXPECT_LT(crate->position().y, at.y);
   EXPECT_NEAR(t.host->clock().time(), time + 1.0 / 60, 1e-6);
+  EXPECT_FALSE(load->isDone);
+  t.Frames(1);
   EXPECT_TRUE(load->isDone);
 }
 

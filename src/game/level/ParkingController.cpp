@@ -264,30 +264,24 @@ DelayedSequence ParkingController::LevelTimeDisplay(int time) {
   }
 }
 
-DelayedSequence ParkingController::DelayP() {
-  const int ticket = pauseTicket_;
-  co_await Wait(1);
-  if (ticket != pauseTicket_) co_return;
-  Ads().ShowAdmobInterstitial();
-  co_await Wait(0.5f);
-  if (ticket != pauseTicket_) co_return;
-  Ads().ShowBanner_BottomLeft();
-  Hide(adLoading);
-  Show(pausepannel);
-  clock().timeScale = 0;
-}
+DelayedSequence ParkingController::DelayP() { return FreezeBehindAd(pausepannel, &pauseTicket_, true); }
 
 DelayedSequence ParkingController::DelayF() {
-  const int ticket = failTicket_;
+  return FreezeBehindAd(failpannel, &failTicket_, mode_.failBannerWithPanel);
+}
+
+DelayedSequence ParkingController::FreezeBehindAd(Ref<SceneObject> panel, const int* ticket,
+                                                  bool bannerWithPanel) {
+  const int mine = *ticket;
   co_await Wait(1);
-  if (ticket != failTicket_) co_return;
+  if (mine != *ticket) co_return;
   Ads().ShowAdmobInterstitial();
-  if (!mode_.failBannerWithPanel) Ads().ShowBanner_BottomLeft();
+  if (!bannerWithPanel) Ads().ShowBanner_BottomLeft();
   co_await Wait(0.5f);
-  if (ticket != failTicket_) co_return;
-  if (mode_.failBannerWithPanel) Ads().ShowBanner_BottomLeft();
+  if (mine != *ticket) co_return;
+  if (bannerWithPanel) Ads().ShowBanner_BottomLeft();
   Hide(adLoading);
-  Show(failpannel);
+  Show(panel);
   clock().timeScale = 0;
 }
 
@@ -300,28 +294,23 @@ DelayedSequence ParkingController::DelayC() {
   Show(compannel);
 }
 
-DelayedSequence ParkingController::DelayN() {
-  co_await Wait(0.5f);
-  Ads().ShowAdmobInterstitial();
-  Show(loadingpannel);
-  co_await Wait(1);
-  Ads().ShowBanner_BottomLeft();
-  Ads().ShowBanner_BottomRight();
-  Ads().ShowBanner_TopLeft();
-  Ads().ShowBanner_TopRight();
-  co_await Wait(2);
-  scenes().LoadScene(mode_.scene);
-}
+DelayedSequence ParkingController::DelayN() { return LeaveBehindAd(mode_.scene, true); }
 
-DelayedSequence ParkingController::DelayHome() {
+DelayedSequence ParkingController::DelayHome() { return LeaveBehindAd("MainMenu", false); }
+
+DelayedSequence ParkingController::LeaveBehindAd(std::string scene, bool topBanners) {
   co_await Wait(0.5f);
   Ads().ShowAdmobInterstitial();
   Show(loadingpannel);
   co_await Wait(1);
   Ads().ShowBanner_BottomLeft();
   Ads().ShowBanner_BottomRight();
+  if (topBanners) {
+    Ads().ShowBanner_TopLeft();
+    Ads().ShowBanner_TopRight();
+  }
   co_await Wait(2);
-  scenes().LoadScene("MainMenu");
+  scenes().LoadScene(scene);
 }
 
 std::string ParkingController::FormatTimeLeft(int seconds) {

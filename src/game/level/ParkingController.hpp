@@ -98,6 +98,12 @@ class ParkingController : public Behaviour {
   void HideVehicle();          // vehicle and camera rig away, standby camera on
   void CancelPendingPause();    // resume on a pause panel that is up before its freeze
   void CancelPendingFreezes();  // leaving from a panel that is up before its freeze
+  // DelayP and DelayF: 1 s to the interstitial, 0.5 s more to the panel and the freeze; the
+  // bottom-left banner with the interstitial or with the panel. Called off when *ticket moves.
+  DelayedSequence FreezeBehindAd(Ref<SceneObject> panel, const int* ticket, bool bannerWithPanel);
+  // DelayN and DelayHome: 0.5 s to the interstitial and the loading panel, 1 s to the bottom
+  // banners (and the top ones), 2 s more to the scene.
+  DelayedSequence LeaveBehindAd(std::string scene, bool topBanners);
 
   const ParkingMode& mode_;
   bool leaving_ = false;  // nextbtn or homebtn has started its way out

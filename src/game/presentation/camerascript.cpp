@@ -18,13 +18,18 @@ void camerascript::Describe(ScriptInfo& s) {
 }
 
 void camerascript::Start() {
+  // Only the camera, in either kind: which view object is active is the scene's to set.
   if (Camera* c = ViewCamera(Allcameras, i)) c->enabled = true;
 }
 
 void camerascript::camerabtn() {
-  if (Camera* c = ViewCamera(Allcameras, i)) c->enabled = false;
+  SwitchView(i, false);
   i = NextView(i);
-  if (Camera* c = ViewCamera(Allcameras, i)) c->enabled = true;
+  SwitchView(i, true);
+}
+
+void camerascript::SwitchView(int view, bool on) {
+  if (Camera* c = ViewCamera(Allcameras, view)) c->enabled = on;
 }
 
 }  // namespace bp

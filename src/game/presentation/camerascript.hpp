@@ -19,6 +19,9 @@ class camerascript : public Behaviour {
 
   std::vector<Ref<SceneObject>> Allcameras;  // the view objects, each with a camera
   int i = 0;                                 // the current view
+
+ protected:
+  virtual void SwitchView(int view, bool on);  // here: that view's camera on or off
 };
 
 // Advances a view index through 0, 1, 2 and back to 0.

@@ -1,24 +1,15 @@
 // Camera views cycled by the camera button, by activating and deactivating each whole view
-// object (its follow script stops with it). The cycle is views 0, 1, 2.
+// object (its follow script stops with it). The cycle is views 0, 1, 2. The fields, the start
+// and the button are camerascript's; only how a view is switched differs.
 #pragma once
 
-#include <vector>
-
-#include "engine/Behaviour.hpp"
-#include "engine/SceneObject.hpp"
+#include "game/presentation/camerascript.hpp"
 
 namespace bp {
 
-class ScriptInfo;
-
-class camerascript1 : public Behaviour {
- public:
-  static void Describe(ScriptInfo& s);
-  void Start() override;
-  void camerabtn();  // the camera button: next view
-
-  std::vector<Ref<SceneObject>> Allcameras;  // the view objects, each with a camera
-  int i = 0;                                 // the current view
+class camerascript1 : public camerascript {
+ protected:
+  void SwitchView(int view, bool on) override;
 };
 
 }  // namespace bp
