@@ -48,14 +48,14 @@ def materials():
         m[name] = {"shader": shader, "color": color}
 
     mat("DaySky", "Skybox", [0.5, 0.72, 0.98, 1])
-    mat("NightSky", "Skybox", [0.02, 0.03, 0.08, 1])
+    mat("NightSky", "Skybox", [0.04, 0.07, 0.17, 1])  # dark blue; the renderer adds stars
     mat("GrassDay", "Standard", [0.32, 0.56, 0.24, 1])
-    mat("GrassNight", "Standard", [0.06, 0.12, 0.08, 1])
+    mat("GrassNight", "Standard", [0.08, 0.16, 0.1, 1])
     # Track: the materials in use, and their day and night looks.
     for name, day, night in [
-        ("Asphalt", ("Standard", [0.24, 0.25, 0.27, 1]), ("Standard", [0.08, 0.08, 0.1, 1])),
+        ("Asphalt", ("Standard", [0.24, 0.25, 0.27, 1]), ("Standard", [0.12, 0.12, 0.15, 1])),
         ("RoadLine", ("Standard", [0.95, 0.92, 0.8, 1]), ("Unlit", [0.75, 0.72, 0.5, 1])),
-        ("Kerb", ("Standard", [0.66, 0.66, 0.64, 1]), ("Standard", [0.2, 0.2, 0.22, 1])),
+        ("Kerb", ("Standard", [0.66, 0.66, 0.64, 1]), ("Standard", [0.28, 0.28, 0.3, 1])),
         ("Dirt", ("Standard", [0.55, 0.43, 0.3, 1]), ("Standard", [0.14, 0.11, 0.09, 1])),
     ]:
         mat(name, day[0], day[1])
@@ -81,6 +81,24 @@ def materials():
     mat("Metal", "Standard", [0.5, 0.52, 0.55, 1])
     mat("Bulb", "Unlit", [1.0, 0.9, 0.6, 1])
     mat("Shelter", "Transparent", [0.6, 0.8, 0.9, 0.5])
+    # Light on the road at night, added onto it: lamp pools and the vehicles' beams.
+    m["LampPool"] = {"shader": "Glow", "color": [0.55, 0.42, 0.22, 1], "texture": "textures/pool.png", "tiling": 0}
+    m["Beam"] = {"shader": "Glow", "color": [0.5, 0.48, 0.4, 1], "texture": "textures/beam.png", "tiling": 0}
+    # Textures (scripts/make_textures.py) under the colours: every look of a surface that
+    # the dressing swaps keeps its texture, lifted by the texture's mean.
+    for names, texture, tiling, lift in (
+            (("GrassDay", "GrassNight"), "grass", 0.2, 1.45),
+            (("Asphalt", "AsphaltDay", "AsphaltNight"), "asphalt", 0.2, 1.6),
+            (("Kerb", "KerbDay", "KerbNight"), "concrete", 0.5, 1.2),
+            (("Dirt", "DirtDay", "DirtNight"), "dirt", 0.25, 1.25),
+            (("Rock", "RockDay", "RockNight", "RockDark", "RockDarkDay", "RockDarkNight"), "rock", 0.3, 1.6),
+            (("Building", "BuildingBlue"), "concrete", 0.25, 1.2),
+            (("BuildingRed",), "brick", 0.33, 1.5)):
+        for name in names:
+            mm = m[name]
+            mm["color"] = [min(1.0, round(c * lift, 3)) for c in mm["color"][:3]] + [mm["color"][3]]
+            mm["texture"] = f"textures/{texture}.png"
+            mm["tiling"] = tiling
     return m
 
 
@@ -207,10 +225,9 @@ def trees():
                 continue
             out.append({"name": f"Tree{k}", "position": [x, 0, z], "children": [
                 {"name": "Trunk", "position": [0, 1.5, 0], "scale": [0.5, 3, 0.5],
-                 "components": [{"type": "Renderer", "mesh": "Cylinder", "material": "Trunk"},
-                                {"type": "Collider", "shape": "Cylinder"}]},
-                {"name": "Crown", "position": [0, 4.2, 0], "scale": [3.2, 3.2, 3.2],
-                 "components": [{"type": "Renderer", "mesh": "Sphere", "material": "Leaves"}]}]})
+                 "components": [{"type": "Collider", "shape": "Cylinder"}]},
+                {"name": "Crown", "scale": [0.8, 0.8, 0.8],
+                 "components": [{"type": "Renderer", "model": "models/tree.glb"}]}]})
             k += 1
     return {"name": "Trees", "children": out}
 
@@ -288,12 +305,23 @@ def street_lamps():
     spots += [(x, 7.5) for x in range(-225, 226, 45) if abs(x) > 10]
     spots += [(60 + dx, 62) for dx in (-30, 0, 30)]
     for (x, z) in spots:
-        poles.append(box(f"Pole{k}", (x, 3, z), (0.2, 6, 0.2), "Metal", collider=True))
+        # The post stands back from the road; its arm holds the lamp over the light.
+        arm = (-1.1, 0) if x == 7.5 else (0, -1.1)
+        yaw = -90 if arm[0] else 180
+        poles.append({"name": f"Pole{k}", "position": [rnd(x - arm[0]), 0, rnd(z - arm[1])],
+                      "rotation": [0, yaw, 0], "children": [
+                          {"name": "Post", "position": [0, 3, 0], "scale": [0.2, 6, 0.2],
+                           "components": [{"type": "Collider", "shape": "Box"}]},
+                          {"name": "Model", "components": [{"type": "Renderer", "model": "models/lamp_post.glb"}]}]})
         light = {"name": f"Lamp{k}", "position": [x, 5.8, z],
                  "components": [{"type": "Light", "kind": "Point", "color": [1, 0.85, 0.6, 1],
                                  "intensity": 1.6, "range": 18}],
                  "children": [{"name": "Bulb", "scale": 0.5,
                                "components": [{"type": "Renderer", "mesh": "Sphere", "material": "Bulb",
+                                               "castShadows": False}]},
+                              # The pool the lamp throws on the road, drawn as added light.
+                              {"name": "Pool", "position": [0, -5.77, 0], "scale": [22, 1, 22],
+                               "components": [{"type": "Renderer", "mesh": "Plane", "material": "LampPool",
                                                "castShadows": False}]}]}
         # A few old lamps flicker.
         if k % 9 == 4:
@@ -331,9 +359,13 @@ def vehicles():
                    "position": [3, 0.05, -30], "rotation": [0, 0, 0],
                    "components": [{"type": "FreeModePlayer", "game": "FreeMode", "old": "Pickups/Gate00"}],
                    "children": [{"name": "Headlights", "position": [0, 1, FRONT.get(name, 6)],
+                                 "rotation": [9, 0, 0],  # dipped: the cone meets the road ahead
                                  "components": [{"type": "Light", "kind": "Spot", "color": [1, 0.96, 0.85, 1],
-                                                 "intensity": 2.2, "range": 40, "spotAngle": 70},
-                                                {"type": "EnableLights"}]}]})
+                                                 "intensity": 2.6, "range": 45, "spotAngle": 64},
+                                                {"type": "EnableLights"}]},
+                                {"name": "Beam", "position": [0, 0.06, FRONT.get(name, 6) + 11], "scale": [11, 1, 22],
+                                 "components": [{"type": "Renderer", "mesh": "Plane", "material": "Beam",
+                                                 "castShadows": False}]}]})
     return {"name": "Vehicles", "children": ch}
 
 

@@ -87,6 +87,17 @@ def part(name, mesh, pos, scale, material=None, color=None, rot=None):
     return o
 
 
+def model(name, file, pos=(0, 0, 0), scale=None, rot=None, **extra):
+    """A part drawn by one of our models (assets/models, made by scripts/make_models.py)."""
+    o = {"name": name, "position": list(pos),
+         "components": [dict({"type": "Renderer", "model": "models/" + file}, **extra)]}
+    if scale:
+        o["scale"] = scale
+    if rot:
+        o["rotation"] = rot
+    return o
+
+
 def solid(size, center):
     return {"type": "Collider", "shape": "Box", "size": size, "center": center}
 
@@ -99,16 +110,9 @@ def trigger(size, center):
 
 def make_prefabs():
     write_prefab("cone", {"name": "Cone", "tag": "Water", "components": [solid([0.5, 0.8, 0.5], [0, 0.4, 0])],
-                          "children": [
-        part("Base", "Box", [0, 0.03, 0], [0.55, 0.06, 0.55], color=[0.1, 0.1, 0.1, 1]),
-        part("Body", "Cone", [0, 0.4, 0], [0.42, 0.75, 0.42], "Cone"),
-        part("Band", "Cylinder", [0, 0.45, 0], [0.3, 0.1, 0.3], color=[0.95, 0.95, 0.95, 1])]})
+                          "children": [model("Body", "cone.glb")]})
     write_prefab("barrier", {"name": "Barrier", "tag": "Water", "components": [solid([3, 1.1, 0.4], [0, 0.55, 0])],
-                             "children": [
-        part("Board", "Box", [0, 0.8, 0], [3, 0.35, 0.12], "Stripes"),
-        part("LegL", "Box", [-1.3, 0.35, 0], [0.12, 0.7, 0.4], color=[0.3, 0.3, 0.3, 1]),
-        part("LegR", "Box", [1.3, 0.35, 0], [0.12, 0.7, 0.4], color=[0.3, 0.3, 0.3, 1]),
-        part("Lamp", "Sphere", [1.3, 1.05, 0], [0.15, 0.15, 0.15], color=[1, 0.55, 0.05, 1])]})
+                             "children": [model("Board", "barrier.glb")]})
     # Touching water fails the run: a tall trigger over a flat pool, so the chassis finds it.
     write_prefab("water_pool", {"name": "WaterPool", "tag": "Water", "scale": [6, 1, 6],
                                 "components": [trigger([1, 2, 1], [0, 1, 0])], "children": [
@@ -152,28 +156,19 @@ def make_prefabs():
         part("Top", "Box", [0, 4.1, 0], [7.5, 0.3, 0.3], "Checkpoint"),
         part("Ring", "Sphere", [0, 5.2, 0], [0.9, 0.9, 0.25], "Checkpoint")]})
     write_prefab("building", {"name": "Building", "components": [solid([8, 9, 8], [0, 4.5, 0])], "children": [
-        part("Walls", "Box", [0, 4.5, 0], [8, 9, 8], "Wall"),
-        part("Roof", "Box", [0, 9.2, 0], [8.4, 0.4, 8.4], "Roof"),
-        part("WindowsF", "Box", [0, 5, -4.01], [6.5, 5.5, 0.02], "Glass"),
-        part("WindowsB", "Box", [0, 5, 4.01], [6.5, 5.5, 0.02], "Glass"),
-        part("Door", "Box", [0, 1.2, -4.02], [1.6, 2.4, 0.02], color=[0.3, 0.2, 0.1, 1])]})
+        model("Walls", "building.glb", rot=[0, 180, 0])]})
     write_prefab("tree", {"name": "Tree", "components": [solid([0.8, 6, 0.8], [0, 3, 0])], "children": [
-        part("Trunk", "Cylinder", [0, 2, 0], [0.6, 4, 0.6], "Trunk"),
-        part("Crown", "Sphere", [0, 5.5, 0], [4.5, 3.8, 4.5], "Foliage"),
-        part("Crown2", "Sphere", [1.2, 4.6, 0.6], [2.8, 2.4, 2.8], "Foliage")]})
+        model("Tree", "tree.glb")]})
     write_prefab("pine", {"name": "Pine", "components": [solid([0.8, 7, 0.8], [0, 3.5, 0])], "children": [
-        part("Trunk", "Cylinder", [0, 1, 0], [0.5, 2, 0.5], "Trunk"),
-        part("Lower", "Cone", [0, 3.2, 0], [4, 3.5, 4], "Foliage"),
-        part("Upper", "Cone", [0, 5.4, 0], [2.8, 3, 2.8], "Foliage"),
-        part("Cap", "Cone", [0, 6.6, 0], [1.4, 1.4, 1.4], "FoliageTip")]})
+        model("Pine", "pine.glb")]})
     write_prefab("cactus", {"name": "Cactus", "components": [solid([0.8, 4, 0.8], [0, 2, 0])], "children": [
         part("Stem", "Capsule", [0, 2, 0], [0.8, 4, 0.8], "Foliage"),
         part("ArmL", "Capsule", [-0.8, 2.4, 0], [0.5, 1.4, 0.5], "Foliage"),
         part("ArmLJoint", "Capsule", [-0.5, 1.8, 0], [0.45, 0.9, 0.45], "Foliage", rot=[0, 0, 90]),
         part("ArmR", "Capsule", [0.75, 3.0, 0], [0.45, 1.2, 0.45], "Foliage")]})
     write_prefab("rock", {"name": "Rock", "components": [solid([3, 2, 2.6], [0, 1, 0])], "children": [
-        part("Big", "Sphere", [0, 0.9, 0], [3, 2, 2.6], "Rock"),
-        part("Small", "Sphere", [1.3, 0.5, 0.9], [1.4, 1, 1.2], "Rock")]})
+        model("Big", "rock.glb", [0, 0.3, 0], [1.6, 1.9, 1.4], material="Rock"),
+        model("Small", "rock.glb", [1.3, 0.2, 0.9], [0.75, 0.9, 0.65], [0, 70, 0], material="Rock")]})
     # A snowbank beside the route: packed snow is as bad to hit as a cone.
     write_prefab("snowbank", {"name": "Snowbank", "tag": "Water", "components": [solid([4, 1.2, 2.2], [0, 0.6, 0])],
                               "children": [
@@ -181,12 +176,7 @@ def make_prefabs():
         part("Top", "Sphere", [0.6, 0.7, 0.2], [2, 0.9, 1.4], "Snow")]})
     write_prefab("parked_car", {"name": "ParkedCar", "tag": "Water", "components": [solid([1.9, 1.6, 4.4], [0, 0.8, 0])],
                                 "children": [
-        part("Body", "Box", [0, 0.65, 0], [1.9, 0.8, 4.4], "CarPaint"),
-        part("Cabin", "Box", [0, 1.3, -0.2], [1.7, 0.6, 2.4], "Glass"),
-        part("WheelFL", "Cylinder", [-0.9, 0.35, 1.4], [0.7, 0.25, 0.7], color=[0.05, 0.05, 0.05, 1], rot=[0, 0, 90]),
-        part("WheelFR", "Cylinder", [0.9, 0.35, 1.4], [0.7, 0.25, 0.7], color=[0.05, 0.05, 0.05, 1], rot=[0, 0, 90]),
-        part("WheelRL", "Cylinder", [-0.9, 0.35, -1.4], [0.7, 0.25, 0.7], color=[0.05, 0.05, 0.05, 1], rot=[0, 0, 90]),
-        part("WheelRR", "Cylinder", [0.9, 0.35, -1.4], [0.7, 0.25, 0.7], color=[0.05, 0.05, 0.05, 1], rot=[0, 0, 90])]})
+        model("Body", "parked_car.glb", material="CarPaint")]})
 
 
 # --- level geometry
@@ -570,7 +560,23 @@ def materials(theme):
         "Snow": {"shader": "Standard", "color": [0.95, 0.96, 1, 1]},
         "Dune": {"shader": "Standard", "color": theme["mats"]["Ground"]},
     })
+    # Textures (scripts/make_textures.py) under the colours; a texture darkens what it covers,
+    # so its material's colour is lifted by the texture's own mean.
+    ground = {"junglemode.json": "grass", "snowmode.json": "snow", "desertscene.json": "sand",
+              "mountainscene.json": "grass"}[theme["file"]]
+    for name, texture, tiling in (("Ground", ground, 0.25), ("Dune", ground, 0.1),
+                                  ("Road", "asphalt", 0.2), ("Rock", "rock", 0.5),
+                                  ("Kerb", "concrete", 0.5), ("Snow", "snow", 0.3)):
+        lift = TEXTURE_LIFT[texture]
+        m[name]["color"] = [min(1.0, round(c * lift, 3)) for c in m[name]["color"][:3]] + [1]
+        m[name]["shader"] = "Standard"
+        m[name]["texture"] = f"textures/{texture}.png"
+        m[name]["tiling"] = tiling
     return m
+
+
+TEXTURE_LIFT = {"grass": 1.45, "snow": 1.05, "sand": 1.15, "asphalt": 1.6, "rock": 1.6,
+                "concrete": 1.2}
 
 
 def ring_of_props(theme, seed):

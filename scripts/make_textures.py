@@ -194,6 +194,46 @@ def dirt():
     image("dirt", px)
 
 
+def glow(name, size, f):
+    """A light shape for the additive Glow shader: brightness in RGB, black where none; it need
+    not tile. f(u, v) in -1..1 gives 0..1."""
+    rows = []
+    for y in range(size):
+        row = bytearray()
+        for x in range(size):
+            l = max(0.0, min(1.0, f(2 * (x + 0.5) / size - 1, 2 * (y + 0.5) / size - 1)))
+            c = clamp(255 * l)
+            row += bytes((c, c, c))
+        rows.append(row)
+    write_png(os.path.join(OUT, name + ".png"), size, size, rows)
+    print("wrote", name)
+
+
+def pool(u, v):
+    """A street lamp's pool of light on the road: bright in the middle, soft edge."""
+    r2 = u * u + v * v
+    return (1 - r2) ** 2 if r2 < 1 else 0
+
+
+def beam(u, v):
+    """A headlight beam on the road, seen from above: it starts narrow at the lamps (v = -1)
+    and spreads and fades ahead (v = 1)."""
+    t = (v + 1) / 2
+    half = 0.18 + 0.8 * t
+    across = abs(u) / half
+    if across >= 1:
+        return 0
+    return (1 - across * across) * (1 - t) ** 1.2 * min(1, t * 8)
+
+
+def spark(u, v):
+    r2 = u * u + v * v
+    return (1 - r2) ** 3 if r2 < 1 else 0
+
+
 os.makedirs(OUT, exist_ok=True)
 for make in (asphalt, grass, sand, snow, rock, brick, concrete, glass, dirt):
     make()
+glow("pool", 64, pool)
+glow("beam", 64, beam)
+glow("spark", 32, spark)

@@ -309,9 +309,10 @@ int main(int argc, char** argv) {
   settings.assetsDir = assets;
   settings.savePath = cl.savePath.value_or(CommandLine::DefaultSavePath());
   const bool display = std::getenv("DISPLAY") || std::getenv("WAYLAND_DISPLAY");
-  // The demo plays on a store of its own, so it never spends or earns the player's cash.
+  // The demo and the tool runs play on a store of their own, so they never create, spend or
+  // earn the player's progress; --save gives them one on disk.
   bool demo = cl.autopilot || (!cl.scenario && !cl.frames && !cl.monkey && (cl.headless || !display));
-  if (demo && !cl.savePath) settings.savePath = ":memory:";
+  if ((demo || !IsPlayerRun(cl)) && !cl.savePath) settings.savePath = ":memory:";
   settings.seed = cl.seed;
   settings.ads = !cl.noAds;
   // Links leave the game only from a window a player sits at; other runs just log them.

@@ -87,6 +87,7 @@ void RenderPlan::Build(const RenderView& view, const PlanSettings& s) {
   float bright = std::clamp(std::max({sky.x, sky.y, sky.z}) * 1.2f, 0.0f, 1.0f);
   horizon = sky + (Vec3{1, 1, 1} - sky) * (0.35f * bright * bright);
   zenith = sky * 0.72f;
+  glow = std::clamp(1.3f - 4 * std::max({zenith.x, zenith.y, zenith.z}), 0.0f, 1.0f);
 
   shadows = ShadowBox(s.shadowSize);
   Batch(view, s);
@@ -183,7 +184,7 @@ void RenderPlan::Batch(const RenderView& view, const PlanSettings& s) {
     } else {
       r = 0.5f * std::sqrt(Dot(c0, c0) + Dot(c1, c1) + Dot(c2, c2));  // round the unit box
     }
-    bool see = d.shader == ShaderKind::Transparent;
+    bool see = d.shader == ShaderKind::Transparent || d.shader == ShaderKind::Glow;
     if (shadows && d.castsShadow && !see && d.mesh != MeshKind::Plane && Sees(sunBox, c, r))
       casterBuckets_[mesh].push_back(static_cast<int>(i));
     if (!Sees(cameraBox, c, r)) {
@@ -239,12 +240,14 @@ void RenderPlan::Batch(const RenderView& view, const PlanSettings& s) {
   for (const auto& [dist, i] : sortedTransparent_) {
     const DrawItem& d = view.draws[i];
     int mesh = d.model >= 0 ? kUnitMeshCount + d.model : static_cast<int>(d.mesh);
+    int shader = static_cast<int>(d.shader);
     if (!transparent.empty() && transparent.back().mesh == mesh &&
-        transparent.back().texture == d.texture && transparent.back().tiling == d.tiling) {
+        transparent.back().shader == shader && transparent.back().texture == d.texture &&
+        transparent.back().tiling == d.tiling) {
       ++transparent.back().count;
     } else {
       DrawBatch b;
-      b.shader = static_cast<int>(ShaderKind::Transparent);
+      b.shader = shader;
       b.mesh = mesh;
       b.first = static_cast<int>(instances.size());
       b.lights = true;

@@ -27,7 +27,7 @@ bool Sees(const Frustum& f, Vec3 centre, float radius);  // sphere not wholly ou
 
 // Number of meshes a batch can name: the seven unit meshes, then the models (DrawItem::model).
 constexpr int kUnitMeshCount = 7;
-constexpr int kShaderCount = 6;
+constexpr int kShaderCount = 7;
 
 struct PlanSettings {
   int width = 1280, height = 720;    // of the target, in pixels
@@ -86,6 +86,7 @@ class RenderPlan {
   std::vector<const LightItem*> locals;
   std::vector<float> lightPos, lightDir, lightColor;
   Vec3 horizon, zenith;
+  float glow = 0;                    // how much added light (Glow) shows: 0 by day, 1 at night
   // Shadows
   bool shadows = false;
   Mat4 shadowViewProj;

@@ -19,8 +19,9 @@ class ModelLibrary;
 // Plane and Quad are drawn from both sides; planes receive shadows but never cast them.
 enum class MeshKind { Box, Sphere, Cylinder, Capsule, Plane, Cone, Quad };
 
-// Shaders the renderer knows; a material's shader name maps onto one of these.
-enum class ShaderKind { Lit, Unlit, Transparent, Water, Stripes, Checker };
+// Shaders the renderer knows; a material's shader name maps onto one of these. Glow is unlit
+// and added onto what lies behind it (lamp pools, beams, sparks), drawn with the transparent.
+enum class ShaderKind { Lit, Unlit, Transparent, Water, Stripes, Checker, Glow };
 
 struct DrawItem {
   MeshKind mesh = MeshKind::Box;

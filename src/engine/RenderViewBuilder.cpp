@@ -13,6 +13,7 @@ ShaderKind RenderViewBuilder::ShaderFor(const std::string& n) {
   if (n == "Water") return ShaderKind::Water;
   if (n == "Stripes") return ShaderKind::Stripes;
   if (n == "Checker") return ShaderKind::Checker;
+  if (n == "Glow") return ShaderKind::Glow;
   return ShaderKind::Lit;
 }
 

@@ -15,7 +15,9 @@ namespace bp {
 namespace {
 
 // Shader modes, one compiled program each: no per-fragment branching on the material.
-const char* const kModeNames[6] = {"LIT", "UNLIT", "TRANSPARENT", "WATER", "STRIPES", "CHECKER"};
+// GLOW is unlit too; it differs in how it is blended.
+const char* const kModeNames[7] = {"LIT",    "UNLIT",   "TRANSPARENT", "WATER",
+                                   "STRIPES", "CHECKER", "UNLIT"};
 
 constexpr int kSkyColumns = 8, kSkyRows = 16;  // as in sky.vert.glsl
 
@@ -61,6 +63,13 @@ unsigned Link(const char* vertex, const char* fragment, const std::string& defin
 
 Vec3 Rgb(Color c) {
   return {c.r, c.g, c.b};
+}
+
+// What the shader's uTiling says: a model's own UVs (0), repeats per metre in world space, or
+// (a material tiling of 0 on a unit mesh) once over the mesh in its own space (-1).
+float TilingUniform(const DrawBatch& b) {
+  if (b.mesh >= kUnitMeshCount) return 0.0f;
+  return b.tiling > 0 ? b.tiling : -1.0f;
 }
 
 }  // namespace
@@ -112,14 +121,19 @@ bool GlRenderer::Init(Log& log, int shadowMapSize) {
   // The plain lit program up front, so a broken shader shows at start-up.
   if (!Variant(0, 0, false, false)) return false;
   shadowProgram_ = Link(shaders::kShader_shadow_vert, shaders::kShader_shadow_frag, "", log);
-  skyProgram_ = Link(shaders::kShader_sky_vert, shaders::kShader_sky_frag, "", log);
-  if (!shadowProgram_ || !skyProgram_) return false;
+  if (!shadowProgram_) return false;
   shadowViewProjLoc_ = glGetUniformLocation(shadowProgram_, "uViewProj");
-  skyInvLoc_ = glGetUniformLocation(skyProgram_, "uBasis");
-  skyHorizonLoc_ = glGetUniformLocation(skyProgram_, "uHorizon");
-  skyZenithLoc_ = glGetUniformLocation(skyProgram_, "uZenith");
-  skySunLoc_ = glGetUniformLocation(skyProgram_, "uSunDir");
-  skySunColorLoc_ = glGetUniformLocation(skyProgram_, "uSunColor");
+  for (int stars = 0; stars < 2; ++stars) {
+    SkyProgram& sky = sky_[stars];
+    sky.id = Link(shaders::kShader_sky_vert, shaders::kShader_sky_frag,
+                  stars ? "#define STARS 1\n" : "#define STARS 0\n", log);
+    if (!sky.id) return false;
+    sky.basis = glGetUniformLocation(sky.id, "uBasis");
+    sky.horizon = glGetUniformLocation(sky.id, "uHorizon");
+    sky.zenith = glGetUniformLocation(sky.id, "uZenith");
+    sky.sun = glGetUniformLocation(sky.id, "uSunDir");
+    sky.sunColor = glGetUniformLocation(sky.id, "uSunColor");
+  }
   glGenVertexArrays(1, &skyVao_);
 
   // The shadow map; a 1x1 stand-in when shadows are off keeps the sampler valid.
@@ -168,12 +182,15 @@ const GlRenderer::Program* GlRenderer::Variant(int kind, int lightSlot, bool sha
       programs_[((kind * kLightSlots + lightSlot) * 2 + (shadows ? 1 : 0)) * 2 + (textured ? 1 : 0)];
   if (v.id) return &v;
   if (v.failed) return nullptr;
-  std::string defines = std::string("#define ") + kModeNames[kind] + " 1\n#define NUM_LIGHTS " +
+  std::string defines = std::string("#define ") + kModeNames[kind] + " 1\n#define GLOW " +
+                        (kind == static_cast<int>(ShaderKind::Glow) ? "1" : "0") +
+                        "\n#define NUM_LIGHTS " +
                         std::to_string(lightSlot) + "\n#define SHADOWS " + (shadows ? "1" : "0") +
                         "\n";
   bool plain = kind == static_cast<int>(ShaderKind::Lit) ||
                kind == static_cast<int>(ShaderKind::Unlit) ||
-               kind == static_cast<int>(ShaderKind::Transparent);
+               kind == static_cast<int>(ShaderKind::Transparent) ||
+               kind == static_cast<int>(ShaderKind::Glow);
   defines += std::string("#define VERTEX_COLOR ") +
              (plain && !shadows && lightSlot == 0 ? "1" : "0") + "\n";
   defines += std::string("#define TEXTURED ") + (textured ? "1" : "0") + "\n";
@@ -201,6 +218,7 @@ const GlRenderer::Program* GlRenderer::Variant(int kind, int lightSlot, bool sha
   u.clip = glGetUniformLocation(p, "uClip");
   u.texture = glGetUniformLocation(p, "uTexture");
   u.tiling = glGetUniformLocation(p, "uTiling");
+  u.glow = glGetUniformLocation(p, "uGlow");
   return &v;
 }
 
@@ -229,8 +247,11 @@ void GlRenderer::Shutdown() {
     p = {};
   }
   if (shadowProgram_) glDeleteProgram(shadowProgram_);
-  if (skyProgram_) glDeleteProgram(skyProgram_);
-  shadowProgram_ = skyProgram_ = 0;
+  for (SkyProgram& sky : sky_) {
+    if (sky.id) glDeleteProgram(sky.id);
+    sky = {};
+  }
+  shadowProgram_ = 0;
   glDeleteVertexArrays(1, &skyVao_);
   glDeleteBuffers(1, &instanceBuffer_);
   glDeleteFramebuffers(1, &shadowFbo_);
@@ -272,6 +293,7 @@ void GlRenderer::SetFrameUniforms(const Program& program, const RenderView& view
     glUniform4fv(u.lightColor, slots, p.lightColor.data());
   }
   glUniform1f(u.fog, view.fogDensity);
+  glUniform1f(u.glow, p.glow);
   glUniform1f(u.time, seconds);
   // Planes that keep everything: some drivers clip by the distances even when disabled.
   const float keep[8] = {0, 0, 0, 1, 0, 0, 0, 1};
@@ -432,16 +454,19 @@ void GlRenderer::DrawSky() {
   glDisable(GL_CULL_FACE);
   glDisable(GL_DEPTH_TEST);
   glDepthMask(GL_FALSE);
-  glUseProgram(skyProgram_);
+  // A dark sky shows its stars.
+  bool night = std::max({p.zenith.x, p.zenith.y, p.zenith.z}) < 0.2f;
+  const SkyProgram& sky = sky_[night ? 1 : 0];
+  glUseProgram(sky.id);
   float tanY = p.camera.orthographic ? 0.6f : std::tan(p.camera.fovY * kDegToRad * 0.5f);
   Vec3 bx = p.right * (tanY * p.aspect), by = p.up * tanY;
   float basis[9] = {bx.x, bx.y, bx.z, by.x, by.y, by.z, p.forward.x, p.forward.y, p.forward.z};
-  glUniformMatrix3fv(skyInvLoc_, 1, GL_FALSE, basis);
-  glUniform3f(skyHorizonLoc_, p.horizon.x, p.horizon.y, p.horizon.z);
-  glUniform3f(skyZenithLoc_, p.zenith.x, p.zenith.y, p.zenith.z);
+  glUniformMatrix3fv(sky.basis, 1, GL_FALSE, basis);
+  glUniform3f(sky.horizon, p.horizon.x, p.horizon.y, p.horizon.z);
+  glUniform3f(sky.zenith, p.zenith.x, p.zenith.y, p.zenith.z);
   Vec3 glow = p.sun ? Rgb(p.sun->color) * std::min(p.sun->intensity, 1.0f) : Vec3{};
-  glUniform3f(skySunLoc_, p.sunDir.x, p.sunDir.y, p.sunDir.z);
-  glUniform3f(skySunColorLoc_, glow.x, glow.y, glow.z);
+  glUniform3f(sky.sun, p.sunDir.x, p.sunDir.y, p.sunDir.z);
+  glUniform3f(sky.sunColor, glow.x, glow.y, glow.z);
   glBindVertexArray(skyVao_);
   // Rows of the grid well below the horizon and away from the sun's glow are all one colour,
   // mostly hidden by the ground: a clear fills them for a fraction of the sky's cost.
@@ -521,7 +546,7 @@ void GlRenderer::Draw(const RenderView& view, int width, int height, float secon
     glUseProgram(program->id);
     SetFrameUniforms(*program, view, seconds);
     glUniform1i(program->u.texture, 0);
-    glUniform1f(program->u.tiling, b.mesh >= kUnitMeshCount ? 0.0f : b.tiling);
+    glUniform1f(program->u.tiling, TilingUniform(b));
     return program;
   };
   const int lightSlot = static_cast<int>(p.locals.size());
@@ -535,7 +560,7 @@ void GlRenderer::Draw(const RenderView& view, int width, int height, float secon
     }
     bool textured = b.texture >= 0 || b.mesh >= kUnitMeshCount;
     const Program* want = Variant(b.shader, b.lights ? lightSlot : 0, p.shadows, textured);
-    float tiling = b.mesh >= kUnitMeshCount ? 0.0f : b.tiling;
+    float tiling = TilingUniform(b);
     if (want != current) {
       current = variant(b, b.lights ? lightSlot : 0);
       currentTiling = tiling;
@@ -550,8 +575,11 @@ void GlRenderer::Draw(const RenderView& view, int width, int height, float secon
     glDepthMask(GL_FALSE);
     glEnable(GL_BLEND);
     glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
-    for (const bp::DrawBatch& b : p.transparent)
-      if (variant(b, lightSlot)) DrawOne(b, false);
+    for (const bp::DrawBatch& b : p.transparent) {
+      bool glow = b.shader == static_cast<int>(ShaderKind::Glow);
+      glBlendFunc(GL_SRC_ALPHA, glow ? GL_ONE : GL_ONE_MINUS_SRC_ALPHA);
+      if (variant(b, glow ? 0 : lightSlot)) DrawOne(b, false);
+    }
     glDisable(GL_BLEND);
   }
   glDepthMask(GL_TRUE);

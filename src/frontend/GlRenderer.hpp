@@ -33,7 +33,7 @@ class GlRenderer {
   struct Uniforms {
     int viewProj = -1, shadowMat = -1, sunDir = -1, sunColor = -1, ambient = -1, horizon = -1,
         shadowMap = -1, shadowTexel = -1, lightPos = -1, lightDir = -1, lightColor = -1,
-        camPos = -1, fog = -1, time = -1, clip = -1, texture = -1, tiling = -1;
+        camPos = -1, fog = -1, time = -1, clip = -1, texture = -1, tiling = -1, glow = -1;
   };
   // A compiled shader variant: shader kind x light slots x shadows on/off. Software GL pays
   // for every branch and loop it cannot resolve at compile time, so these are compiled in.
@@ -64,9 +64,13 @@ class GlRenderer {
   std::vector<unsigned> textures_;   // by library texture id; 0 not uploaded yet
   unsigned whiteTexture_ = 0;
   Log* log_ = nullptr;
-  int shadowViewProjLoc_ = -1, skyInvLoc_ = -1, skyHorizonLoc_ = -1, skyZenithLoc_ = -1,
-      skySunLoc_ = -1, skySunColorLoc_ = -1;
-  unsigned shadowProgram_ = 0, skyProgram_ = 0, skyVao_ = 0;
+  struct SkyProgram {
+    unsigned id = 0;
+    int basis = -1, horizon = -1, zenith = -1, sun = -1, sunColor = -1;
+  };
+  int shadowViewProjLoc_ = -1;
+  std::array<SkyProgram, 2> sky_{};  // by day; a dark sky with stars
+  unsigned shadowProgram_ = 0, skyVao_ = 0;
   unsigned instanceBuffer_ = 0;
   size_t instanceCapacity_ = 0;
   unsigned shadowFbo_ = 0, shadowTexture_ = 0;

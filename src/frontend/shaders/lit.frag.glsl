@@ -36,7 +36,10 @@ vec3 Alternate(vec3 base) {
 }
 
 void main() {
-#if VERTEX_COLOR && TEXTURED
+#if VERTEX_COLOR && TEXTURED && GLOW
+  vec4 tex = texture(uTexture, vUV);
+  fragColor = vec4(vColor.rgb * tex.rgb * (1.0 - vFog), vColor.a * tex.a);
+#elif VERTEX_COLOR && TEXTURED
   vec4 tex = texture(uTexture, vUV);
   fragColor = vec4(mix(vColor.rgb * tex.rgb, uHorizon, vFog), vColor.a * tex.a);
 #elif VERTEX_COLOR

@@ -24,7 +24,10 @@ uniform vec3 uCamPos;
 uniform vec3 uHorizon;
 uniform float uFog;
 uniform vec4 uClip[2];
-uniform float uTiling;  // > 0: texture mapped in world space, repeats per metre; 0: the mesh's UVs
+// > 0: texture mapped in world space, repeats per metre; 0: the mesh's UVs; < 0: once over a
+// unit mesh, in its own space (a lamp's pool, a beam)
+uniform float uTiling;
+uniform float uGlow;  // added light shows in the dark only: 0 by day, up to 1 at night
 out vec3 vWorld;
 out vec3 vNormal;
 out vec4 vColor;
@@ -52,6 +55,10 @@ void main() {
     vec3 an = abs(n);
     vec2 p = an.y > 0.5 ? world.xz : (an.x > an.z ? world.zy : world.xy);
     vUV = p * uTiling;
+  } else if (uTiling < 0.0) {
+    vec3 an = abs(aNormal);
+    vec2 p = an.y > 0.5 ? aPos.xz : (an.x > an.z ? aPos.zy : aPos.xy);
+    vUV = p + 0.5;
   } else {
     vUV = aUV;
   }
@@ -69,8 +76,12 @@ void main() {
 #else
   vec3 col = base.rgb * vAmbient;
 #endif
-#if TEXTURED
+#if TEXTURED && GLOW
+  vColor = vec4(col * uGlow, base.a);
+#elif TEXTURED
   vColor = vec4(col, base.a);  // the texture multiplies it before the fog
+#elif GLOW
+  vColor = vec4(col * (1.0 - vFog) * uGlow, base.a);  // added light fades into the fog
 #else
   vColor = vec4(mix(col, uHorizon, vFog), base.a);
 #endif

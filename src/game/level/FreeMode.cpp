@@ -52,17 +52,11 @@ void FreeMode::Describe(ScriptInfo& s) {
 void FreeMode::Start() {
   clock().timeScale = 1;
 
-  int v = progress().Get(keys::Vehicle);
-  if (v >= 0 && size_t(v) < player.size()) {
-    SetActive(player[size_t(v)], true);
-    // The follow camera trails the vehicle chosen here, whichever the physics takes for the player's.
-    if (player[size_t(v)])
-      for (Behaviour* b : ScriptsOf("FollowCamera"))
-        static_cast<FollowCamera*>(b)->target = player[size_t(v)];
-  } else {
-    log().Warning("FreeMode: saved vehicle " + std::to_string(v) +
-                  " is not in the player list of " + std::to_string(player.size()));
-  }
+  Ref<SceneObject> vehicle = DrivenVehicle(true);
+  SetActive(vehicle, true);
+  // The follow camera trails the vehicle chosen here, whichever the physics takes for the player's.
+  if (vehicle)
+    for (Behaviour* b : ScriptsOf("FollowCamera")) static_cast<FollowCamera*>(b)->target = vehicle;
 
   float volume = progress().Get(keys::SoundValue);
   if (soundSlider) soundSlider->SetValue(volume);
@@ -74,6 +68,18 @@ void FreeMode::Start() {
   ads.HideAdmobBanner_BottomLeft();
   ads.HideAdmobBanner_BottomRight();
   ads.HideAdmobBanner_TopRight();
+}
+
+Ref<SceneObject> FreeMode::DrivenVehicle(bool warn) {
+  int v = progress().Get(keys::Vehicle);
+  if (v < 0 || size_t(v) >= player.size()) {
+    if (warn)
+      log().Warning("FreeMode: saved \"vehicle\" " + std::to_string(v) +
+                    " is not one of the scene's " + std::to_string(player.size()) +
+                    " vehicles; starting vehicle 0");
+    v = 0;
+  }
+  return size_t(v) < player.size() ? player[size_t(v)] : Ref<SceneObject>{};
 }
 
 void FreeMode::Update() {

@@ -34,6 +34,10 @@ class FreeMode : public Behaviour {
   DelayedSequence TimerDisplay(int time);         // one tick of the countdown, showing time
   DelayedSequence ShowPanel(std::string action);  // "P" pause or "F" fail panel, then the ad
 
+  // The vehicle free drive drives: the saved one, or vehicle 0 if the saved one is not in
+  // `player` (with a warning when asked).
+  Ref<SceneObject> DrivenVehicle(bool warn = false);
+
   // "m:s" with whole minutes and seconds, no leading zeros: 65 reads 1:5.
   static std::string TimeText(int time);
 

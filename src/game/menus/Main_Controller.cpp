@@ -47,6 +47,10 @@ void Main_Controller::Start() {
   if (!progress().Has(keys::SoundValue)) progress().Set(keys::SoundValue, 1.0f);
   if (soundslider) soundslider->SetValue(progress().Get(keys::SoundValue));
   if (!progress().Has(keys::ControlType)) progress().Set(keys::ControlType, 2);
+  // The settings panel shows the stored scheme: 0 left/right, any other the steering wheel.
+  const bool leftRight = progress().Get(keys::ControlType) == 0;
+  menu::SetActive(steeringglow, !leftRight);
+  menu::SetActive(leftrightglow, leftRight);
   // Cash spent down to nothing comes back as the starting allowance.
   if (progress().Get(keys::TotalCash) == 0) progress().Set(keys::TotalCash, 100);
   AdsManager::Instance().HideAdmobBanner_BottomLeft();

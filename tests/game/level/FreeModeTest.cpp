@@ -251,7 +251,7 @@ TEST(FreeModeZero, NoTimeLeftGoesStraightToTimeUp) {
   auto* fm = t.Script<FreeMode>("FreeMode");
   EXPECT_EQ(fm->timer->text, "0:0");
   EXPECT_TRUE(fm->adLoading->activeSelf());
-  EXPECT_TRUE(t.Logged("saved vehicle 0 is not in the player list of 0"));
+  EXPECT_TRUE(t.Logged("saved \"vehicle\" 0 is not one of the scene's 0 vehicles"));
   t.Seconds(1.1f);
   EXPECT_TRUE(fm->failPanel->activeSelf());
   t.Seconds(0.5f);
