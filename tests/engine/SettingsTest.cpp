@@ -7,41 +7,25 @@
 
 #include "engine/Log.hpp"
 #include "engine/Settings.hpp"
+#include "support/LogCapture.hpp"
+#include "support/TestFiles.hpp"
 
 namespace bp {
 namespace {
 
 namespace fs = std::filesystem;
 
-std::string ReadFile(const fs::path& p) {
-  std::ifstream in(p, std::ios::binary);
-  std::stringstream s;
-  s << in.rdbuf();
-  return s.str();
-}
+using test::ReadFile;
 
 class SettingsTest : public ::testing::Test {
  protected:
-  void SetUp() override {
-    std::string tmpl = (fs::temp_directory_path() / "bp-settings-XXXXXX").string();
-    ASSERT_NE(mkdtemp(tmpl.data()), nullptr);
-    dir_ = tmpl;
-    path_ = (dir_ / "busparking" / "settings.json").string();
-    log_.SetEcho(false);
-    log_.AddListener([this](LogLevel level, std::string_view text) {
-      if (level != LogLevel::Info) warnings_.emplace_back(text);
-    });
-  }
-  void TearDown() override { fs::remove_all(dir_); }
-  void Write(const std::string& text) {
-    fs::create_directories(fs::path(path_).parent_path());
-    std::ofstream(path_, std::ios::binary) << text;
-  }
+  void Write(const std::string& text) { test::WriteFile(path_, text); }
 
-  fs::path dir_;
-  std::string path_;
+  test::TempDir dir_{"bp-settings"};
+  std::string path_ = (dir_ / "busparking" / "settings.json").string();
   Log log_;
-  std::vector<std::string> warnings_;
+  test::LogCapture capture_{log_, LogLevel::Warning};
+  std::vector<std::string>& warnings_ = capture_.texts;
 };
 
 TEST_F(SettingsTest, FirstRunWritesTheDefaultsWhichReadBackTheSame) {
