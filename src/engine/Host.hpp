@@ -6,6 +6,19 @@
 //   5 late update hooks         6 destroys, a pending scene load, the store's commit
 // While something covers the game (a full-screen ad) the host runs none of this: only the
 // cover runs, on real time, and takes the player's input.
+//
+// Index: Boot, Frame, Shutdown | services (clock, progress, log, scenes, random, input, audio,
+// links, scheduler, objects, physics, models, settings) | scenes and objects (activeScene, Find,
+// ScriptsOf, PressableButtons, Instantiate) | control (RequestQuit, Fatal, ClickButton,
+// SetWidgetValue) | cover (a full-screen ad) | Attached, FindAttached, Current (what the layers
+// above keep on a host) | frameHooks, sceneLoadedHooks, renderHooks.
+//
+// The rest of src/engine/: SceneObject, Ref and ObjectTable (objects and handles), Components
+// and ComponentInfo (built-in components and their field tables), SceneLoader and SceneManager
+// (scene files, the build list), Behaviour and ScriptInfo (scripts and their field tables),
+// DelayedSequence and GameClock (timed behaviour), Log, Random, Math, Input, Keys, Links,
+// Settings, CommandLine, RenderView/RenderViewBuilder/RenderPlan and SoundView (what the front
+// end draws and plays), Frontend (the window side's interface); physics/, store/, ads/ below.
 #pragma once
 
 #include <functional>

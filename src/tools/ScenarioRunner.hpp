@@ -9,6 +9,11 @@
 //   InstallPhysicsCommands(runner)  drive, teleport, expect near/speed-below, autopilot
 //   InstallAdCommands(runner)       expect banner/interstitials, close-ad, ads ...
 //   runner.AddCommand(...)          anything else (the window's `screenshot`)
+//
+// Index: AddCommand, RunBeforeBoot | Parse, Run, RunFile | RunFrames, RunSeconds | FindScript,
+// FindFieldObject (CLASS.FIELD names) | boot, afterFrame | SplitWords.
+// The rest of src/tools/: PhysicsCommands and AdScenarioCommands (command sets), Monkey (the
+// random soak player), Autopilot (drives a level's path), LevelValidator (every level driven).
 #pragma once
 
 #include <functional>
