@@ -30,6 +30,7 @@
 #include <vector>
 
 #include "engine/Audio.hpp"
+#include "engine/Controls.hpp"
 #include "engine/GameClock.hpp"
 #include "engine/Input.hpp"
 #include "engine/Links.hpp"
@@ -56,6 +57,7 @@ struct HostSettings {
   bool launchLinks = false;       // hand links to xdg-open (window runs only)
   bool ads = true;                // false: no ad network client at all
   bool houseAds = false;          // the house network (the game's own cards), not test ads
+  ControlBindings keys = DefaultKeys();  // what key names do (scenario key and hold lines)
   // The game's saved keys with their types and ranges: stored values that break them are
   // repaired when the store opens (see SavedProgress::Repair).
   std::vector<ProgressRule> progressRules;
@@ -99,6 +101,7 @@ class Host {
   std::vector<Behaviour*> Behaviours() const;       // live scripts, creation order
   std::vector<Behaviour*> ScriptsOf(std::string_view className) const;  // in the active scene
   std::vector<SceneObject*> PressableButtons() const;  // active, interactable, active scene
+  SceneObject* PressableWithHandler(std::string_view handlers) const;  // "a|b": either; or null
   SceneObject* Instantiate(const std::string& prefab, Vec3 position, Quat rotation);
 
   // --- control

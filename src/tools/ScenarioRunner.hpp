@@ -6,7 +6,7 @@
 //
 // A runner starts with the core commands (scene, frames, wait, set/expect on saved keys,
 // press, expect active/text/log/...); the program installs the rest on each runner it makes:
-//   InstallPhysicsCommands(runner)  drive, teleport, expect near/speed-below, autopilot
+//   InstallPhysicsCommands(runner)  drive, hold, key, teleport, expect near/speed-below, autopilot
 //   InstallAdCommands(runner)       expect banner/interstitials, close-ad, ads ...
 //   runner.AddCommand(...)          anything else (the window's `screenshot`)
 //
