@@ -78,9 +78,13 @@ TEST_F(PhysicsBridgeTest, ContactsReachTheSoundSideAsImpactsOfTheirKind) {
       for (const SoundImpact& s : t.host->audio().impacts) heard.push_back(s);
     }
   };
+  // The one impact of a kind heard since the last clear (the bus may roll on into others).
   auto only = [&](SoundImpact::Kind kind) {
-    EXPECT_EQ(heard.size(), 1u);
-    return !heard.empty() && heard[0].kind == kind ? heard[0] : SoundImpact{};
+    std::vector<SoundImpact> of;
+    for (const SoundImpact& s : heard)
+      if (s.kind == kind) of.push_back(s);
+    EXPECT_EQ(of.size(), 1u);
+    return of.empty() ? SoundImpact{} : of[0];
   };
   Bus().SetPosition({0, 0, 50});
   run(1, 5);
@@ -98,9 +102,7 @@ TEST_F(PhysicsBridgeTest, ContactsReachTheSoundSideAsImpactsOfTheirKind) {
   heard.clear();
   t.host->Find("Stone")->Get<RigidBody>()->SetKinematic(false);
   run(0, 2);
-  ASSERT_FALSE(heard.empty());
-  EXPECT_EQ(heard[0].kind, SoundImpact::Kind::Knock);
-  EXPECT_NEAR(heard[0].position.x, 20, 1);
+  EXPECT_NEAR(only(SoundImpact::Kind::Knock).position.x, 20, 1);
 }
 
 TEST_F(PhysicsBridgeTest, DestroyedOrDeactivatedZoneReportsNothing) {
