@@ -15,13 +15,16 @@ class SceneObject;
 
 class RenderViewBuilder {
  public:
-  static constexpr float kCanvasWidth = 1280, kCanvasHeight = 720;
-
+  void SetCanvas(float width, float height) {  // the window's canvas (CanvasFor); 1280 x 720
+    canvasW_ = width;
+    canvasH_ = height;
+  }
   void Build(Host& host, RenderView& out);
   static ShaderKind ShaderFor(const std::string& shaderName);
 
  private:
   void Visit(Host& host, SceneObject& o, float px, float py, float pw, float ph, RenderView& out);
+  float canvasW_ = 1280, canvasH_ = 720;
   std::map<uint64_t, uint32_t> plays_;  // sound source -> plays already sent
 };
 
