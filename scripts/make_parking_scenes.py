@@ -407,7 +407,7 @@ def jungle_levels():
               obstacles=[("pool", 0.45, -s), ("car", 0.8, s)]),
         Level(3, t(3), [("S", 25), (L, 16, 90), ("S", 15)], 5.0,
               obstacles=[("pool", 0.5, s), ("car", 0.25, s), ("car", 0.3, -s)]),
-        Level(4, t(4), [("S", 15), (R, 18, 45), (L, 18, 45), ("S", 10), (L, 18, 45), (R, 18, 45), ("S", 5)], 4.8,
+        Level(4, t(4), [("S", 15), (R, 18, 45), (L, 18, 45), ("S", 8), (L, 18, 45), (R, 18, 45), ("S", 8)], 4.8,
               obstacles=[("pool", 0.35, -s), ("car", 0.6, s), ("barrier", 0.75, -s)]),
         Level(5, t(5), [("S", 45)], 4.8, reverse=R,
               obstacles=[("car", 0.3, -s), ("pool", 0.7, s)]),
@@ -668,7 +668,7 @@ def replay_panel():
     views = [("Chase", "replaychase", "CHASE"), ("Top", "replaytop", "TOP"), ("Orbit", "replayorbit", "ORBIT"),
              ("Play", "replayplay", "PLAY / PAUSE"), ("Close", "replayclose", "CLOSE")]
     return {"name": "ReplayPanel", "active": False, "rect": {"stretch": True}, "children": [
-        ui_text("Title", "REPLAY", (0.5, 0.07), (400, 60), 40),
+        ui_text("Title", "REPLAY", (0.5, 0.16), (400, 60), 40),
         {"name": "Bar", "rect": {"anchor": [0.5, 0.9], "size": [1180, 130]},
          "components": [{"type": "Panel", "color": [0, 0, 0, 0.55]}], "children": [
             {"name": "Scrubber", "rect": {"anchor": [0.4, 0.25], "size": [820, 32]},
