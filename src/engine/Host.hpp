@@ -27,6 +27,7 @@
 #include "engine/Scene.hpp"
 #include "engine/SceneManager.hpp"
 #include "engine/DelayedSequence.hpp"
+#include "engine/Effects.hpp"
 
 namespace bp {
 
@@ -71,6 +72,7 @@ class Host {
   ObjectTable& objects() { return objects_; }
   PhysicsBridge& physics() { return *physics_; }
   ModelLibrary& models() { return *models_; }  // meshes and textures, loaded once a run
+  Effects& effects() { return effects_; }       // what only shows: particles, skid marks
   const HostSettings& settings() const { return settings_; }
 
   // --- scenes and objects
@@ -163,6 +165,7 @@ class Host {
   std::unique_ptr<SavedProgress> progress_;
   std::unique_ptr<PhysicsBridge> physics_;
   std::unique_ptr<ModelLibrary> models_;
+  Effects effects_;
   std::unique_ptr<Scene> active_;
   std::unique_ptr<Scene> survivors_;
   struct ScriptEntry {

@@ -12,6 +12,7 @@ namespace bp {
 
 class Host;
 class SceneObject;
+struct Scene;
 
 class RenderViewBuilder {
  public:
@@ -22,7 +23,9 @@ class RenderViewBuilder {
 
  private:
   void Visit(Host& host, SceneObject& o, float px, float py, float pw, float ph, RenderView& out);
+  void Effects(Host& host, const Scene& scene, RenderView& out);
   std::map<uint64_t, uint32_t> plays_;  // sound source -> plays already sent
+  int effectsScene_ = -1;               // the scene the effects belong to
 };
 
 }  // namespace bp
