@@ -2,6 +2,10 @@
 // a scratch scene per input, and a failure that libFuzzer reports with the input that caused it.
 #pragma once
 
+#include <errno.h>
+#include <fcntl.h>
+#include <unistd.h>
+
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -16,7 +20,9 @@
 
 namespace bp::fuzz {
 
-// A folder of this process's own under the temp folder, removed at exit.
+// A folder of this process's own under the temp folder, removed however the process ends (a
+// finding's abort, a timeout, a kill included): a watcher process holds the read end of a pipe
+// whose write end only this process holds, and removes the folder when the pipe closes.
 inline const std::filesystem::path& ScratchDir() {
   static const std::filesystem::path dir = [] {
     std::string tmpl = (std::filesystem::temp_directory_path() / "bpfuzz-XXXXXX").string();
@@ -24,10 +30,23 @@ inline const std::filesystem::path& ScratchDir() {
       std::perror("mkdtemp");
       std::abort();
     }
-    std::atexit([] {
-      std::error_code ec;
-      std::filesystem::remove_all(ScratchDir(), ec);
-    });
+    int fds[2];
+    if (pipe2(fds, O_CLOEXEC) != 0) {
+      std::perror("pipe");
+      std::abort();
+    }
+    pid_t watcher = fork();
+    if (watcher == 0) {
+      // Only async-signal-safe calls here: the fuzzer may have threads.
+      close(fds[1]);
+      setpgid(0, 0);  // a Ctrl-C to the fuzzer's group must not end the watcher first
+      char byte;
+      while (read(fds[0], &byte, 1) < 0 && errno == EINTR) {
+      }
+      execl("/bin/rm", "rm", "-rf", tmpl.c_str(), static_cast<char*>(nullptr));
+      _exit(127);
+    }
+    close(fds[0]);  // fds[1] stays open, unused, until this process ends
     return std::filesystem::path(tmpl);
   }();
   return dir;

@@ -4,10 +4,14 @@ started again on the same saved-progress file, over and over. After every kill:
 
 - the store must open cleanly (`busparking --print-progress` logs no error: nothing moved
   aside, nothing unreadable);
-- every key must read what the store held at the moment of the kill. The monkey's journal
-  (--journal) holds each commit's values, written before the commit: the file after a kill
-  must equal the state after the last complete journal batch or the one before it (a
-  commit either happened whole or not at all), starting from the previous printout.
+- no commit the game promised is lost. The store's writer thread promises that a frame's
+  writes are committed within 100 ms. The monkey's journal (--journal) holds each commit's
+  values, written before the commit, and "returned NS" (the monotonic clock) once the commit
+  returned. The file after a kill must equal the state after some complete batch (a commit
+  happens whole or not at all), starting from the previous printout, and at least as new as
+  the last commit that returned before the promise window (the 100 ms before the kill) began.
+  The report says how many kills fell in a window with commits in it, where an older state
+  than the newest journaled one was allowed.
 
 Usage: kill_campaign.py [--kills N] [--seed S] [--exe PATH] [--min-ms A] [--max-ms B]
 Prints one line per failure and a summary; exit status 0 when every kill was survived.
@@ -40,14 +44,20 @@ def print_progress(exe, save):
     return state, errors
 
 
+PROMISE_NS = 100 * 1000 * 1000
+
+
 def journal_states(start, path):
-    """The states after each complete batch of the journal, the first being `start`."""
+    """The states after each complete batch of the journal, the first being `start`, and for
+    each the monotonic nanoseconds when its commit returned (None: not known to have
+    returned; "failed": it did not commit, and the writer retries it within the next one)."""
     states = [dict(start)]
+    returned = [0]
     try:
         with open(path) as f:
             text = f.read()
     except FileNotFoundError:
-        return states
+        return states, returned
     batch = None
     for line in text.split("\n"):
         if line == "commit":
@@ -56,14 +66,30 @@ def journal_states(start, path):
             s = dict(states[-1])
             s.update(batch)
             states.append(s)
+            returned.append(None)
             batch = None
+        elif line.startswith("returned ") and batch is None and returned[-1] is None:
+            returned[-1] = int(line.split(" ")[1])
+        elif line == "failed" and batch is None and returned[-1] is None:
+            returned[-1] = "failed"
         elif batch is not None and line:
             parts = line.split(" ")
             if len(parts) == 3:
                 batch[parts[0]] = parts[1] + " " + parts[2]
             else:
                 batch = None  # a torn line: the batch is incomplete
-    return states
+    return states, returned
+
+
+def allowed_states(states, returned, kill_ns):
+    """The states the file may hold after a kill at kill_ns: from the last commit that returned
+    before the promise window began to the newest batch the writer started."""
+    window = kill_ns - PROMISE_NS
+    lower = 0
+    for k, r in enumerate(returned):
+        if isinstance(r, int) and r <= window:
+            lower = k
+    return [s for k, s in enumerate(states) if k >= lower and returned[k] != "failed"], lower
 
 
 def describe_difference(got, want):
@@ -88,7 +114,11 @@ def main():
     save = os.path.join(work, "progress.db")
     journal = os.path.join(work, "journal.txt")
     failures = 0
+    lost = 0
+    corrupt = 0
     survived = 0
+    in_window = 0  # kills with commits in the 100 ms before them (or one in flight)
+    older = 0      # of those, kills after which the file held an older state than the newest
     commits = 0
     finished = 0  # runs that ended before their kill
     state, errors = print_progress(args.exe, save)
@@ -106,10 +136,12 @@ def main():
                # at once around every kill.
                "--frame-limit", "5000"]
         p = subprocess.Popen(cmd, stdout=subprocess.DEVNULL, stderr=subprocess.PIPE)
+        kill_ns = None
         try:
             time.sleep(rng.uniform(args.min_ms, args.max_ms) / 1000.0)
         finally:
             if p.poll() is None:
+                kill_ns = time.monotonic_ns()
                 p.send_signal(signal.SIGKILL)
             else:
                 finished += 1
@@ -118,26 +150,36 @@ def main():
             failures += 1
             print("FAIL kill %d: the monkey stopped by itself with status %d: %s" %
                   (kill, p.returncode, err.decode(errors="replace").strip().splitlines()[-1:]))
-        states = journal_states(state, journal)
+        states, returned = journal_states(state, journal)
         commits += len(states) - 1
         after, errors = print_progress(args.exe, save)
         if errors:
             failures += 1
+            corrupt += 1
             print("FAIL kill %d: the store did not open cleanly: %s" % (kill, "; ".join(errors)))
-        allowed = states[-2:]
+        if kill_ns is None:  # the run ended by itself: everything must be there
+            allowed, lower = [states[-1]], len(states) - 1
+        else:
+            allowed, lower = allowed_states(states, returned, kill_ns)
+        if lower < len(states) - 1:
+            in_window += 1
         if after not in allowed:
             failures += 1
-            print("FAIL kill %d: the store holds values it never committed: %s" %
-                  (kill, describe_difference(after, allowed[-1])))
+            lost += 1
+            print("FAIL kill %d: the store holds neither a promised state nor a newer one: %s" %
+                  (kill, describe_difference(after, allowed[0] if allowed else states[-1])))
         else:
             survived += 1
+            older += after != states[-1]
         state = after
         if kill % 100 == 0:
             print("kill campaign: %d kills, %d survived, %.0f s" % (kill, survived, time.time() - t0))
             sys.stdout.flush()
-    print("kill campaign: %d kills survived of %d, %d commits journaled, %d runs ended before "
-          "their kill, %d keys at the end, %.0f s" %
-          (survived, args.kills, commits, finished, len(state), time.time() - t0))
+    print("kill campaign: %d kills survived of %d: %d lost, %d corrupt; %d kills fell in the "
+          "writer's 100 ms promise window (%d of them found an older state than the newest "
+          "journaled); %d commits journaled, %d runs ended before their kill, %d keys at the end, "
+          "%.0f s" % (survived, args.kills, lost, corrupt, in_window, older, commits, finished,
+                      len(state), time.time() - t0))
     if args.keep or failures:
         print("work folder kept: " + work)
     else:

@@ -25,6 +25,10 @@ SCENES = os.path.join(ROOT, "assets", "scenes")
 PREFABS = os.path.join(SCENES, "prefabs")
 
 BAY_LENGTH = 21.0
+# Reversing into a bay: the bend's radius, and the straight before the bay's mouth, long enough
+# for an 18 m articulated bus to come out of the bend straight before its tail enters the bay.
+REVERSE_RADIUS = 14.0
+REVERSE_STRAIGHT = 13.0
 CROWDS = [(9, z) for z in (-33, -30, -27)] + [(-9, z) for z in (-61, -58, -55)]  # where the spectators stand  # an 18 m articulated bus fits with room at both ends
 VEHICLES = [v["name"] for v in json.load(open(os.path.join(SCENES, "vehicles.json")))["vehicles"]]
 
@@ -229,7 +233,7 @@ class Level:
         # The time limit: the time a careful driver needs (about 11 km/h forwards, 7 backwards,
         # as the autopilot drives), times the level's slack, in whole 5 s.
         forward = route_length(self.route) + (0 if reverse else BAY_LENGTH / 2)
-        backward = (3 + 14 * math.pi / 2 + BAY_LENGTH / 2 + 7) if reverse else 0
+        backward = (3 + REVERSE_RADIUS * math.pi / 2 + BAY_LENGTH / 2 + REVERSE_STRAIGHT) if reverse else 0
         need = forward / 3.1 + backward / 1.9 + 2
         self.time = int(math.ceil(need * slack / 5) * 5)
 
@@ -263,7 +267,7 @@ def level_objects(lv, mode):
         # Stop past the bay, then back round the bend and straight into it.
         forward = route
         backward = trace((end[0], end[1], end[2] + 180),
-                         [("S", 3), (lv.reverse, 14, 90), ("S", BAY_LENGTH / 2 + 7)])[1:]
+                         [("S", 3), (lv.reverse, REVERSE_RADIUS, 90), ("S", BAY_LENGTH / 2 + REVERSE_STRAIGHT)])[1:]
         bx, bz, travel = backward[-1]
         byaw = travel + 180  # parked facing out of the bay
         deep = -1
@@ -410,14 +414,14 @@ def jungle_levels():
         Level(5, t(5), [("S", 45)], 4.8, reverse=R,
               obstacles=[("car", 0.3, -s), ("pool", 0.7, s)]),
         Level(6, t(6), [("S", 20), (R, 16, 90), ("S", 35)], 4.6, reverse=L,
-              obstacles=[("pool", 0.3, -s), ("car", 0.5, s), ("barrier", 0.15, s)]),
+              obstacles=[("pool", 0.3, -s), ("car", 0.5, s), ("barrier", 0.15, s)], spawn=(0, -40, 0)),
         Level(7, t(7), [("S", 20), (L, 17, 90), ("S", 10), (R, 17, 90), ("S", 20)], 4.5,
               obstacles=[("pool", 0.2, s), ("pool", 0.65, -s), ("car", 0.4, s), ("car", 0.85, -s)]),
         Level(8, t(8), [("S", 15), (R, 16, 90), ("S", 10), (L, 16, 90), ("S", 35)], 4.4, reverse=R,
               obstacles=[("pool", 0.15, -s), ("pool", 0.55, s), ("car", 0.35, s), ("barrier", 0.7, -s)]),
         Level(9, t(9), [("S", 15), (L, 16, 90), ("S", 10), (R, 16, 180), ("S", 30)], 4.2, reverse=R,
               obstacles=[("pool", 0.2, s), ("pool", 0.6, s), ("car", 0.4, -s), ("car", 0.8, s),
-                         ("barrier", 0.1, -s)]),
+                         ("barrier", 0.1, -s)], spawn=(0, -51, 0)),
     ]
 
 
@@ -445,7 +449,7 @@ def snow_levels():
                          ("barrier", 0.7, -s)]),
         Level(9, t(9), [("S", 10), (L, 17, 90), ("S", 15), (R, 17, 180), ("S", 25)], 4.15, reverse=R,
               obstacles=[("ice", 0.2, s), ("ice", 0.6, s), ("bank", 0.4, -s), ("bank", 0.8, s),
-                         ("barrier", 0.1, -s)]),
+                         ("barrier", 0.1, -s)], spawn=(0, -50, 0)),
     ]
 
 
@@ -471,11 +475,11 @@ def desert_levels():
               obstacles=[("rock", 0.2, -1), ("cactus", 0.45, 1), ("pool", 0.6, -1), ("cactus", 0.9, 1)]),
         Level(8, t(8), [("S", 10), ("L", 17, 60), ("S", 10), ("R", 17, 150), ("S", 20)], 4.3, reverse="R",
               obstacles=[("rock", 0.15, 1), ("pool", 0.45, -1), ("cactus", 0.35, -1), ("rock", 0.75, 1),
-                         ("barrier", 0.6, -1)]),
+                         ("barrier", 0.6, -1)], spawn=(0, -49, 0)),
         Level(9, t(9), [("S", 8), ("R", 16, 90), ("S", 10), ("L", 16, 90), ("S", 5), ("L", 16, 90), ("S", 25)],
               4.1, reverse="L",
               obstacles=[("cactus", 0.2, 1), ("rock", 0.35, -1), ("pool", 0.55, 1), ("cactus", 0.7, -1),
-                         ("rock", 0.9, -1), ("barrier", 0.1, -1)]),
+                         ("rock", 0.9, -1), ("barrier", 0.1, -1)], spawn=(0, -49, 0)),
     ]
 
 
@@ -500,7 +504,7 @@ def mountain_levels():
               obstacles=[("rock", 0.15, 1), ("barrier", 0.4, -1), ("rock", 0.6, 1), ("pool", 0.8, -1)]),
         Level(8, t(8), [("S", 15), ("R", 16, 60), ("L", 16, 60), ("S", 15), ("L", 16, 90), ("S", 20)], 4.15,
               reverse="R",
-              obstacles=[("rock", 0.2, -1), ("barrier", 0.35, 1), ("rock", 0.5, 1), ("pool", 0.7, -1),
+              obstacles=[("rock", 0.1, -1), ("barrier", 0.35, 1), ("rock", 0.5, 1), ("pool", 0.7, -1),
                          ("barrier", 0.85, 1)]),
         Level(9, t(9), [("S", 10), ("L", 16, 90), ("S", 10), ("R", 16, 180), ("S", 10), ("L", 16, 90), ("S", 5)],
               4.05, reverse="L",

@@ -7,7 +7,8 @@ and its "Model") and <name>_model.json (the model alone, for the shop).
 
 Models are low-poly, from primitives, sized to the vehicle presets of the physics (chassis box,
 wheelbase, track, wheel radius); the wheels are children "Wheel0".."Wheel3" (front left,
-front right, rear left, rear right), which the physics poses.
+front right, rear left, rear right; an articulated bus adds Wheel4, Wheel5 on its rear section,
+whose parts hang under "RearSection"), which the physics poses.
 """
 import json
 import os
@@ -151,26 +152,46 @@ def truck():
     return L, W, 3.2, parts, 15000, "Truck"
 
 def articulated():
-    L, W, H = 18.0, 2.55, 2.9
-    front = 10.0
+    # Matches the ArticulatedBus preset: the front section's axles at +-2.95 around its centre
+    # (the vehicle's origin), its box 0.45 ahead of that; the hinge 4.65 behind the origin, the
+    # rear section's box from 0.3 behind the hinge, 7.4 long, its axle 5.7 behind the hinge.
+    # The rear section's parts hang under "RearSection", whose origin is the road point under
+    # the hinge: the physics poses it with the rear body, so the bus bends.
+    W, H = 2.55, 2.9
+    zf, zm, hitch = 2.95, -2.95, -4.65
+    front_end, front_back = 0.45 + 5.2, 0.45 - 5.2
+    rear_len, rear_axle = 7.4, 5.7
+    L = front_end - (hitch - 0.3 - rear_len)
     body = [0.1, 0.6, 0.3, 1]
-    parts = [box("Body", [0, 0.3 + H / 2, L / 2 - front / 2], [W, H, front], body),
-             box("RearBody", [0, 0.3 + H / 2, -L / 2 + 3.5], [W, H, 7.0], body),
-             box("Bellows", [0, 0.3 + H / 2, L / 2 - front - 0.5], [W - 0.2, H - 0.3, 1.0], [0.15, 0.15, 0.15, 1]),
-             box("WindowBand", [0, 0.3 + H * 0.68, L / 2 - front / 2 - 0.3], [W + 0.04, H * 0.3, front - 1.2], GLASS),
-             box("RearWindowBand", [0, 0.3 + H * 0.68, -L / 2 + 3.5], [W + 0.04, H * 0.3, 6.2], GLASS),
-             box("Windscreen", [0, 0.3 + H * 0.6, L / 2 + 0.01], [W - 0.2, H * 0.5, 0.04], GLASS),
-             box("Stripe", [0, 0.3 + H * 0.38, 0], [W + 0.03, 0.18, L - 0.4], [0.95, 0.95, 0.3, 1]),
-             box("Roof", [0, 0.3 + H + 0.08, L / 2 - front / 2], [W - 0.2, 0.16, front - 0.6], [0.9, 0.9, 0.9, 1]),
-             box("RearRoof", [0, 0.3 + H + 0.08, -L / 2 + 3.5], [W - 0.2, 0.16, 6.4], [0.9, 0.9, 0.9, 1])]
-    parts += bumpers(L, W) + lights(L, W, 0.85) + wheels(W, 6.8, 0.9)
-    # The trailer axle rolls along; only the four named wheels are driven.
-    x = W / 2 - 0.35 / 2 + 0.02
-    for n, sx in (("TrailerWheelL", -x), ("TrailerWheelR", x)):
-        w = wheel(0, sx, -L / 2 + 2.6, 0.5, 0.35)
-        w["name"] = n
-        parts.append(w)
-    return L, W, H, parts, 17000, "Coach"
+    fl = front_end - front_back
+    fc = (front_end + front_back) / 2
+    parts = [box("Body", [0, 0.3 + H / 2, fc], [W, H, fl], body),
+             box("WindowBand", [0, 0.3 + H * 0.68, fc - 0.3], [W + 0.04, H * 0.3, fl - 1.2], GLASS),
+             box("Windscreen", [0, 0.3 + H * 0.6, front_end + 0.01], [W - 0.2, H * 0.5, 0.04], GLASS),
+             box("Stripe", [0, 0.3 + H * 0.38, fc], [W + 0.03, 0.18, fl - 0.4], [0.95, 0.95, 0.3, 1]),
+             box("Roof", [0, 0.3 + H + 0.08, fc], [W - 0.2, 0.16, fl - 0.6], [0.9, 0.9, 0.9, 1]),
+             box("Door", [W / 2 + 0.01, 0.3 + 1.2, 3.9], [0.04, 2.2, 1.2], GLASS),
+             box("Door2", [W / 2 + 0.01, 0.3 + 1.2, -1.2], [0.04, 2.2, 1.2], GLASS),
+             box("BumperFront", [0, 0.55, front_end + 0.08], [W + 0.04, 0.35, 0.18], [0.15, 0.15, 0.16, 1]),
+             box("HeadlightL", [-W / 2 + 0.35, 0.85, front_end + 0.03], [0.45, 0.22, 0.06], [1, 0.95, 0.7, 1]),
+             box("HeadlightR", [W / 2 - 0.35, 0.85, front_end + 0.03], [0.45, 0.22, 0.06], [1, 0.95, 0.7, 1])]
+    parts += wheels(W, zf, zm)
+    # The rear section, in the frame of the hinge.
+    rc = -0.3 - rear_len / 2
+    rear = [box("RearBody", [0, 0.3 + H / 2, rc], [W, H, rear_len], body),
+            box("Bellows", [0, 0.3 + H / 2, 0], [W - 0.2, H - 0.3, 1.3], [0.15, 0.15, 0.15, 1]),
+            box("RearWindowBand", [0, 0.3 + H * 0.68, rc], [W + 0.04, H * 0.3, rear_len - 0.8], GLASS),
+            box("RearStripe", [0, 0.3 + H * 0.38, rc], [W + 0.03, 0.18, rear_len - 0.4], [0.95, 0.95, 0.3, 1]),
+            box("RearRoof", [0, 0.3 + H + 0.08, rc], [W - 0.2, 0.16, rear_len - 0.6], [0.9, 0.9, 0.9, 1]),
+            box("RoofUnit", [0, 0.3 + H + 0.3, rc - 1.0], [1.8, 0.35, 2.5], [0.85, 0.85, 0.85, 1]),
+            box("Door3", [W / 2 + 0.01, 0.3 + 1.2, -2.2], [0.04, 2.2, 1.2], GLASS),
+            box("BumperRear", [0, 0.55, -0.3 - rear_len - 0.08], [W + 0.04, 0.35, 0.18], [0.15, 0.15, 0.16, 1]),
+            box("TaillightL", [-W / 2 + 0.3, 1.15, -0.3 - rear_len - 0.03], [0.3, 0.45, 0.06], [0.85, 0.05, 0.05, 1]),
+            box("TaillightR", [W / 2 - 0.3, 1.15, -0.3 - rear_len - 0.03], [0.3, 0.45, 0.06], [0.85, 0.05, 0.05, 1])]
+    x = 2.1 / 2
+    rear += [wheel(4, -x, -rear_axle, 0.5, 0.35), wheel(5, x, -rear_axle, 0.5, 0.35)]
+    parts.append({"name": "RearSection", "position": [0, 0, hitch], "children": rear})
+    return L, W, H, parts, 10500, "ArticulatedBus"
 
 GC = {"CityBus": 0.35, "SchoolBus": 0.4, "Coach": 0.4, "DoubleDecker": 0.35, "Truck": 0.45, "ArticulatedBus": 0.4}
 BUILD = {"CityBus": citybus, "SchoolBus": schoolbus, "Coach": coach, "DoubleDecker": doubledecker,
@@ -206,7 +227,10 @@ vehicles = json.load(open(os.path.join(ROOT, "assets", "scenes", "vehicles.json"
 for v in vehicles:
     name = v["name"]
     L, W, H, parts, mass, preset = BUILD[name]()
-    model = {"name": "Model", "children": modelled(name, parts)}
+    # The articulated bus keeps its box model until its .glb has the rear section as a node of
+    # its own (drawn under "RearSection", at the hinge), so that it bends on screen.
+    shown = parts if name == "ArticulatedBus" else modelled(name, parts)
+    model = {"name": "Model", "children": shown}
     root = {"name": name, "tag": "Player", "components": [
         {"type": "Vehicle", "preset": preset},
         {"type": "RigidBody", "mass": mass},

@@ -9,6 +9,7 @@
 
 #include "game/ads/AdNetworks.hpp"
 #include "app/Startup.hpp"
+#include "game/state/ProgressInvariants.hpp"
 #include "tools/LevelValidator.hpp"
 #include "tools/Autopilot.hpp"
 #include "engine/CommandLine.hpp"
@@ -315,6 +316,10 @@ int main(int argc, char** argv) {
   if ((demo || !IsPlayerRun(cl)) && !cl.savePath) settings.savePath = ":memory:";
   settings.seed = cl.seed;
   settings.ads = !cl.noAds;
+  // Stored values of the wrong type or out of range are repaired once, as the store opens.
+  ProgressLimits limits;
+  std::string limitsError;
+  if (ReadProgressLimits(assets, limits, limitsError)) settings.progressRules = AllKeys(limits);
   // Links leave the game only from a window a player sits at; other runs just log them.
   settings.launchLinks =
       !cl.headless && !cl.scenario && !cl.frames && !cl.monkey && !cl.autopilot && display;

@@ -1,5 +1,7 @@
 #include "engine/CommandLine.hpp"
 
+#include "engine/Numbers.hpp"
+
 #include "engine/store/SavedProgress.hpp"
 
 #include <unistd.h>
@@ -47,16 +49,17 @@ const Flag kFlags[] = {
     {"--version", nullptr, "print the version and the build's commit"},
 };
 
+// Whole numbers and finite non-negative numbers, exactly as written: no spaces or signs around
+// them, and nothing past the type's range.
 bool ToU64(const std::string& s, uint64_t& out) {
-  if (s.empty() || s[0] == '-') return false;
-  char* end = nullptr;
-  out = std::strtoull(s.c_str(), &end, 10);
-  return *end == 0;
+  auto v = ParseInteger<uint64_t>(s);
+  if (v) out = *v;
+  return v.has_value();
 }
 bool ToDouble(const std::string& s, double& out) {
-  char* end = nullptr;
-  out = std::strtod(s.c_str(), &end);
-  return !s.empty() && *end == 0 && out >= 0;
+  auto v = ParseFinite(s);
+  if (v) out = *v;
+  return v && *v >= 0;
 }
 
 }  // namespace
@@ -112,7 +115,7 @@ bool CommandLine::Parse(int argc, const char* const* argv, std::string& error) {
     else if (a == "--save") savePath = v;
     else if (a == "--assets") assetsDir = v;
     else if (a == "--seed") { if (!ToU64(v, u)) return bad(); seed = u; }
-    else if (a == "--frames") { if (!ToU64(v, u)) return bad(); frames = (long long)u; }
+    else if (a == "--frames") { if (!ToU64(v, u) || u > uint64_t(INT64_MAX)) return bad(); frames = (long long)u; }
     else if (a == "--scenario") scenario = v;
     else if (a == "--log") logFile = v;
     else if (a == "--settings") settingsFile = v;

@@ -33,6 +33,7 @@ Host::Host(HostSettings settings, Log& log)
   survivors_->name = "DontDestroyOnLoad";
   scheduler_.stopPass = [this] { return pendingLoad_ && pendingLoad_->framesLeft == 0; };
   progress_ = SavedProgress::Open(settings_.savePath, log_);
+  progress_->Repair(settings_.progressRules);
   current = this;
 }
 

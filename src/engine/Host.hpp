@@ -26,6 +26,7 @@
 #include "engine/RenderView.hpp"
 #include "engine/Scene.hpp"
 #include "engine/SceneManager.hpp"
+#include "engine/store/ProgressValue.hpp"
 #include "engine/DelayedSequence.hpp"
 #include "engine/Effects.hpp"
 
@@ -43,6 +44,9 @@ struct HostSettings {
   bool launchLinks = false;       // hand links to xdg-open (window runs only)
   bool ads = true;                // false: no ad network client at all
   bool houseAds = false;          // the house network (the game's own cards), not test ads
+  // The game's saved keys with their types and ranges: stored values that break them are
+  // repaired when the store opens (see SavedProgress::Repair).
+  std::vector<ProgressRule> progressRules;
 };
 
 // A problem with a scene file: file, object path, field, what was wrong, in one line.

@@ -18,6 +18,7 @@ using json = nlohmann::json;
 namespace {
 
 constexpr int kMaxPrefabDepth = 16;
+constexpr int kMaxNesting = 256;  // levels of children below a root object
 
 [[noreturn]] void Throw(const std::string& file, const std::string& object,
                         const std::string& field, const std::string& what) {
@@ -104,6 +105,7 @@ class Builder {
   std::vector<PendingScript> scripts_;
   std::vector<PendingClicks> clicks_;
   std::vector<std::string> scriptFiles_;  // the file each pending script came from
+  int nesting_ = 0;                       // levels of children above the object being built
 
   friend class JsonSource;
 
@@ -419,6 +421,9 @@ SceneObject& Builder::Object(const json& entryIn, SceneObject* parent, ObjectHan
   std::string path = parent ? parent->Path() + "/" + name : name;
   if (name.empty()) Throw(file, path, "name", "every object needs a name");
   if (name.find('/') != std::string::npos) Throw(file, path, "name", "a name may not contain /");
+  if (nesting_ > kMaxNesting)
+    Throw(file, path, "children", "objects nested more than " + std::to_string(kMaxNesting) +
+                                      " levels deep");
 
   SceneObject& o = host_.CreateObject(name, parent, scene_.id);
   created.push_back(&o);
@@ -453,7 +458,9 @@ SceneObject& Builder::Object(const json& entryIn, SceneObject* parent, ObjectHan
   }
   if (auto it = entry->find("children"); it != entry->end()) {
     if (!it->is_array()) Throw(file, path, "children", "expected an array");
+    ++nesting_;
     for (auto& c : *it) Object(c, &o, base, depth + (isPrefab ? 1 : 0), file);
+    --nesting_;
   }
   return o;
 }

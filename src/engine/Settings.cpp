@@ -2,7 +2,9 @@
 
 #include "engine/XdgPaths.hpp"
 
+#include <fcntl.h>
 #include <pwd.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -160,6 +162,11 @@ SettingsRead ParseSettings(const std::string& text, FrontendSettings& out) {
     std::string what = e.what();
     auto at = what.find(" at ");
     return {false, at == std::string::npos ? what : what.substr(at + 4)};
+  } catch (const nlohmann::json::exception& e) {
+    // A number too large for any field ("1e400"): "number overflow parsing '1e400'".
+    std::string what = e.what();
+    auto close = what.find("] ");
+    return {false, close == std::string::npos ? what : what.substr(close + 2)};
   }
   if (!j.is_object()) return {false, "expected an object of settings"};
   FrontendSettings in = out;
@@ -169,9 +176,17 @@ SettingsRead ParseSettings(const std::string& text, FrontendSettings& out) {
     for (auto& f : kInts) {
       if (name != f.name) continue;
       known = true;
-      if (value.is_number_integer() && value.get<long long>() >= f.lo &&
-          value.get<long long>() <= f.hi)
-        in.*(f.member) = value.get<int>();
+      // A whole number past int64 (18446744073709551615) is unsigned: never read it as signed.
+      bool fits = false;
+      if (value.is_number_unsigned()) {
+        uint64_t v = value.get<uint64_t>();
+        fits = v <= uint64_t(f.hi) && (f.lo <= 0 || v >= uint64_t(f.lo));
+      } else if (value.is_number_integer()) {
+        int64_t v = value.get<int64_t>();
+        fits = v >= f.lo && v <= f.hi;
+      }
+      if (fits)
+        in.*(f.member) = int(value.get<int64_t>());
       else
         problems.push_back(name + ": expected a whole number from " + Range(f.lo, f.hi));
     }
@@ -275,12 +290,53 @@ bool WriteNew(const std::string& path, const std::string& text, std::string& err
 
 }  // namespace
 
+namespace {
+
+// Reads a settings file of at most kMaxSettingsBytes. Only a regular file is opened at all: a
+// FIFO would block, /dev/zero never ends, a folder reads nothing.
+constexpr off_t kMaxSettingsBytes = 1 << 20;
+
+bool ReadSmallFile(const std::string& path, std::string& text, std::string& problem) {
+  int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+  if (fd < 0) {
+    problem = std::string("cannot read the file (") + std::strerror(errno) + ")";
+    return false;
+  }
+  struct stat st {};
+  if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+    problem = S_ISDIR(st.st_mode)    ? "a folder, not a settings file"
+              : S_ISFIFO(st.st_mode) ? "a FIFO, not a settings file"
+                                     : "not a regular file";
+    ::close(fd);
+    return false;
+  }
+  char buf[65536];
+  for (;;) {
+    ssize_t n = ::read(fd, buf, sizeof buf);
+    if (n < 0 && errno == EINTR) continue;
+    if (n < 0) {
+      problem = std::string("cannot read the file (") + std::strerror(errno) + ")";
+      break;
+    }
+    if (n == 0) break;
+    text.append(buf, size_t(n));
+    if (off_t(text.size()) > kMaxSettingsBytes) {
+      problem = "larger than 1 MiB, too large for a settings file";
+      break;
+    }
+  }
+  ::close(fd);
+  return problem.empty();
+}
+
+}  // namespace
+
 bool LoadSettings(const std::string& path, FrontendSettings& out, Log& log, bool writeDefaults) {
   namespace fs = std::filesystem;
-  std::error_code ec;
-  bool exists = fs::exists(path, ec);
-  if (ec) {
-    log.Warning("settings: " + path + ": " + ec.message() + "; using the defaults");
+  struct stat st {};
+  bool exists = ::stat(path.c_str(), &st) == 0;
+  if (!exists && errno != ENOENT && errno != ENOTDIR) {
+    log.Warning("settings: " + path + ": " + std::strerror(errno) + "; using the defaults");
     return false;
   }
   if (!exists && !writeDefaults) {
@@ -295,14 +351,12 @@ bool LoadSettings(const std::string& path, FrontendSettings& out, Log& log, bool
       log.Warning("settings: " + error + "; using the defaults");
     return true;
   }
-  std::ifstream f(path, std::ios::binary);
-  std::stringstream text;
-  if (f) text << f.rdbuf();
-  if (!f || !fs::is_regular_file(path, ec)) {
-    log.Warning("settings: " + path + ": cannot read the file; using the defaults");
+  std::string text, problem;
+  if (!ReadSmallFile(path, text, problem)) {
+    log.Warning("settings: " + path + ": " + problem + "; using the defaults, the file is left as it is");
     return false;
   }
-  SettingsRead read = ParseSettings(text.str(), out);
+  SettingsRead read = ParseSettings(text, out);
   if (read.problems.empty()) {
     log.Info("settings from " + path);
     return true;
@@ -325,11 +379,10 @@ bool SaveSoundLevels(const std::string& path, const SoundLevels& levels, Log& lo
     log.Warning("settings: " + error + "; the volumes are not kept");
     return false;
   }
-  std::ifstream f(path, std::ios::binary);
-  std::stringstream text;
-  if (f) text << f.rdbuf();
-  ordered_json j = ordered_json::parse(text.str(), nullptr, false);
-  if (!f || j.is_discarded() || !j.is_object()) {
+  std::string text, problem;
+  bool read = ReadSmallFile(path, text, problem);
+  ordered_json j = read ? ordered_json::parse(text, nullptr, false) : ordered_json();
+  if (!read || j.is_discarded() || !j.is_object()) {
     log.Warning("settings: " + path + ": not a settings file; the volumes are not kept, the file " +
                 "is left as it is");
     return false;

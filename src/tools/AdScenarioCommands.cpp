@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "game/ads/AdNetworks.hpp"
+#include "engine/Numbers.hpp"
 #include "tools/ScenarioRunner.hpp"
 
 namespace bp {
@@ -20,13 +21,7 @@ std::vector<std::string> Words(std::string_view line) {
   return out;
 }
 
-std::optional<double> Number(const std::string& text) {
-  double v = 0;
-  auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), v);
-  if (ec != std::errc() || end != text.data() + text.size() || !std::isfinite(v))
-    return std::nullopt;
-  return v;
-}
+std::optional<double> Number(const std::string& text) { return ParseFinite(text); }
 
 std::optional<AdCorner> Corner(const std::string& text) {
   for (AdCorner c :

@@ -109,6 +109,7 @@ bool Monkey::StartHost() {
   hs.savePath = settings_.savePath;
   hs.seed = settings_.seed + uint64_t(restarts_);
   hs.ads = settings_.ads;
+  hs.progressRules = AllKeys(limits_);
   host_ = std::make_unique<Host>(hs, log_);
   if (journalFd_ >= 0)
     host_->progress().SetJournal([this](const std::vector<SavedProgress::Entry>& e) { Journal(e); },

@@ -5,6 +5,7 @@
 
 #include "tools/Autopilot.hpp"
 #include "engine/Host.hpp"
+#include "engine/Numbers.hpp"
 #include "engine/physics/PhysicsBridge.hpp"
 #include "tools/ScenarioRunner.hpp"
 #include "engine/physics/VehicleComponents.hpp"
@@ -16,9 +17,9 @@ using Args = std::vector<std::string>;
 using Result = std::optional<std::string>;
 
 bool Num(const std::string& s, double& out) {
-  char* end = nullptr;
-  out = std::strtod(s.c_str(), &end);
-  return !s.empty() && *end == 0 && std::isfinite(out);
+  auto v = ParseFinite(s);
+  if (v) out = *v;
+  return v.has_value();
 }
 
 float GroundDistance(Vec3 a, Vec3 b) { return std::hypot(a.x - b.x, a.z - b.z); }

@@ -1,6 +1,8 @@
 #include "tools/ScenarioRunner.hpp"
 
+#include <cfloat>
 #include <cmath>
+#include <filesystem>
 #include <cstdio>
 #include <fstream>
 #include <set>
@@ -8,6 +10,7 @@
 
 #include "engine/Behaviour.hpp"
 #include "engine/Host.hpp"
+#include "engine/Numbers.hpp"
 #include "engine/store/SavedProgress.hpp"
 #include "engine/ScriptInfo.hpp"
 
@@ -18,15 +21,21 @@ namespace {
 using Args = std::vector<std::string>;
 using Result = std::optional<std::string>;
 
+// Numbers exactly as written, within the range of what they are stored in (ParseInteger).
 bool ParseInt(const std::string& s, long long& out) {
-  char* end = nullptr;
-  out = std::strtoll(s.c_str(), &end, 10);
-  return !s.empty() && end && *end == 0;
+  auto v = ParseInteger<long long>(s);
+  if (v) out = *v;
+  return v.has_value();
+}
+bool ParseInt32(const std::string& s, int32_t& out) {
+  auto v = ParseInteger<int32_t>(s);
+  if (v) out = *v;
+  return v.has_value();
 }
 bool ParseDouble(const std::string& s, double& out) {
-  char* end = nullptr;
-  out = std::strtod(s.c_str(), &end);
-  return !s.empty() && end && *end == 0 && std::isfinite(out);
+  auto v = ParseFinite(s);
+  if (v) out = *v;
+  return v.has_value();
 }
 bool ParseBool(const std::string& s, bool& out) {
   if (s == "true") return out = true, true;
@@ -87,20 +96,23 @@ void ScenarioRunner::AddCoreCommands() {
     return std::nullopt;
   };
   c["set int"] = [](ScenarioRunner& r, const Args& a, const std::string&) -> Result {
-    long long v;
-    if (a.size() != 2 || !ParseInt(a[1], v)) return "usage: set int KEY VALUE";
-    r.host().progress().SetInt(a[0], int32_t(v));
+    int32_t v;
+    if (a.size() != 2) return "usage: set int KEY VALUE";
+    if (!ParseInt32(a[1], v)) return "set int: \"" + a[1] + "\" is not a whole number from -2147483648 to 2147483647";
+    r.host().progress().SetInt(a[0], v);
     return std::nullopt;
   };
   c["set float"] = [](ScenarioRunner& r, const Args& a, const std::string&) -> Result {
     double v;
     if (a.size() != 2 || !ParseDouble(a[1], v)) return "usage: set float KEY VALUE";
+    if (std::fabs(v) > FLT_MAX) return "set float: " + a[1] + " is too large for a float";
     r.host().progress().SetFloat(a[0], float(v));
     return std::nullopt;
   };
   c["expect int"] = [](ScenarioRunner& r, const Args& a, const std::string&) -> Result {
-    long long v;
-    if (a.size() != 2 || !ParseInt(a[1], v)) return "usage: expect int KEY VALUE";
+    int32_t v;
+    if (a.size() != 2) return "usage: expect int KEY VALUE";
+    if (!ParseInt32(a[1], v)) return "expect int: \"" + a[1] + "\" is not a whole number from -2147483648 to 2147483647";
     int32_t got = r.host().progress().GetInt(a[0]);
     if (got != v) return a[0] + " reads " + std::to_string(got);
     return std::nullopt;
@@ -382,6 +394,11 @@ int ScenarioRunner::Run(const std::string& text) {
 }
 
 int ScenarioRunner::RunFile(const std::string& path) {
+  std::error_code ec;
+  if (std::filesystem::is_directory(path, ec)) {
+    std::printf("FAIL line 0: %s: a folder, not a scenario file\n", path.c_str());
+    return 2;
+  }
   std::ifstream in(path);
   if (!in) {
     std::printf("FAIL line 0: %s: cannot read the scenario\n", path.c_str());

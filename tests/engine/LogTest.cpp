@@ -6,6 +6,7 @@
 #include <sstream>
 
 #include "engine/Log.hpp"
+#include "support/TestFiles.hpp"
 
 namespace bp {
 namespace {
@@ -14,21 +15,9 @@ namespace fs = std::filesystem;
 
 class LogFileTest : public ::testing::Test {
  protected:
-  void SetUp() override {
-    std::string tmpl = (fs::temp_directory_path() / "bp-log-XXXXXX").string();
-    ASSERT_NE(mkdtemp(tmpl.data()), nullptr);
-    dir_ = tmpl;
-    path_ = (dir_ / "busparking.log").string();
-  }
-  void TearDown() override { fs::remove_all(dir_); }
-  std::string Read(const std::string& p) {
-    std::ifstream in(p);
-    std::stringstream s;
-    s << in.rdbuf();
-    return s.str();
-  }
-  fs::path dir_;
-  std::string path_;
+  std::string Read(const std::string& p) { return test::ReadFile(p); }
+  test::TempDir dir_{"bp-log"};
+  std::string path_ = (dir_ / "busparking.log").string();
 };
 
 TEST_F(LogFileTest, LinesCarryTimeAndLevel) {

@@ -19,22 +19,16 @@
 #include <sstream>
 
 #include "engine/Log.hpp"
+#include "support/LogCapture.hpp"
+#include "support/TestFiles.hpp"
 
 namespace bp {
 namespace {
 
 namespace fs = std::filesystem;
 
-std::string ReadFile(const fs::path& p) {
-  std::ifstream in(p, std::ios::binary);
-  std::stringstream s;
-  s << in.rdbuf();
-  return s.str();
-}
-
-void WriteFile(const fs::path& p, const std::string& bytes) {
-  std::ofstream(p, std::ios::binary | std::ios::trunc) << bytes;
-}
+using test::ReadFile;
+using test::WriteFile;
 
 std::string Garbage(size_t n, unsigned seed) {
   std::string out(n, '\0');
@@ -56,19 +50,6 @@ int RunChild(const std::function<int()>& body) {
 
 class SavedProgressTest : public ::testing::Test {
  protected:
-  void SetUp() override {
-    std::string tmpl = (fs::temp_directory_path() / "bp-progress-XXXXXX").string();
-    ASSERT_NE(mkdtemp(tmpl.data()), nullptr);
-    dir_ = tmpl;
-    log_.SetEcho(false);
-    log_.AddListener([this](LogLevel level, std::string_view text) {
-      if (level == LogLevel::Error) errors_.emplace_back(text);
-    });
-  }
-  void TearDown() override {
-    std::error_code ec;
-    fs::remove_all(dir_, ec);
-  }
   std::string DbPath() const { return (dir_ / "progress.db").string(); }
   std::unique_ptr<SavedProgress> Open(const std::string& path) {
     return SavedProgress::Open(path, log_);
@@ -86,9 +67,10 @@ class SavedProgressTest : public ::testing::Test {
     return out;
   }
 
-  fs::path dir_;
+  test::TempDir dir_{"bp-progress"};
   Log log_;
-  std::vector<std::string> errors_;
+  test::LogCapture capture_{log_, LogLevel::Error};
+  std::vector<std::string>& errors_ = capture_.texts;
 };
 
 TEST_F(SavedProgressTest, GetSetAndHasKey) {
@@ -351,11 +333,8 @@ TEST_F(SavedProgressTest, FilesThatCannotBeWrittenAreLeftAlone) {
     int status = RunChild([&] {
       if (geteuid() == 0 && (setgid(65534) != 0 || setuid(65534) != 0)) return 77;
       Log log;
-      log.SetEcho(false);
-      std::vector<std::string> errors;
-      log.AddListener([&](LogLevel level, std::string_view text) {
-        if (level == LogLevel::Error) errors.emplace_back(text);
-      });
+      test::LogCapture capture(log, LogLevel::Error);
+      std::vector<std::string>& errors = capture.texts;
       auto s = SavedProgress::Open(DbPath(), log);
       if (errors.size() != 1 || errors[0].find(c.message) == std::string::npos) return 1;
       if (errors[0].find("kept in memory only") == std::string::npos) return 2;
@@ -416,11 +395,8 @@ TEST_F(SavedProgressTest, GoodSaveThatCannotBeUsedIsLeftWhereItIs) {
         if (setrlimit(RLIMIT_FSIZE, &none) != 0) return 78;
       }
       Log log;
-      log.SetEcho(false);
-      std::vector<std::string> errors;
-      log.AddListener([&](LogLevel level, std::string_view text) {
-        if (level != LogLevel::Info) errors.emplace_back(text);
-      });
+      test::LogCapture capture(log, LogLevel::Warning);
+      std::vector<std::string>& errors = capture.texts;
       auto s = SavedProgress::Open(DbPath(), log);
       s->SetInt("Total_Cash", 5);  // this run's progress, in memory
       s->Flush();

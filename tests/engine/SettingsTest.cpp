@@ -1,48 +1,76 @@
 #include <gtest/gtest.h>
 #include <stdlib.h>
 
+#include <sys/stat.h>
+
 #include <filesystem>
+#include <functional>
 #include <fstream>
 #include <sstream>
 
 #include "engine/Log.hpp"
 #include "engine/Settings.hpp"
+#include "support/LogCapture.hpp"
+#include "support/TestFiles.hpp"
 
 namespace bp {
 namespace {
 
 namespace fs = std::filesystem;
 
-std::string ReadFile(const fs::path& p) {
-  std::ifstream in(p, std::ios::binary);
-  std::stringstream s;
-  s << in.rdbuf();
-  return s.str();
-}
+using test::ReadFile;
 
 class SettingsTest : public ::testing::Test {
  protected:
-  void SetUp() override {
-    std::string tmpl = (fs::temp_directory_path() / "bp-settings-XXXXXX").string();
-    ASSERT_NE(mkdtemp(tmpl.data()), nullptr);
-    dir_ = tmpl;
-    path_ = (dir_ / "busparking" / "settings.json").string();
-    log_.SetEcho(false);
-    log_.AddListener([this](LogLevel level, std::string_view text) {
-      if (level != LogLevel::Info) warnings_.emplace_back(text);
-    });
-  }
-  void TearDown() override { fs::remove_all(dir_); }
-  void Write(const std::string& text) {
-    fs::create_directories(fs::path(path_).parent_path());
-    std::ofstream(path_, std::ios::binary) << text;
-  }
+  void Write(const std::string& text) { test::WriteFile(path_, text); }
 
-  fs::path dir_;
-  std::string path_;
+  test::TempDir dir_{"bp-settings"};
+  std::string path_ = (dir_ / "busparking" / "settings.json").string();
   Log log_;
-  std::vector<std::string> warnings_;
+  test::LogCapture capture_{log_, LogLevel::Warning};
+  std::vector<std::string>& warnings_ = capture_.texts;
 };
+
+// Files the game cannot take: one warning naming the file, the defaults, the file as it was,
+// and no hang (a FIFO nobody writes blocked the start; /dev/zero never ended).
+TEST_F(SettingsTest, BadFilesGiveOneWarningAndTheDefaults) {
+  fs::create_directories(fs::path(path_).parent_path());
+  struct Case {
+    const char* name;
+    std::function<std::string()> arrange;  // makes the file; returns the path to load
+    const char* problem;
+  };
+  const Case cases[] = {
+      {"a number no field can hold", [&] { Write("{\"uiScale\": 1e400}"); return path_; },
+       "number overflow"},
+      {"a whole number past 64 bits",
+       [&] { Write("{\"shadowMapSize\": 18446744073709551615}"); return path_; },
+       "shadowMapSize: expected a whole number from -1 to 8192"},
+      {"a FIFO", [&] { EXPECT_EQ(mkfifo(path_.c_str(), 0644), 0); return path_; },
+       "a FIFO, not a settings file"},
+      {"a folder", [&] { fs::create_directory(path_); return path_; }, "a folder, not a settings file"},
+      {"a device", [] { return std::string("/dev/zero"); }, "not a regular file"},
+      {"over 1 MiB",
+       [&] { Write("{\"width\": 1280" + std::string(1 << 20, ' ') + "}"); return path_; },
+       "larger than 1 MiB"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    fs::remove_all(path_);
+    warnings_.clear();
+    std::string path = c.arrange();
+    fs::file_status before = fs::status(path);
+    FrontendSettings s;
+    s.shadowMapSize = 512;  // what the defaults hold here
+    EXPECT_FALSE(LoadSettings(path, s, log_));
+    ASSERT_EQ(warnings_.size(), 1u);
+    EXPECT_NE(warnings_[0].find(path), std::string::npos) << warnings_[0];
+    EXPECT_NE(warnings_[0].find(c.problem), std::string::npos) << warnings_[0];
+    EXPECT_EQ(s.shadowMapSize, 512);
+    EXPECT_EQ(fs::status(path).type(), before.type());
+  }
+  fs::remove_all(path_);
+}
 
 TEST_F(SettingsTest, FirstRunWritesTheDefaultsWhichReadBackTheSame) {
   FrontendSettings s;
@@ -175,7 +203,7 @@ TEST_F(SettingsTest, UnreadableOrUnwritablePlacesFallBackToTheDefaults) {
   FrontendSettings s;
   EXPECT_FALSE(LoadSettings(path_, s, log_));
   ASSERT_EQ(warnings_.size(), 1u);
-  EXPECT_NE(warnings_[0].find("cannot read"), std::string::npos) << warnings_[0];
+  EXPECT_NE(warnings_[0].find("a folder, not a settings file"), std::string::npos) << warnings_[0];
   EXPECT_TRUE(fs::is_directory(path_));
 
   // A file where the folder should be: the defaults, with a warning, and nothing written.

@@ -405,3 +405,81 @@ TEST(Vehicle, ReversesIntoABayBetweenTwoCones) {
 
 }  // namespace
 }  // namespace bp
+
+namespace bp {
+namespace {
+
+// Least-squares circle through points on the road (x, z).
+struct Circle {
+  Vec3 centre;
+  float radius = 0;
+};
+Circle FitCircle(const std::vector<Vec3>& pts) {
+  // x^2 + z^2 = a x + b z + c, solved by the normal equations.
+  double m[3][4] = {};
+  for (Vec3 p : pts) {
+    double row[3] = {p.x, p.z, 1}, rhs = double(p.x) * p.x + double(p.z) * p.z;
+    for (int i = 0; i < 3; ++i) {
+      for (int j = 0; j < 3; ++j) m[i][j] += row[i] * row[j];
+      m[i][3] += row[i] * rhs;
+    }
+  }
+  for (int i = 0; i < 3; ++i)
+    for (int k = 0; k < 3; ++k) {
+      if (k == i) continue;
+      double f = m[k][i] / m[i][i];
+      for (int j = 0; j < 4; ++j) m[k][j] -= f * m[i][j];
+    }
+  double a = m[0][3] / m[0][0], b = m[1][3] / m[1][1], c = m[2][3] / m[2][2];
+  return {{float(a / 2), 0, float(b / 2)}, float(std::sqrt(c + a * a / 4 + b * b / 4))};
+}
+
+Vec3 AxleCentre(const Vehicle& v, int left) {
+  return (v.WheelPose(left).position + v.WheelPose(left + 1).position) * 0.5f;
+}
+
+// The articulated bus on a steady circle at full lock: forwards the rear section trails inside
+// the front's track and the kerb-to-kerb circle is an 18 m bus's; backing round, the reversing
+// aid keeps the joint straight and the middle axle on the circle it drives forwards.
+TEST(Vehicle, ArticulatedBusBendsAndItsRearAxleCutsInside) {
+  VehicleSettings s = *VehicleSettings::FromPreset("ArticulatedBus");
+  ASSERT_TRUE(s.Articulated());
+  EXPECT_NEAR(s.Length(), 18, 0.3);
+  EXPECT_GE(s.TurningCircle(), 23);
+  EXPECT_LE(s.TurningCircle(), 24);
+  PhysicsWorld w;
+  AddRoad(w);
+  Vehicle v(w, s, {}, {}, kBusId);
+  ASSERT_EQ(v.WheelCount(), 6);
+  float forwardMiddle = 0;
+  for (bool backwards : {false, true}) {
+    SCOPED_TRACE(backwards ? "backwards" : "forwards");
+    std::vector<Vec3> front, middle, rear, outer;
+    for (int i = 0; i < 70 * 60; ++i) {
+      v.SetInput(SpeedPedal(v, 6, backwards), 1, 0);
+      w.Step();
+      if (i < 25 * 60) continue;  // a lap or more once the joint has settled
+      front.push_back(AxleCentre(v, 0));
+      middle.push_back(AxleCentre(v, 2));
+      rear.push_back(AxleCentre(v, 4));
+      outer.push_back(v.WheelPose(0).position);
+    }
+    Circle f = FitCircle(front), m = FitCircle(middle), r = FitCircle(rear);
+    EXPECT_LT(m.radius, f.radius - 1.5f);
+    EXPECT_LT(Distance(f.centre, r.centre), 0.5f);  // one circle, not a spiral or a fold
+    if (!backwards) {
+      forwardMiddle = m.radius;
+      EXPECT_LT(r.radius, m.radius - 1.0f);
+      EXPECT_GT(v.Articulation(), 20);  // right turn: the tail swings in to the right...
+      EXPECT_LT(v.Articulation(), s.maxArticulation - 1);  // ...and stays off the stop
+      float kerb = 2 * (FitCircle(outer).radius + s.wheelWidth / 2);
+      EXPECT_NEAR(kerb, s.TurningCircle(), 1.0);
+    } else {
+      EXPECT_NEAR(m.radius, forwardMiddle, 0.5);
+      EXPECT_NEAR(v.Articulation(), 0, 3);
+    }
+  }
+}
+
+}  // namespace
+}  // namespace bp

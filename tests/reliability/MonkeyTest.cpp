@@ -8,6 +8,7 @@
 #include "engine/Log.hpp"
 #include "tools/Monkey.hpp"
 #include "engine/store/SavedProgress.hpp"
+#include "support/TestFiles.hpp"
 #include "support/TestHost.hpp"
 
 namespace bp {
@@ -17,15 +18,8 @@ namespace fs = std::filesystem;
 
 struct MonkeyTest : ::testing::Test {
   Log log;
-  fs::path dir;
-  void SetUp() override {
-    log.SetEcho(false);
-    dir = fs::temp_directory_path() /
-          ("bp-monkey-" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
-    fs::remove_all(dir);
-    fs::create_directories(dir);
-  }
-  void TearDown() override { fs::remove_all(dir); }
+  test::TempDir dir{"bp-monkey"};
+  void SetUp() override { log.SetEcho(false); }
   MonkeySettings Settings(uint64_t seed, long long frames) {
     MonkeySettings s;
     s.seed = seed;

@@ -2,6 +2,8 @@
 // one SceneError line naming the file, never another exception.
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
 #include <filesystem>
 #include <fstream>
 
@@ -43,6 +45,51 @@ TEST_P(SceneLoaderFaultsTest, OneErrorLineNamingTheFile) {
   int left = 0;
   t.host->objects().ForEach([&](SceneObject& o) { left += o.sceneId() == scene.id; });
   EXPECT_EQ(left, 0);
+  fs::remove_all(dir);
+}
+
+// Children nested 10,000 deep overflowed the stack; past 256 levels the file is refused, naming
+// the object where it went too deep.
+TEST(SceneLoaderNesting, ChildrenNestedTooDeepAreOneError) {
+  std::string tmpl = (fs::temp_directory_path() / "bp-loader-nesting-XXXXXX").string();
+  ASSERT_NE(mkdtemp(tmpl.data()), nullptr);
+  fs::path dir = tmpl;
+  fs::create_directories(dir / "scenes");
+  test::TestHost t(dir.string());
+  auto nested = [](int levels) {
+    std::string open, close;
+    for (int i = 0; i < levels; ++i) {
+      open += "{\"name\": \"n\", \"children\": [";
+      close += "]}";
+    }
+    return "{\"objects\": [" + open + "{\"name\": \"leaf\"}" + close + "]}";
+  };
+  struct Case {
+    int levels;
+    bool loads;
+  };
+  for (Case c : {Case{256, true}, Case{257, false}, Case{10000, false}}) {
+    SCOPED_TRACE(c.levels);
+    std::string file = (dir / "scenes/deep.json").string();
+    std::ofstream(file) << nested(c.levels);
+    Scene scene;
+    scene.id = 600 + c.levels;
+    try {
+      SceneLoader(*t.host, dir.string()).LoadScene(scene, file);
+      EXPECT_TRUE(c.loads);
+    } catch (const SceneError& e) {
+      EXPECT_FALSE(c.loads) << e.message;
+      EXPECT_EQ(e.message.rfind(file + ": n/n/n/", 0), 0u) << e.message.substr(0, 200);
+      EXPECT_NE(e.message.find(": children: objects nested more than 256 levels deep"),
+                std::string::npos);
+    }
+    std::vector<SceneObject*> built;
+    t.host->objects().ForEach([&](SceneObject& o) {
+      if (o.sceneId() == scene.id) built.push_back(&o);
+    });
+    EXPECT_EQ(built.size(), c.loads ? size_t(c.levels + 1) : 0u);
+    t.host->DiscardObjects(built);
+  }
   fs::remove_all(dir);
 }
 

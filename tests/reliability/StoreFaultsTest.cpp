@@ -7,6 +7,8 @@
 
 #include "engine/Log.hpp"
 #include "engine/store/SavedProgress.hpp"
+#include "support/LogCapture.hpp"
+#include "support/TestFiles.hpp"
 
 namespace bp {
 namespace {
@@ -14,16 +16,11 @@ namespace {
 namespace fs = std::filesystem;
 
 TEST(StoreFaultsTest, HeaderRefusingWritesIsMovedAsideKeepingItsKeys) {
-  fs::path dir = fs::temp_directory_path() / "bp-store-unwritable";
-  fs::remove_all(dir);
-  fs::create_directories(dir);
+  test::TempDir dir{"bp-store-unwritable"};
   std::string path = (dir / "progress.db").string();
   Log log;
-  log.SetEcho(false);
-  std::vector<std::string> errors;
-  log.AddListener([&](LogLevel level, std::string_view text) {
-    if (level == LogLevel::Error) errors.emplace_back(text);
-  });
+  test::LogCapture capture(log, LogLevel::Error);
+  std::vector<std::string>& errors = capture.texts;
   {
     auto store = SavedProgress::Open(path, log);
     store->SetInt("Total_Cash", 600);
@@ -58,7 +55,6 @@ TEST(StoreFaultsTest, HeaderRefusingWritesIsMovedAsideKeepingItsKeys) {
               !name.ends_with("-shm");
   }
   EXPECT_EQ(asides, 1);  // the old file is kept beside the new one
-  fs::remove_all(dir);
 }
 
 // 116 bytes: an SQLite header with no tables and a freelist pointing past the file. It looked
@@ -75,17 +71,12 @@ TEST(StoreFaultsTest, DamagedFileThatLooksEmptyIsMovedAsideAtOnce) {
       0x00, 0x2e, 0x63, 0x01, 0x0d, 0x00, 0x00, 0x00, 0x00, 0x00, 0x2f, 0x40, 0x00, 0x00, 0x00, 0x00,
       0x00, 0x00, 0x00, 0x00,
   };
-  fs::path dir = fs::temp_directory_path() / "bp-store-empty-damaged";
-  fs::remove_all(dir);
-  fs::create_directories(dir);
+  test::TempDir dir{"bp-store-empty-damaged"};
   std::string path = (dir / "progress.db").string();
   std::ofstream(path, std::ios::binary).write(reinterpret_cast<const char*>(kFile), sizeof kFile);
   Log log;
-  log.SetEcho(false);
-  std::vector<std::string> errors;
-  log.AddListener([&](LogLevel level, std::string_view text) {
-    if (level == LogLevel::Error) errors.emplace_back(text);
-  });
+  test::LogCapture capture(log, LogLevel::Error);
+  std::vector<std::string>& errors = capture.texts;
   {
     auto store = SavedProgress::Open(path, log);
     ASSERT_EQ(errors.size(), 1u);
@@ -96,7 +87,6 @@ TEST(StoreFaultsTest, DamagedFileThatLooksEmptyIsMovedAsideAtOnce) {
   auto store = SavedProgress::Open(path, log);
   EXPECT_EQ(errors.size(), 1u) << errors.back();
   EXPECT_EQ(store->GetInt("Total_Cash"), 600);
-  fs::remove_all(dir);
 }
 
 }  // namespace

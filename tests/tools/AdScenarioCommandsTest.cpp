@@ -10,33 +10,17 @@
 #include "tools/AdScenarioCommands.hpp"
 #include "game/ads/AdsManager.hpp"
 #include "engine/Host.hpp"
+#include "support/AdsTestSupport.hpp"
 
 namespace bp {
 namespace {
 
-class AdCommands : public ::testing::Test {
+class AdCommands : public ::testing::Test, protected test::HostWithAds {
  protected:
-  void SetUp() override {
-    log.SetEcho(false);
-    log.AddListener([this](LogLevel, std::string_view t) { lines.emplace_back(t); });
-    HostSettings s;
-    s.assetsDir = std::string(BUSPARKING_TEST_DIR) + "/fixtures/ads";
-    host = std::make_unique<Host>(s, log);
-    networks = std::make_unique<AdNetworks>(*host);
-  }
-  void TearDown() override {
-    networks.reset();
-    host.reset();
-  }
-  void Seconds(double s) {
-    for (int i = int(s * 60 + 0.5); i > 0; --i) host->Frame(1.0f / 60);
-  }
+  void SetUp() override { Make(); }
   AdCommandResult Run(const char* line) { return RunAdCommand(*networks, line); }
 
-  Log log;
-  std::vector<std::string> lines;
-  std::unique_ptr<Host> host;
-  std::unique_ptr<AdNetworks> networks;
+  std::vector<std::string>& lines = capture.texts;
 };
 
 struct LineCase {
@@ -103,12 +87,7 @@ TEST_F(AdCommands, CloseAdAfterTheCloseControlAppears) {
 }
 
 TEST_F(AdCommands, WithAdsOffSettingsAreAcceptedAndNoBannerExists) {
-  networks.reset();
-  HostSettings s;
-  s.assetsDir = std::string(BUSPARKING_TEST_DIR) + "/fixtures/ads";
-  s.ads = false;
-  host = std::make_unique<Host>(s, log);
-  networks = std::make_unique<AdNetworks>(*host);
+  Make(false);
   EXPECT_TRUE(Run("ads fill 0").ok);
   ASSERT_TRUE(host->Boot());
   EXPECT_TRUE(Run("expect banner TopLeft none").ok);

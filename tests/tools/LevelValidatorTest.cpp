@@ -12,22 +12,27 @@ namespace {
 
 namespace fs = std::filesystem;
 
-// A copy of the game's assets whose mode-one level 0 has a wall across the way to its bay.
-std::string AssetsWithWalledBay(const std::string& wallTag) {
-  fs::path dir = fs::temp_directory_path() / ("bp-walled-" + wallTag);
+// A copy of the game's assets with a wall added to mode one's level 0.
+std::string AssetsWithWall(const std::string& name, nlohmann::json wall) {
+  fs::path dir = fs::temp_directory_path() / ("bp-walled-" + name);
   fs::remove_all(dir);
   fs::copy(test::GameAssets(), dir, fs::copy_options::recursive);
   fs::path scene = dir / "scenes/junglemode.json";
   nlohmann::json doc = nlohmann::json::parse(std::ifstream(scene));
   for (auto& root : doc["objects"]) {
     if (root["name"] != "Levels") continue;
-    nlohmann::json wall = {{"name", "Wall"}, {"position", {0, 2, -2}}, {"scale", {30, 4, 1}},
-                           {"components", {{{"type", "Collider"}}}}};
-    if (!wallTag.empty()) wall["tag"] = wallTag;
     root["children"][0]["children"].push_back(wall);
   }
   std::ofstream(scene) << doc.dump();
   return dir.string();
+}
+
+// ... across the way to its bay.
+std::string AssetsWithWalledBay(const std::string& wallTag) {
+  nlohmann::json wall = {{"name", "Wall"}, {"position", {0, 2, -2}}, {"scale", {30, 4, 1}},
+                         {"components", {{{"type", "Collider"}}}}};
+  if (!wallTag.empty()) wall["tag"] = wallTag;
+  return AssetsWithWall("bay" + wallTag, wall);
 }
 
 TEST(LevelValidatorTest, FirstLevelOfEachModeCompletesWithItsMargin) {
@@ -48,6 +53,23 @@ TEST(LevelValidatorTest, WalledOffFinishZoneIsNeverReportedComplete) {
     LevelReport r = v.Run(1, 0);
     EXPECT_EQ(r.result, c.result) << LevelValidator::Row(r);
     EXPECT_FALSE(r.passed);
+  }
+}
+
+// Water 9 m behind the start, where only the 18 m articulated bus reaches: that one pair fails,
+// the others pass, and the run as a whole fails.
+TEST(LevelValidatorTest, LevelALongVehicleCannotDoFailsTheRun) {
+  nlohmann::json wall = {{"name", "Wall"}, {"tag", "Water"}, {"position", {0, 2, -54}},
+                         {"scale", {8, 4, 1}}, {"components", {{{"type", "Collider"}}}}};
+  LevelValidator v(AssetsWithWall("long", wall));
+  ValidatorFilter only{.mode = 1, .level = 0};
+  std::vector<LevelReport> rows = v.RunAll(only, 2);
+  ASSERT_EQ(rows.size(), v.vehicles().size());
+  ASSERT_GE(rows.size(), 6u);
+  for (const LevelReport& r : rows) {
+    bool longest = r.vehicleName == "ArticulatedBus";
+    EXPECT_EQ(r.passed, !longest) << LevelValidator::Row(r);
+    if (longest) EXPECT_EQ(r.result, "fail") << LevelValidator::Row(r);
   }
 }
 

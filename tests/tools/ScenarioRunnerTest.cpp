@@ -43,7 +43,23 @@ INSTANTIATE_TEST_SUITE_P(
              "FAIL line 3: expect nolog \"scene Second\": it was logged"},
         Case{"wait 1\nexpect timescale 1\n", "PASS 2 lines"},
         // Lines of other blanks only (found by fuzzing: they read past an empty word list).
-        Case{"\r\r\n\v\n \f \nexpect scene First\n", "PASS 1 lines"}));
+        Case{"\r\r\n\v\n \f \nexpect scene First\n", "PASS 1 lines"},
+        // Numbers past what they are stored in (99999999999 was stored as 1215752191).
+        Case{"set int K 99999999999\n",
+             "FAIL line 1: set int K 99999999999: set int: \"99999999999\" is not a whole number "
+             "from -2147483648 to 2147483647"},
+        Case{"expect int K -2147483649\n",
+             "FAIL line 1: expect int K -2147483649: expect int: \"-2147483649\" is not a whole "
+             "number from -2147483648 to 2147483647"},
+        Case{"set float K 1e39\n", "FAIL line 1: set float K 1e39: set float: 1e39 is too large for a float"},
+        Case{"frames 18446744073709551615\n", "FAIL line 1: frames 18446744073709551615: usage: frames N"},
+        Case{"set int K -2147483648\nexpect int K -2147483648\n", "PASS 2 lines"}));
+
+TEST(ScenarioRunnerFile, AFolderIsNoScenario) {
+  TestHost t(FixtureAssets("host"));
+  ScenarioRunner runner(*t.host);
+  EXPECT_EQ(runner.RunFile(FixtureAssets("host")), 2);
+}
 
 }  // namespace
 }  // namespace bp

@@ -73,6 +73,7 @@ struct PhysicsBridge::Impl {
     std::unique_ptr<Vehicle> vehicle;
     std::vector<ObjectHandle> wheels;  // children "Wheel0".."Wheel3" that show the wheels
     std::vector<Quat> wheelTurn;       // each wheel object's authored turn against the vehicle
+    ObjectHandle rearSection;          // child "RearSection": drawn with the rear body, at its hinge
   };
   std::map<uint32_t, Body> bodies;  // by object slot index; the owner handle is checked too
   // Objects with a vehicle body, in creation order: the player's vehicle is looked up among
@@ -137,6 +138,7 @@ struct PhysicsBridge::Impl {
           if (ch->name().rfind("Wheel", 0) == 0 && ch->name().size() == 6 &&
               std::isdigit((unsigned char)ch->name()[5]))
             b.wheels.push_back(ch->handle());
+          if (ch->name() == "RearSection" && b.vehicle->Articulated()) b.rearSection = ch->handle();
           findWheels(*ch);
         }
       };
@@ -255,6 +257,12 @@ struct PhysicsBridge::Impl {
         dv->speedKmh = b.vehicle->SpeedKmh();
         dv->reverseGear = b.vehicle->CurrentGear() == Vehicle::Gear::Reverse;
         dv->steerAngle = b.vehicle->SteerAngle();
+        dv->articulation = b.vehicle->Articulation();
+        if (SceneObject* rs = objects().Get(b.rearSection)) {
+          BodyPose r = b.vehicle->RearPose();
+          rs->SetPosition(r.position);
+          rs->SetRotation(r.rotation);
+        }
         dv->wheels.resize(size_t(b.vehicle->WheelCount()));
         for (int i = 0; i < b.vehicle->WheelCount(); ++i) {
           BodyPose w = b.vehicle->WheelPose(i);

@@ -183,6 +183,8 @@ BodyId PhysicsWorld::Impl::Add(const BodySettings& s, bool chassis) {
   slot.enabled = true;
   slot.mass = s.trigger ? 0 : s.mass;
   slot.action = nullptr;
+  slot.linked = kNoSlot;
+  slot.joint = nullptr;
   slot.shapeUsers.clear();
   for (const ShapeSettings& shape : s.shapes)
     slot.shapeUsers.push_back(shape.userId ? shape.userId : s.userId);
@@ -263,14 +265,48 @@ void PhysicsWorld::Impl::Insert(Slot& slot) {
   }
   world.addRigidBody(slot.Body(), g, mask);
   if (slot.action) world.addAction(slot.action);
+  if (slot.linked != kNoSlot) {
+    Slot& second = slots[slot.linked];
+    if (!second.enabled) {
+      second.enabled = true;
+      Insert(second);
+    }
+    world.addConstraint(slot.joint, true);  // the joined bodies never collide
+  }
 }
 
 void PhysicsWorld::Impl::Withdraw(Slot& slot) {
+  if (slot.linked != kNoSlot) {
+    world.removeConstraint(slot.joint);
+    Slot& second = slots[slot.linked];
+    if (second.enabled) {
+      second.enabled = false;
+      Withdraw(second);
+      ForgetContacts(slot.linked);
+    }
+  }
   if (slot.action) world.removeAction(slot.action);
   if (slot.trigger)
     world.removeCollisionObject(slot.object.get());
   else
     world.removeRigidBody(slot.Body());
+}
+
+void PhysicsWorld::Impl::Link(BodyId main, BodyId second, btTypedConstraint* joint) {
+  Slot* a = Find(main);
+  Slot* b = Find(second);
+  if (!a || !b || a->linked != kNoSlot) return;
+  a->linked = second.index;
+  a->joint = joint;
+  if (a->enabled) world.addConstraint(joint, true);
+}
+
+void PhysicsWorld::Impl::Unlink(BodyId main) {
+  Slot* a = Find(main);
+  if (!a || a->linked == kNoSlot) return;
+  if (a->enabled) world.removeConstraint(a->joint);
+  a->linked = kNoSlot;
+  a->joint = nullptr;
 }
 
 void PhysicsWorld::Impl::ForgetContacts(uint32_t index) {
@@ -286,7 +322,10 @@ void PhysicsWorld::Impl::ForgetContacts(uint32_t index) {
 void PhysicsWorld::Impl::SetKinematic(Slot& slot, bool on) {
   btRigidBody* body = slot.Body();
   if (!body || slot.kinematic == on) return;
-  if (slot.enabled) Withdraw(slot);
+  bool enabled = slot.enabled;
+  if (enabled) Withdraw(slot);
+  // The joined body is out of the world now too, and comes back with this one.
+  if (slot.linked != kNoSlot) SetKinematic(slots[slot.linked], on);
   slot.kinematic = on;
   body->setLinearVelocity(btVector3(0, 0, 0));
   body->setAngularVelocity(btVector3(0, 0, 0));
@@ -307,7 +346,7 @@ void PhysicsWorld::Impl::SetKinematic(Slot& slot, bool on) {
   body->setInterpolationWorldTransform(body->getWorldTransform());
   body->setInterpolationLinearVelocity(btVector3(0, 0, 0));
   body->setInterpolationAngularVelocity(btVector3(0, 0, 0));
-  if (slot.enabled) Insert(slot);
+  if (enabled) Insert(slot);
 }
 
 // A pair begins when one of its points reaches distance <= 0. It goes on while its manifolds

@@ -44,6 +44,7 @@ struct WorldClient {
 };
 
 struct PhysicsWorld::Impl {
+  static constexpr uint32_t kNoSlot = UINT32_MAX;
   // A touching pair, keyed by creation serials so that sorting gives creation order.
   struct Pair {
     uint64_t serialA = 0, serialB = 0;
@@ -74,6 +75,10 @@ struct PhysicsWorld::Impl {
     float mass = 0;
     btVector3 inertia{0, 0, 0};
     btActionInterface* action = nullptr;  // the vehicle's step, while enabled
+    // A second body joined to this one (an articulated vehicle's rear section): it enters and
+    // leaves the world, and turns kinematic, with this one.
+    uint32_t linked = kNoSlot;
+    btTypedConstraint* joint = nullptr;
     btRigidBody* Body() const { return btRigidBody::upcast(object.get()); }
   };
 
@@ -106,6 +111,8 @@ struct PhysicsWorld::Impl {
   void Withdraw(Slot& slot);  // takes it out (and its vehicle step)
   void ForgetContacts(uint32_t index);
   void SetKinematic(Slot& slot, bool on);
+  void Link(BodyId main, BodyId second, btTypedConstraint* joint);  // both in the world
+  void Unlink(BodyId main);  // the joint leaves the world; the bodies stay as they are
   void FindBegins();
 };
 

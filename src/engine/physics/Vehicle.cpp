@@ -13,7 +13,9 @@ namespace {
 
 constexpr float kGravity = 9.81f;
 constexpr float kBrakeHoldToReverse = 0.5f;  // seconds of brake at a standstill before Reverse
-constexpr int kWheels = 4;
+constexpr int kWheels = 4;  // of the front section; a rear section has two more
+// Sign between the hinge's own angle and the articulation (rear tail to the right positive).
+constexpr float kJointSign = 1.0f;
 
 // Wheel rays see only solid bodies: never trigger zones (which would hide the road beneath
 // them) and never a chassis (their own included).
@@ -52,6 +54,12 @@ struct Vehicle::Impl : WorldClient {
   std::unique_ptr<btRaycastVehicle> rv;
   StepAction action;
 
+  // The rear section of an articulated vehicle, on a hinge; its axle only rolls and brakes.
+  BodyId rearId;
+  btRigidBody* rear = nullptr;
+  std::unique_ptr<btRaycastVehicle> rearRv;
+  std::unique_ptr<btHingeConstraint> joint;
+
   float throttle = 0, steer = 0, brake = 0;
   Gear gear = Gear::Drive;
   float steerAngle = 0;  // radians
@@ -60,6 +68,7 @@ struct Vehicle::Impl : WorldClient {
   void OnWorldGone() override {
     world = nullptr;
     chassis = nullptr;
+    rear = nullptr;
   }
 
   bool Frozen() const {
@@ -73,6 +82,28 @@ struct Vehicle::Impl : WorldClient {
   }
 
   btVector3 Forward() const { return chassis->getWorldTransform().getBasis().getColumn(2); }
+
+  // Spring compression of a rear section wheel: its axle carries the part of the section's
+  // weight that the hinge does not.
+  float RearCompression() const {
+    float share = std::clamp(RearCentre() / s.rearAxle, 0.2f, 1.0f);
+    return std::min(kGravity * share / (2 * s.suspensionStiffness), s.suspensionTravel);
+  }
+  // The rear section's centre behind the hinge.
+  float RearCentre() const { return VehicleSettings::kJointGap + s.rearLength / 2; }
+  // The rear section's pose when it stands straight behind the front.
+  btTransform RearStraightBehind() const {
+    btTransform t = chassis->getWorldTransform();
+    return t * btTransform(btQuaternion::getIdentity(), btVector3(0, 0, -(s.hitch + RearCentre())));
+  }
+
+  // Angle of the rear section against the front, degrees, positive when its tail swings to the
+  // right of the front's line.
+  float Articulation() const {
+    if (!rear) return 0;
+    btVector3 f = Forward(), r = rear->getWorldTransform().getBasis().getColumn(2);
+    return std::atan2(r.z() * f.x() - r.x() * f.z(), r.x() * f.x() + r.z() * f.z()) * kRadToDeg;
+  }
 
   float SpeedMs() const { return chassis->getLinearVelocity().dot(Forward()); }
 
@@ -133,6 +164,29 @@ struct Vehicle::Impl : WorldClient {
       rv->setBrake(force != 0 ? 0 : wheelBrake, i);
     }
     rv->updateVehicle(dt);
+    if (rear) {
+      for (int i = 0; i < rearRv->getNumWheels(); ++i) rearRv->setBrake(wheelBrake, i);
+      HoldJoint();
+      rearRv->updateVehicle(dt);
+    }
+  }
+
+  // The reversing aid: backwards, a pushed rear section would fold, so the joint is held
+  // straight and the rear section's axle steers against the front wheels, turning the whole bus
+  // about a point beside its middle axle: it backs like a rigid bus of the front's wheelbase.
+  // Forwards the joint swings freely and the rear axle trails straight.
+  void HoldJoint() {
+    float rearSteer = 0;
+    if (gear != Gear::Reverse) {
+      joint->enableAngularMotor(false, 0, 0);
+    } else {
+      float error = -Articulation() * kDegToRad;
+      float rate = std::clamp(3.0f * error, -0.6f, 0.6f);
+      joint->enableAngularMotor(true, kJointSign * rate, s.rearMass * 1.0f);
+      float reach = s.hitch - s.wheelbase / 2 + s.rearAxle;  // middle axle to rear axle
+      rearSteer = -std::atan(reach * std::tan(steerAngle) / s.wheelbase);
+    }
+    for (int i = 0; i < rearRv->getNumWheels(); ++i) rearRv->setSteeringValue(rearSteer, i);
   }
 
   void SettleWheels() {
@@ -147,8 +201,53 @@ struct Vehicle::Impl : WorldClient {
       w.m_brake = 0;
       rv->updateWheelTransform(i, false);
     }
+    if (!rearRv) return;
+    rearRv->resetSuspension();
+    for (int i = 0; i < rearRv->getNumWheels(); ++i) {
+      btWheelInfo& w = rearRv->getWheelInfo(i);
+      w.m_raycastInfo.m_suspensionLength = s.suspensionRestLength - RearCompression();
+      w.m_deltaRotation = 0;
+      w.m_brake = 0;
+      rearRv->updateWheelTransform(i, false);
+    }
   }
+
+  void AddRear(uint64_t userId, const btRaycastVehicle::btVehicleTuning& tuning);
 };
+
+void Vehicle::Impl::AddRear(uint64_t userId, const btRaycastVehicle::btVehicleTuning& tuning) {
+  BodySettings body;
+  body.shapes[0].kind = ShapeKind::Box;
+  body.shapes[0].halfExtents = {s.halfExtents.x, s.halfExtents.y, s.rearLength / 2};
+  body.shapes[0].center = {0, s.groundClearance + s.halfExtents.y - s.centerOfMassHeight, 0};
+  body.mass = s.rearMass;
+  btTransform t = RearStraightBehind();
+  body.position = FromBt(t.getOrigin());
+  body.rotation = FromBt(t.getRotation());
+  body.friction = 0.5f;
+  body.userId = userId;  // its contacts are the vehicle's
+  rearId = world->Add(body, true);
+  rear = world->Find(rearId)->Body();
+
+  rearRv = std::make_unique<btRaycastVehicle>(tuning, rear, &raycaster);
+  rearRv->setCoordinateSystem(0, 1, 2);
+  float mountY = s.wheelRadius + s.suspensionRestLength - RearCompression() - s.centerOfMassHeight;
+  float z = RearCentre() - s.rearAxle;
+  for (float x : {-s.track / 2, s.track / 2}) {
+    btWheelInfo& w = rearRv->addWheel(btVector3(x, mountY, z), btVector3(0, -1, 0),
+                                      btVector3(-1, 0, 0), s.suspensionRestLength, s.wheelRadius,
+                                      tuning, false);
+    w.m_rollInfluence = s.rollInfluence;
+  }
+
+  // The hinge at the front section's centre-of-mass height, about the vertical.
+  joint = std::make_unique<btHingeConstraint>(*chassis, *rear, btVector3(0, 0, -s.hitch),
+                                              btVector3(0, 0, RearCentre()), btVector3(0, 1, 0),
+                                              btVector3(0, 1, 0));
+  float limit = s.maxArticulation * kDegToRad;
+  joint->setLimit(-limit, limit);
+  world->Link(chassisId, rearId, joint.get());
+}
 
 void StepAction::updateAction(btCollisionWorld*, btScalar dt) {
   owner->StepDriver(dt);
@@ -167,7 +266,8 @@ Vehicle::Vehicle(PhysicsWorld& world, const VehicleSettings& settings, Vec3 posi
   BodySettings body;
   body.shapes[0].kind = ShapeKind::Box;
   body.shapes[0].halfExtents = s.halfExtents;
-  body.shapes[0].center = {0, s.groundClearance + s.halfExtents.y - s.centerOfMassHeight, 0};
+  body.shapes[0].center = {0, s.groundClearance + s.halfExtents.y - s.centerOfMassHeight,
+                           s.bodyOffset};
   body.mass = s.mass;
   body.position = position + rotation.Rotate({0, s.centerOfMassHeight, 0});
   body.rotation = rotation;
@@ -198,6 +298,7 @@ Vehicle::Vehicle(PhysicsWorld& world, const VehicleSettings& settings, Vec3 posi
                                     s.suspensionRestLength, s.wheelRadius, tuning, i < 2);
     w.m_rollInfluence = s.rollInfluence;
   }
+  if (s.Articulated()) v.AddRear(userId, tuning);
   v.SettleWheels();
 
   v.action.owner = &v;
@@ -211,7 +312,9 @@ Vehicle::~Vehicle() {
   Impl& v = *impl_;
   if (!v.world) return;
   std::erase(v.world->clients, &v);
+  if (v.joint) v.world->Unlink(v.chassisId);
   v.world->Remove(v.chassisId);
+  if (v.rear) v.world->Remove(v.rearId);
 }
 
 void Vehicle::SetInput(float throttle, float steer, float brake) {
@@ -260,18 +363,47 @@ void Vehicle::SetPoseAtRest(Vec3 position, Quat rotation) {
   v.gear = Gear::Drive;
   v.steerAngle = 0;
   v.brakeHeld = 0;
+  if (v.rear) {
+    v.rear->setCenterOfMassTransform(v.RearStraightBehind());
+    v.rear->setLinearVelocity(btVector3(0, 0, 0));
+    v.rear->setAngularVelocity(btVector3(0, 0, 0));
+    v.rear->clearForces();
+    if (v.world->Find(v.rearId)->enabled) v.world->world.updateSingleAabb(v.rear);
+  }
   v.SettleWheels();
 }
 
 int Vehicle::WheelCount() const {
-  return impl_->rv->getNumWheels();
+  return impl_->rv->getNumWheels() + (impl_->rearRv ? impl_->rearRv->getNumWheels() : 0);
 }
 
 BodyPose Vehicle::WheelPose(int i) const {
   if (!impl_->chassis || i < 0 || i >= WheelCount()) return {};
-  impl_->rv->updateWheelTransform(i, true);
-  const btTransform& t = impl_->rv->getWheelTransformWS(i);
+  btRaycastVehicle* rv = impl_->rv.get();
+  if (i >= rv->getNumWheels()) {
+    i -= rv->getNumWheels();
+    rv = impl_->rearRv.get();
+  }
+  rv->updateWheelTransform(i, true);
+  const btTransform& t = rv->getWheelTransformWS(i);
   return {FromBt(t.getOrigin()), FromBt(t.getRotation())};
+}
+
+bool Vehicle::Articulated() const {
+  return impl_->rearRv != nullptr;
+}
+
+BodyPose Vehicle::RearPose() const {
+  const Impl& v = *impl_;
+  if (!v.rear) return Pose();
+  const btTransform& t = v.rear->getWorldTransform();
+  Quat q = FromBt(t.getRotation());
+  Vec3 hinge = FromBt(t * btVector3(0, 0, v.RearCentre()));
+  return {hinge - q.Rotate({0, v.s.centerOfMassHeight, 0}), q};
+}
+
+float Vehicle::Articulation() const {
+  return impl_->chassis ? impl_->Articulation() : 0;
 }
 
 const VehicleSettings& Vehicle::Settings() const {
@@ -284,6 +416,8 @@ void Vehicle::SetKinematic(bool on) {
   if (!slot) return;
   v.world->SetKinematic(*slot, on);
   for (int i = 0; i < v.rv->getNumWheels(); ++i) v.rv->getWheelInfo(i).m_deltaRotation = 0;
+  if (v.rearRv)
+    for (int i = 0; i < v.rearRv->getNumWheels(); ++i) v.rearRv->getWheelInfo(i).m_deltaRotation = 0;
 }
 
 bool Vehicle::IsKinematic() const {

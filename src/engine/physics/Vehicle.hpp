@@ -8,6 +8,10 @@
 // brake held for half a second; Reverse -> Drive on throttle > 0. With no pedal at a standstill the
 // brakes hold the vehicle.
 //
+// Articulated vehicles (VehicleSettings::Articulated) have a rear section on a hinge behind the
+// driven axle. Forwards it trails freely; in Reverse a reversing aid holds the joint at the angle
+// that matches the steering, so the vehicle backs along the circles it drives forwards.
+//
 // Index: making | driving | pose and wheels | switches
 #pragma once
 
@@ -43,9 +47,14 @@ class Vehicle {
   BodyId Body() const;    // the chassis body: contacts, kinematic switch, enable
   BodyPose Pose() const;  // the road point under the chassis centre, and the heading
   void SetPoseAtRest(Vec3 position, Quat rotation);  // teleports: no motion, springs at rest, Drive
-  int WheelCount() const;           // 4: front left, front right, rear left, rear right
+  // 4: front left, front right, rear left, rear right; an articulated vehicle adds the rear
+  // section's left and right.
+  int WheelCount() const;
   BodyPose WheelPose(int i) const;  // world pose of wheel i, spun and steered (X is the axle)
   const VehicleSettings& Settings() const;
+  bool Articulated() const;   // has a rear section on a hinge
+  BodyPose RearPose() const;  // the road point under the hinge, with the rear section's rotation
+  float Articulation() const; // degrees the rear section is turned against the front, tail right +
 
   // Switches
   void SetKinematic(bool on);  // on: stops dead and stays put; off: drives and falls again

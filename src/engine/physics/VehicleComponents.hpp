@@ -19,6 +19,7 @@ class DrivableVehicle : public Component {
   float speedKmh = 0;               // signed: negative while reversing
   bool reverseGear = false;
   float steerAngle = 0;             // degrees at the front wheels
+  float articulation = 0;           // degrees the rear section is turned, its tail right +
   struct WheelPose {
     Vec3 position;
     Quat rotation;

@@ -67,6 +67,24 @@ std::vector<std::pair<std::string, VehicleSettings>> MakePresets() {
   truck.brakeForce = 75000;
   truck.topSpeed = 90;
   list.emplace_back("Truck", truck);
+
+  // An 18 m articulated city bus: the front section on a steered and a driven axle, the rear
+  // section on a hinge behind the driven axle, trailing on an axle of its own.
+  VehicleSettings artic = city;
+  artic.mass = 10500;
+  artic.halfExtents = {1.275f, 1.45f, 5.2f};
+  artic.bodyOffset = 0.45f;
+  artic.wheelbase = 5.9f;
+  artic.hitch = 4.65f;
+  artic.rearLength = 7.4f;
+  artic.rearAxle = 5.7f;
+  artic.rearMass = 7000;
+  artic.maxArticulation = 50;
+  artic.steeringLock = 33.5f;
+  artic.engineForce = 21000;
+  artic.brakeForce = 90000;
+  artic.topSpeed = 70;
+  list.emplace_back("ArticulatedBus", artic);
   return list;
 }
 
@@ -83,6 +101,19 @@ bool NonNegative(float f) {
 }
 
 }  // namespace
+
+float VehicleSettings::Length() const {
+  float front = bodyOffset + halfExtents.z;
+  float back = Articulated() ? hitch + kJointGap + rearLength : halfExtents.z - bodyOffset;
+  return front + back;
+}
+
+float VehicleSettings::TurningCircle() const {
+  // The rear axle's centre line meets the steered outer wheel's at the turning centre.
+  float inner = wheelbase / std::tan(steeringLock * kDegToRad);
+  float outer = std::hypot(inner + track / 2, wheelbase);
+  return 2 * (outer + wheelWidth / 2);
+}
 
 std::optional<VehicleSettings> VehicleSettings::FromPreset(std::string_view name) {
   for (const auto& [n, s] : Presets())
@@ -126,6 +157,14 @@ std::string VehicleSettings::Validate(const VehicleSettings& s) {
       {NonNegative(s.rollingResistance), "rollingResistance must be 0 or more"},
       {Positive(s.topSpeed), "topSpeed must be above 0"},
       {Positive(s.reverseTopSpeed), "reverseTopSpeed must be above 0"},
+      {std::isfinite(s.bodyOffset), "bodyOffset must be a number"},
+      {NonNegative(s.rearLength), "rearLength must be 0 or more"},
+      {!s.Articulated() || s.hitch > s.wheelbase / 2, "hitch must lie behind the rear axle"},
+      {!s.Articulated() || (Positive(s.rearAxle) && s.rearAxle < kJointGap + s.rearLength),
+       "rearAxle must lie under the rear section"},
+      {!s.Articulated() || Positive(s.rearMass), "rearMass must be above 0"},
+      {!s.Articulated() || (Positive(s.maxArticulation) && s.maxArticulation < 90),
+       "maxArticulation must be within 0-90"},
   };
   for (const Check& c : checks)
     if (!c.ok) return c.what;

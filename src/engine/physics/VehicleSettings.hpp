@@ -12,6 +12,8 @@
 namespace bp {
 
 struct VehicleSettings {
+  static constexpr float kJointGap = 0.3f;  // between the hinge and the rear section's box
+
   // Body
   float mass = 12000;                     // whole vehicle
   Vec3 halfExtents{1.275f, 1.45f, 6.0f};  // chassis box: half width, half height, half length
@@ -39,6 +41,20 @@ struct VehicleSettings {
   float rollingResistance = 0.02f;  // coasting drag as a fraction of the weight
   float topSpeed = 70.0f;           // km/h forwards
   float reverseTopSpeed = 15.0f;    // km/h backwards
+  // Articulation: a rear section on a hinge about the vertical axis behind the rear axle, with
+  // an axle of its own that only rolls and brakes (an articulated bus). The front section is
+  // the body above; no rear section while rearLength is 0. Distances run back from the
+  // midpoint of the front section's two axles.
+  float bodyOffset = 0;         // the chassis box's centre ahead of that midpoint
+  float hitch = 0;              // the hinge behind it
+  float rearLength = 0;         // the rear section's box, starting a joint gap behind the hinge
+  float rearAxle = 0;           // the rear section's axle behind the hinge
+  float rearMass = 0;           // the rear section's own mass
+  float maxArticulation = 50;   // degrees the rear section may swing either way
+
+  bool Articulated() const { return rearLength > 0; }
+  float Length() const;         // bumper to bumper, m
+  float TurningCircle() const;  // kerb-to-kerb diameter at full lock, m (outer front tyre)
 
   static std::optional<VehicleSettings> FromPreset(std::string_view name);  // nullopt if unknown
   static std::vector<std::string> PresetNames();                            // in a fixed order

@@ -148,14 +148,6 @@ std::vector<SavedProgress::Entry> SavedProgress::All() const {
 
 namespace {
 
-bool Covers(const SavedProgress::KeyRule& r, std::string_view key) {
-  if (!r.prefix) return key == r.key;
-  if (!key.starts_with(r.key) || key.size() == r.key.size()) return false;
-  for (char c : key.substr(r.key.size()))
-    if (c < '0' || c > '9') return false;
-  return true;
-}
-
 std::string Text(const SavedProgress::Entry& e) {
   if (e.type == SavedProgress::Type::Int) return "int " + std::to_string(e.i);
   char b[32];
@@ -165,17 +157,19 @@ std::string Text(const SavedProgress::Entry& e) {
 
 }  // namespace
 
-int SavedProgress::Repair(std::span<const KeyRule> rules) {
+int SavedProgress::Repair(std::span<const ProgressRule> rules) {
   int repaired = 0;
-  for (auto& [key, e] : values_) {
-    const KeyRule* rule = nullptr;
-    for (auto& r : rules)
-      if (Covers(r, key)) rule = &r;
-    if (!rule) continue;
-    Entry fixed = e;
+  for (const ProgressRule& r : rules) {
+    auto it = values_.find(r.name);
+    if (it == values_.end()) continue;
+    const ProgressRule* rule = &r;
+    const std::string& key = it->first;
+    Entry& e = it->second;
     double v = e.type == Type::Int ? double(e.i) : double(e.f);
-    if (std::isnan(v)) v = rule->lo;
-    v = std::fmin(std::fmax(v, rule->lo), rule->hi);
+    if (e.type == rule->type && v >= rule->min && v <= rule->max) continue;  // -0.0 included
+    Entry fixed = e;
+    if (std::isnan(v)) v = rule->min;
+    v = std::fmin(std::fmax(v, rule->min), rule->max);
     fixed.type = rule->type;
     if (rule->type == Type::Int) {
       fixed.i = int32_t(std::lround(v));
@@ -184,14 +178,10 @@ int SavedProgress::Repair(std::span<const KeyRule> rules) {
       fixed.f = float(v);
       fixed.i = 0;
     }
-    bool same = fixed.type == e.type &&
-                (fixed.type == Type::Int ? fixed.i == e.i
-                                         : std::bit_cast<uint32_t>(fixed.f) == std::bit_cast<uint32_t>(e.f));
-    if (same) continue;
     std::string range = rule->type == Type::Int
-                            ? std::to_string(int64_t(rule->lo)) + " to " + std::to_string(int64_t(rule->hi))
-                            : Text({"", Type::Float, 0, float(rule->lo)}).substr(6) + " to " +
-                                  Text({"", Type::Float, 0, float(rule->hi)}).substr(6);
+                            ? std::to_string(int64_t(rule->min)) + " to " + std::to_string(int64_t(rule->max))
+                            : Text({"", Type::Float, 0, float(rule->min)}).substr(6) + " to " +
+                                  Text({"", Type::Float, 0, float(rule->max)}).substr(6);
     log_.Warning("saved progress: key \"" + key + "\" held " + Text(e) + " (expected " +
                  (rule->type == Type::Int ? "an int" : "a float") + " from " + range +
                  "); repaired to " + Text(fixed));

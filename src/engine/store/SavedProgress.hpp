@@ -8,7 +8,7 @@
 //
 //   Values ...... GetInt, SetInt, GetFloat, SetFloat, HasKey, All
 //   Disk ........ Open, OpenReadOnly, Commit, Checkpoint, Flush, SetJournal
-//   Repairs ..... KeyRule, Repair (types and ranges a game gives at start-up)
+//   Repairs ..... Repair (with the types and ranges a game gives at start-up)
 #pragma once
 
 #include <concepts>
@@ -82,19 +82,11 @@ class SavedProgress {
   void SetJournal(std::function<void(const std::vector<Entry>&)> before,
                   std::function<void(bool committed)> after);
 
-  // A stored key's type and valid range, as the game defines them. A rule with `prefix` set
-  // covers every key that starts with `key` and continues in decimal digits ("gun" + index).
-  struct KeyRule {
-    std::string_view key;
-    bool prefix = false;
-    Type type = Type::Int;
-    double lo = 0, hi = 0;
-  };
-  // Brings stored values in line with the rules: a key stored with the other type is read as its
-  // rule's type, and a value outside its range becomes the nearest one inside; one warning each,
-  // and each repaired key is written back. Keys without a rule are left alone. Returns how many
-  // keys were repaired.
-  int Repair(std::span<const KeyRule> rules);
+  // Brings stored values in line with the game's rules: a key stored with the other type is
+  // read as its rule's type, and a value outside its range becomes the nearest one inside; one
+  // warning each, and each repaired key is written back (so this happens once). Keys without a
+  // rule are left alone. Returns how many keys were repaired.
+  int Repair(std::span<const ProgressRule> rules);
 
   SavedProgress(const SavedProgress&) = delete;
   SavedProgress& operator=(const SavedProgress&) = delete;

@@ -93,13 +93,8 @@ inline constexpr KeyFamily<int32_t> Gun{"gun", 1, KeyBound::LastVehicle, 0, 1};
 
 }  // namespace keys
 
-// One concrete key of the catalogue with its range (ints are exact in a double).
-struct KeyRange {
-  std::string name;
-  SavedProgress::Type type;
-  double min;
-  double max;
-};
+// One concrete key of the catalogue with its type and range (what the store repairs at load).
+using KeyRange = ProgressRule;
 
 // Every key of the catalogue in its order, families expanded for these limits.
 std::vector<KeyRange> AllKeys(const ProgressLimits& limits);

@@ -15,17 +15,12 @@
 #include "engine/Log.hpp"
 #include "engine/Random.hpp"
 #include "engine/store/SavedProgress.hpp"
+#include "support/AdsTestSupport.hpp"
+#include "support/LogCapture.hpp"
 
 namespace bp::testing {
 
-struct LogLine {
-  LogLevel level;
-  std::string text;
-  bool operator==(const LogLine&) const = default;
-  friend std::ostream& operator<<(std::ostream& os, const LogLine& l) {
-    return os << Log::LevelName(l.level) << ": " << l.text;
-  }
-};
+using test::LogLine;
 
 class AdsFixture : public ::testing::Test {
  protected:
@@ -36,14 +31,7 @@ class AdsFixture : public ::testing::Test {
       if (!text.starts_with("test ads: ")) lines.push_back({level, std::string(text)});
     });
     ads.Bind(log, *progress, &first, &second);
-    ads.AdmobAppID = "test-app";
-    ads.AdmobBannerID1 = "test-banner-tl";
-    ads.AdmobBannerID2 = "test-banner-tr";
-    ads.AdmobBannerID3 = "test-banner-bl";
-    ads.AdmobBannerID4 = "test-banner-br";
-    ads.AdmobIntersID = "test-inters";
-    ads.myAdmobRewardedID = "test-rewarded";
-    ads.OrviaID = "test-game";
+    test::SetTestAdIds(ads);
   }
   void TearDown() override { ads.Unbind(); }
 

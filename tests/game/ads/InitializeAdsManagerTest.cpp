@@ -12,6 +12,7 @@
 #include "game/ads/AdsManager.hpp"
 #include "engine/Host.hpp"
 #include "engine/store/SavedProgress.hpp"
+#include "support/AdsTestSupport.hpp"
 
 namespace bp {
 namespace {
@@ -19,34 +20,12 @@ namespace {
 const AdCorner kCorners[] = {AdCorner::TopLeft, AdCorner::TopRight, AdCorner::BottomLeft,
                              AdCorner::BottomRight};
 
-class AdsStartUp : public ::testing::Test {
+class AdsStartUp : public ::testing::Test, protected test::HostWithAds {
  protected:
-  void Make(bool adsOn = true,
-            std::string assets = std::string(BUSPARKING_TEST_DIR) + "/fixtures/ads") {
-    log.SetEcho(false);
-    log.AddListener([this](LogLevel, std::string_view t) { lines.emplace_back(t); });
-    HostSettings s;
-    s.assetsDir = std::move(assets);
-    s.ads = adsOn;
-    host = std::make_unique<Host>(s, log);
-    networks = std::make_unique<AdNetworks>(*host);
-  }
-  void TearDown() override {
-    networks.reset();
-    host.reset();
-  }
-  void Seconds(double s) {
-    for (int i = int(s * 60 + 0.5); i > 0; --i) host->Frame(1.0f / 60);
-  }
-  int Count(const std::string& line) const {
-    return int(std::count(lines.begin(), lines.end(), line));
-  }
+  int Count(const std::string& line) const { return capture.Count(line); }
   BannerState Banner(AdCorner c) const { return networks->OnScreen().BannerAt(c); }
 
-  Log log;
-  std::vector<std::string> lines;
-  std::unique_ptr<Host> host;
-  std::unique_ptr<AdNetworks> networks;
+  std::vector<std::string>& lines = capture.texts;
 };
 
 struct SwitchCase {

@@ -10,6 +10,7 @@
 
 #include "game/ads/AdsManager.hpp"
 #include "game/ads/RecordingNetworks.hpp"
+#include "support/AdsTestSupport.hpp"
 #include "support/TestHost.hpp"
 
 namespace bp::test {
@@ -33,14 +34,7 @@ class MenuAdsSpy {
   explicit MenuAdsSpy(TestHost& t) : host_(t.host.get()) {
     AdsManager& ads = AdsManager::Of(*t.host);
     ads.Bind(t.log, t.host->progress(), &first_, &second_);
-    ads.AdmobAppID = "test-app";
-    ads.AdmobBannerID1 = "tl";
-    ads.AdmobBannerID2 = "tr";
-    ads.AdmobBannerID3 = "bl";
-    ads.AdmobBannerID4 = "br";
-    ads.AdmobIntersID = "inters";
-    ads.myAdmobRewardedID = "video";
-    ads.OrviaID = "game";
+    SetTestAdIds(ads);
     ads.InitializeAds();
     // "first.CreateBanner <unit> <size> <corner> #<id>": remember which id is which corner.
     for (auto& line : journal_) {
