@@ -43,8 +43,10 @@ FrontendSettings LoadPlayerSettings(const CommandLine& cl, Log& log) {
   FrontendSettings fs;
   std::string path = PlayerSettingsPath(cl);
   if (path.empty()) return fs;
-  // A file named on the command line is the player's own: it is read, never made.
-  LoadSettings(path, fs, log, !cl.settingsFile);
+  // A file named on the command line is the player's own: it is read, never made. Only a file
+  // read without a problem takes what the player changes in the game (window, controls); one
+  // with mistakes stays exactly as the player left it.
+  if (LoadSettings(path, fs, log, !cl.settingsFile)) fs.path = path;
   return fs;
 }
 

@@ -1,5 +1,9 @@
 // What the program sets up before the host starts: its version line, the log file and the
 // player's settings.
+//
+// Index: VersionText | IsPlayerRun | OpenLogFile | LoadPlayerSettings. The other file of
+// src/app/, main.cpp, picks the run (window, headless, scenario, monkey, validator, demo), makes
+// the host, puts the ad networks on it and installs every scenario runner's command sets.
 #pragma once
 
 #include <string>

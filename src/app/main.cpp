@@ -323,11 +323,12 @@ int main(int argc, char** argv) {
   // Links leave the game only from a window a player sits at; other runs just log them.
   settings.launchLinks =
       !cl.headless && !cl.scenario && !cl.frames && !cl.monkey && !cl.autopilot && display;
+  // The player's settings (tool runs: the defaults, or the file --settings names).
+  FrontendSettings fs = LoadPlayerSettings(cl, log);
+  if (cl.fullscreen) fs.fullscreen = *cl.fullscreen;
+  settings.keys = fs.keys;
 #ifdef BUSPARKING_HAS_FRONTEND
   const bool window = !cl.headless && !cl.frames && !cl.monkey;
-  FrontendSettings fs;
-  if (window) fs = LoadPlayerSettings(cl, log);
-  if (cl.fullscreen) fs.fullscreen = *cl.fullscreen;
   // A window shows the house network's cards unless the settings or --ads ask for test ads.
   settings.houseAds = cl.adNetwork ? *cl.adNetwork == "house" : window && fs.ads == "house";
 #else

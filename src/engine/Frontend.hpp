@@ -12,26 +12,19 @@
 #include <vector>
 
 #include "engine/Audio.hpp"
+#include "engine/Controls.hpp"
 #include "engine/RenderView.hpp"
 
 namespace bp {
 
 class Log;
 
-// Keys that drive, by their SDL names ("Up", "W", "Space", "Left Shift", "Keypad 8").
-struct DriveKeys {
-  std::vector<std::string> throttle{"Up", "W"};
-  std::vector<std::string> reverse{"Down", "S"};  // brakes, then reverses
-  std::vector<std::string> steerLeft{"Left", "A"};
-  std::vector<std::string> steerRight{"Right", "D"};
-  std::vector<std::string> brake{"Space"};
-  std::vector<std::string> horn{"G"};  // held: the horn sounds (on a gamepad: Y)
-};
-
 struct FrontendSettings {
   int width = 1280, height = 720;  // window size in screen coordinates
+  int x = -1, y = -1;              // window position on the desktop; -1: centred
   bool fullscreen = false;         // desktop fullscreen; F11 toggles it at run time
   bool vsync = true;               // wait for the display's refresh in Present
+  int frameCap = 60;               // frames a second at most when vsync is off; 0 no cap
   std::string title = "Bus Parking";
   float uiScale = 1;              // text size multiplier for UI labels (0.75 .. 1.5)
   float steeringSensitivity = 1;  // keyboard/gamepad/wheel steer multiplier (0.2 .. 3)
@@ -39,10 +32,13 @@ struct FrontendSettings {
                                   // 2048, or none on software GL, where they halve the frame rate
   float renderScale = 1;          // 3D resolution / window resolution (0.5..1), for slow
                                   // machines; the UI is always drawn at full size
-  DriveKeys keys;                 // unknown names are reported and skipped
+  ControlBindings keys = DefaultKeys();  // every action's keys; unknown names are reported
+  ControlBindings pad = DefaultPad();    // every action's gamepad buttons and axes
   std::string ads = "house";      // "house": the game's own cards; "test": the offline test ads
   SoundLevels sound;              // the player's mix, each 0..1; the settings panel sets it too
   std::string assetsDir;          // where sounds/ is; not a setting of the file
+  std::string path;               // the settings file (its folder may hold gamecontrollerdb.txt);
+                                  // empty: nothing is saved
 };
 
 class Frontend {

@@ -331,11 +331,27 @@ void Host::ApplyInput(const FrameInput& in) {
   input_.brake = std::clamp(in.brake, 0.0f, 1.0f);
   input_.horn = in.horn;
   input_.SetKeysReleased(in.keysReleased);
+  // A key that works an on-screen button (camera, pause) clicks it as a finger would.
+  for (auto& handlers : in.buttons) {
+    if (loadedThisFrame_) break;
+    if (SceneObject* o = PressableWithHandler(handlers)) ClickButton(o->handle());
+  }
   for (auto& e : in.ui) {
     if (loadedThisFrame_) break;
     if (e.kind == FrameInput::UIEvent::Kind::Click) ClickButton(ObjectHandle::Unpack(e.handle));
     else SetWidgetValue(ObjectHandle::Unpack(e.handle), e.value);
   }
+}
+
+SceneObject* Host::PressableWithHandler(std::string_view handlers) const {
+  for (SceneObject* o : PressableButtons())
+    for (auto& cb : o->Get<Button>()->onClick)
+      for (size_t from = 0; from <= handlers.size();) {
+        size_t bar = std::min(handlers.find('|', from), handlers.size());
+        if (cb.handler == handlers.substr(from, bar - from)) return o;
+        from = bar + 1;
+      }
+  return nullptr;
 }
 
 void Host::ClickButton(ObjectHandle handle) {

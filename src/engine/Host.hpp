@@ -6,6 +6,19 @@
 //   5 late update hooks         6 destroys, a pending scene load, the store's commit
 // While something covers the game (a full-screen ad) the host runs none of this: only the
 // cover runs, on real time, and takes the player's input.
+//
+// Index: Boot, Frame, Shutdown | services (clock, progress, log, scenes, random, input, audio,
+// links, scheduler, objects, physics, models, settings) | scenes and objects (activeScene, Find,
+// ScriptsOf, PressableButtons, Instantiate) | control (RequestQuit, Fatal, ClickButton,
+// SetWidgetValue) | cover (a full-screen ad) | Attached, FindAttached, Current (what the layers
+// above keep on a host) | frameHooks, sceneLoadedHooks, renderHooks.
+//
+// The rest of src/engine/: SceneObject, Ref and ObjectTable (objects and handles), Components
+// and ComponentInfo (built-in components and their field tables), SceneLoader and SceneManager
+// (scene files, the build list), Behaviour and ScriptInfo (scripts and their field tables),
+// DelayedSequence and GameClock (timed behaviour), Log, Random, Math, Input, Keys, Links,
+// Settings, CommandLine, RenderView/RenderViewBuilder/RenderPlan and SoundView (what the front
+// end draws and plays), Frontend (the window side's interface); physics/, store/, ads/ below.
 #pragma once
 
 #include <functional>
@@ -17,6 +30,7 @@
 #include <vector>
 
 #include "engine/Audio.hpp"
+#include "engine/Controls.hpp"
 #include "engine/GameClock.hpp"
 #include "engine/Input.hpp"
 #include "engine/Links.hpp"
@@ -44,6 +58,7 @@ struct HostSettings {
   bool launchLinks = false;       // hand links to xdg-open (window runs only)
   bool ads = true;                // false: no ad network client at all
   bool houseAds = false;          // the house network (the game's own cards), not test ads
+  ControlBindings keys = DefaultKeys();  // what key names do (scenario key and hold lines)
   // The game's saved keys with their types and ranges: stored values that break them are
   // repaired when the store opens (see SavedProgress::Repair).
   std::vector<ProgressRule> progressRules;
@@ -88,6 +103,7 @@ class Host {
   std::vector<Behaviour*> Behaviours() const;       // live scripts, creation order
   std::vector<Behaviour*> ScriptsOf(std::string_view className) const;  // in the active scene
   std::vector<SceneObject*> PressableButtons() const;  // active, interactable, active scene
+  SceneObject* PressableWithHandler(std::string_view handlers) const;  // "a|b": either; or null
   SceneObject* Instantiate(const std::string& prefab, Vec3 position, Quat rotation);
 
   // --- control

@@ -122,6 +122,8 @@ struct FrameInput {
   float steer = 0;                   // -1 left .. 1 right
   float brake = 0;                   // 0..1
   bool horn = false;                 // the horn key or gamepad button is held
+  std::vector<std::string> buttons;  // handlers of on-screen buttons a key worked ("camerabtn"):
+                                     // the first pressable button bound to one is clicked
   bool closeAd = false;              // the close control of an ad on screen was pressed
   bool focusLost = false;
   bool quit = false;

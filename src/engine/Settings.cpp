@@ -40,14 +40,13 @@ struct BoolField {
   const char* name;
   bool FrontendSettings::*member;
 };
-struct KeysField {
-  const char* name;
-  std::vector<std::string> DriveKeys::*member;
-};
 
 const IntField kInts[] = {
     {"width", &FrontendSettings::width, 320, 16384},
     {"height", &FrontendSettings::height, 200, 16384},
+    {"x", &FrontendSettings::x, -1, 65535},
+    {"y", &FrontendSettings::y, -1, 65535},
+    {"frameCap", &FrontendSettings::frameCap, 0, 1000},
     {"shadowMapSize", &FrontendSettings::shadowMapSize, -1, 8192},  // -1: the front end picks
 };
 const BoolField kBools[] = {
@@ -60,8 +59,9 @@ const FloatField kFloats[] = {
     {"renderScale", &FrontendSettings::renderScale, 0.5f, 1.0f},
 };
 // The order of the file a first run writes.
-const char* const kFileOrder[] = {"width",       "height",        "fullscreen",
-                                  "vsync",       "uiScale",       "steeringSensitivity",
+const char* const kFileOrder[] = {"width",      "height",      "x",
+                                  "y",          "fullscreen",  "vsync",
+                                  "frameCap",   "uiScale",     "steeringSensitivity",
                                   "renderScale", "shadowMapSize", "ads"};
 // Text settings and the words each may be.
 struct ChoiceField {
@@ -71,11 +71,6 @@ struct ChoiceField {
 };
 const ChoiceField kChoices[] = {
     {"ads", &FrontendSettings::ads, {"house", "test"}},
-};
-const KeysField kKeys[] = {
-    {"throttle", &DriveKeys::throttle},   {"reverse", &DriveKeys::reverse},
-    {"steerLeft", &DriveKeys::steerLeft}, {"steerRight", &DriveKeys::steerRight},
-    {"brake", &DriveKeys::brake},         {"horn", &DriveKeys::horn},
 };
 struct LevelField {
   const char* name;
@@ -93,20 +88,20 @@ std::string Range(double lo, double hi) {
   return s.str();
 }
 
-void ParseKeys(const ordered_json& keys, DriveKeys& out, std::vector<std::string>& problems) {
+// "keys" and "pad": an object of action names, each one name or a list of names.
+void ParseBindings(const char* group, const ordered_json& keys, ControlBindings& out,
+                   std::vector<std::string>& problems) {
+  std::string g = group;
   if (!keys.is_object()) {
-    problems.push_back("keys: expected an object of key lists");
+    problems.push_back(g + ": expected an object of key lists");
     return;
   }
   for (auto& [name, value] : keys.items()) {
-    const KeysField* field = nullptr;
-    for (auto& f : kKeys)
-      if (name == f.name) field = &f;
-    if (!field) {
-      problems.push_back("keys." + name + ": not a setting");
+    const ControlAction* action = FindControlAction(name);
+    if (!action) {
+      problems.push_back(g + "." + name + ": not a setting");
       continue;
     }
-    // One key name or a list of them.
     ordered_json list = value.is_string() ? ordered_json::array({value}) : value;
     bool ok = list.is_array();
     std::vector<std::string> names;
@@ -117,10 +112,24 @@ void ParseKeys(const ordered_json& keys, DriveKeys& out, std::vector<std::string
         names.push_back(k.get<std::string>());
     }
     if (!ok)
-      problems.push_back("keys." + name + ": expected a key name or a list of key names");
+      problems.push_back(g + "." + name + ": expected a key name or a list of key names");
     else
-      out.*(field->member) = names;
+      out.*(action->names) = names;
   }
+}
+
+// One action a line.
+std::string BindingsJson(const ControlBindings& b) {
+  std::string text = "{\n";
+  auto actions = ControlActions();
+  for (size_t i = 0; i < actions.size(); ++i) {
+    std::string list;
+    for (auto& name : b.*(actions[i].names))
+      list += (list.empty() ? "" : ", ") + ordered_json(name).dump();
+    text += "    \"" + std::string(actions[i].name) + "\": [" + list + "]" +
+            (i + 1 < actions.size() ? ",\n" : "\n");
+  }
+  return text + "  }";
 }
 
 void ParseLevels(const ordered_json& sound, SoundLevels& out, std::vector<std::string>& problems) {
@@ -220,7 +229,11 @@ SettingsRead ParseSettings(const std::string& text, FrontendSettings& out) {
     }
     if (name == "keys") {
       known = true;
-      ParseKeys(value, in.keys, problems);
+      ParseBindings("keys", value, in.keys, problems);
+    }
+    if (name == "pad") {
+      known = true;
+      ParseBindings("pad", value, in.pad, problems);
     }
     if (name == "sound") {
       known = true;
@@ -244,15 +257,9 @@ std::string SettingsJson(const FrontendSettings& s) {
   std::string text = "{\n";
   for (const char* name : kFileOrder)
     text += "  \"" + std::string(name) + "\": " + values.at(name).dump() + ",\n";
-  text += "  \"keys\": {\n";
-  for (size_t i = 0; i < std::size(kKeys); ++i) {
-    std::string list;
-    for (auto& name : s.keys.*(kKeys[i].member))
-      list += (list.empty() ? "" : ", ") + ordered_json(name).dump();
-    text += "    \"" + std::string(kKeys[i].name) + "\": [" + list + "]" +
-            (i + 1 < std::size(kKeys) ? ",\n" : "\n");
-  }
-  return text + "  },\n  \"sound\": " + LevelsJson(s.sound).dump() + "\n}\n";
+  text += "  \"keys\": " + BindingsJson(s.keys) + ",\n";
+  text += "  \"pad\": " + BindingsJson(s.pad) + ",\n";
+  return text + "  \"sound\": " + LevelsJson(s.sound).dump() + "\n}\n";
 }
 
 namespace {
@@ -404,6 +411,31 @@ bool SaveSoundLevels(const std::string& path, const SoundLevels& levels, Log& lo
   if (ec) {
     fs::remove(tmp, ec);
     log.Warning("settings: cannot replace " + path + "; the volumes are not kept");
+    return false;
+  }
+  return true;
+}
+
+bool SaveSettings(const std::string& path, const FrontendSettings& settings, Log& log) {
+  namespace fs = std::filesystem;
+  std::error_code ec;
+  fs::create_directories(fs::path(path).parent_path(), ec);
+  // A whole new file renamed over the old one: a crash leaves the old file or the new one.
+  std::string tmp = path + ".new" + std::to_string(getpid());
+  {
+    std::ofstream f(tmp, std::ios::binary | std::ios::trunc);
+    f << SettingsJson(settings);
+    f.close();
+    if (!f) {
+      fs::remove(tmp, ec);
+      log.Warning("settings: cannot write " + tmp + "; the change is not saved");
+      return false;
+    }
+  }
+  fs::rename(tmp, path, ec);
+  if (ec) {
+    fs::remove(tmp, ec);
+    log.Warning("settings: cannot replace " + path + ": " + ec.message() + "; the change is not saved");
     return false;
   }
   return true;

@@ -3,6 +3,7 @@
 //
 //   Load ....... LoadSettings (first run writes the defaults; a bad file is reported, kept)
 //   Parts ...... ParseSettings, SettingsJson, DefaultSettingsPath
+//   Save ....... SaveSettings (the game's own changes: bindings, window geometry)
 //   Volumes .... SaveSoundLevels (the settings panel's sliders, kept for the next run)
 #pragma once
 
@@ -38,6 +39,10 @@ SettingsRead ParseSettings(const std::string& text, FrontendSettings& out);
 
 // The file as a first run writes it: every setting with its value.
 std::string SettingsJson(const FrontendSettings& settings);
+
+// Writes every setting to the file, replacing it whole (what the player changed in the game:
+// a key binding, the window's place); a warning and false when it cannot be written.
+bool SaveSettings(const std::string& path, const FrontendSettings& settings, Log& log);
 
 // Writes the player's mix into the file's "sound" object and keeps every other setting as it
 // was (no file: the defaults with these volumes). A file that does not parse is left alone:

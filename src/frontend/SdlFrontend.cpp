@@ -14,6 +14,7 @@
 
 #include "engine/Frontend.hpp"
 #include "engine/Log.hpp"
+#include "engine/Settings.hpp"
 #include "frontend/GlRenderer.hpp"
 #include "frontend/SdlInput.hpp"
 #include "frontend/UiLayout.hpp"
@@ -67,6 +68,8 @@ class SdlFrontend final : public Frontend {
   void Render(const RenderView& view);
   void Event(const SDL_Event& e, FrameInput& input);
   void ToggleFullscreen();
+  void RememberWindow();  // size, place, fullscreen and bindings to the settings file
+  void CapFrameRate();    // without vsync, at most settings_.frameCap frames a second
   bool SceneTarget(int w, int h, int& sw, int& sh);  // the reduced-size 3D framebuffer
 
   FrontendSettings settings_;
@@ -81,6 +84,7 @@ class SdlFrontend final : public Frontend {
   RenderView shown_;
   bool hasShown_ = false;
   bool quit_ = false, fullscreen_ = false;
+  uint64_t nextFrame_ = 0;  // performance counter of the next frame under the cap
   uint64_t lastPoll_ = 0;
   uint64_t startCounter_ = 0;
   float renderScale_ = 1;
@@ -90,6 +94,7 @@ class SdlFrontend final : public Frontend {
 };
 
 SdlFrontend::~SdlFrontend() {
+  if (gl_) RememberWindow();
   audio_.Close();
   if (imgui_) {
     ImGui_ImplOpenGL3_Shutdown();
@@ -127,7 +132,9 @@ bool SdlFrontend::Open() {
   if (settings_.fullscreen) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
   fullscreen_ = settings_.fullscreen;
   window_ =
-      SDL_CreateWindow(settings_.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
+      SDL_CreateWindow(settings_.title.c_str(),
+                       settings_.x >= 0 ? settings_.x : int(SDL_WINDOWPOS_CENTERED),
+                       settings_.y >= 0 ? settings_.y : int(SDL_WINDOWPOS_CENTERED),
                        std::max(settings_.width, 320), std::max(settings_.height, 200), flags);
   if (!window_) {
     log_.Error(std::string("Window: cannot open a window: ") + SDL_GetError());
@@ -157,9 +164,6 @@ bool SdlFrontend::Open() {
   settings_.uiScale = std::clamp(settings_.uiScale, 0.75f, 1.5f);
   painter_.SetTextScale(settings_.uiScale);
   input_.Open(window_);
-  const std::string labels[4] = {input_.DriveKeyLabel(0), input_.DriveKeyLabel(1),
-                                 input_.DriveKeyLabel(2), input_.DriveKeyLabel(3)};
-  painter_.SetDriveKeyLabels(labels);
   painter_.BuildFonts(log_, Canvas::Fit(w, h).scale * settings_.uiScale);
   ImGui_ImplOpenGL3_Init("#version 330 core");
   imgui_ = true;
@@ -281,7 +285,7 @@ void SdlFrontend::Render(const RenderView& view) {
   Rect ring;
   bool focused = input_.Focus().Ring(ring);
   painter_.Paint(ImGui::GetBackgroundDrawList(), view, input_.Ui(), canvas, w, h, wheel,
-                 focused ? &ring : nullptr, input_.HelpShown());
+                 focused ? &ring : nullptr, &input_.Screen());
   ImGui::Render();
   ImGui_ImplOpenGL3_RenderDrawData(ImGui::GetDrawData());
 }
@@ -290,11 +294,45 @@ void SdlFrontend::Present(const RenderView& view) {
   input_.SetShown(view);
   Render(view);
   SDL_GL_SwapWindow(window_);
+  CapFrameRate();
+  // A knock on the vehicle is felt in the pad (where it has motors).
+  float impulse = 0;
+  for (auto& i : view.sound.impacts)
+    if (i.kind != SoundImpact::Kind::Splash) impulse = std::max(impulse, i.impulse);
+  if (impulse > 0) input_.Rumble(std::clamp(impulse / 8000.0f, 0.25f, 1.0f));
   audio_.Frame(view.sound, CoveredByAd(view));
   shown_ = view;
   shown_.sound.shots.clear();
   shown_.sound.impacts.clear();
   hasShown_ = true;
+}
+
+void SdlFrontend::CapFrameRate() {
+  if (settings_.vsync || settings_.frameCap <= 0) return;
+  uint64_t freq = SDL_GetPerformanceFrequency(), now = SDL_GetPerformanceCounter();
+  uint64_t period = freq / static_cast<uint64_t>(settings_.frameCap);
+  if (nextFrame_ == 0 || now > nextFrame_ + period) nextFrame_ = now;  // a slow frame: start over
+  nextFrame_ += period;
+  if (nextFrame_ > now) SDL_Delay(static_cast<Uint32>((nextFrame_ - now) * 1000 / freq));
+}
+
+// What the player changed while playing stays for the next run: the window's size and place
+// (as a window, not fullscreen), fullscreen itself, and the controls screen's bindings.
+void SdlFrontend::RememberWindow() {
+  if (settings_.path.empty()) return;
+  FrontendSettings now = settings_;
+  now.keys = input_.Settings().keys;
+  now.pad = input_.Settings().pad;
+  now.fullscreen = fullscreen_;
+  if (!fullscreen_ && !(SDL_GetWindowFlags(window_) & (SDL_WINDOW_MAXIMIZED | SDL_WINDOW_MINIMIZED))) {
+    SDL_GetWindowSize(window_, &now.width, &now.height);
+    SDL_GetWindowPosition(window_, &now.x, &now.y);
+    now.width = std::max(now.width, 320);
+    now.height = std::max(now.height, 200);
+    now.x = std::max(now.x, 0);
+    now.y = std::max(now.y, 0);
+  }
+  if (SettingsJson(now) != SettingsJson(settings_)) SaveSettings(settings_.path, now, log_);
 }
 
 bool SdlFrontend::SaveScreenshot(const std::string& pngPath) {

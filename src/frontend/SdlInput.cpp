@@ -5,10 +5,12 @@
 
 #include <algorithm>
 #include <cmath>
+#include <filesystem>
 
+#include "engine/Controls.hpp"
 #include "engine/Keys.hpp"
 #include "engine/Log.hpp"
-#include "frontend/UiLayout.hpp"
+#include "engine/Settings.hpp"
 
 namespace bp {
 namespace {
@@ -18,127 +20,95 @@ constexpr float kStickDeadZone = 0.15f;
 // Holding a D-pad direction or the stick keeps moving the focus, like a held key.
 constexpr double kNavRepeatDelay = 0.45, kNavRepeatEvery = 0.15;
 constexpr float kStickFlick = 0.6f, kStickRelease = 0.35f;  // stick travel to move, to re-arm
+constexpr float kAxisPressed = 0.5f;  // an axis bound as a button counts as pressed past this
 
-int KeyFromScancode(SDL_Scancode sc) {
-  switch (sc) {
-    case SDL_SCANCODE_LEFT:
-      return KeyLeft;
-    case SDL_SCANCODE_RIGHT:
-      return KeyRight;
-    case SDL_SCANCODE_UP:
-      return KeyUp;
-    case SDL_SCANCODE_DOWN:
-      return KeyDown;
-    case SDL_SCANCODE_W:
-      return KeyW;
-    case SDL_SCANCODE_A:
-      return KeyA;
-    case SDL_SCANCODE_S:
-      return KeyS;
-    case SDL_SCANCODE_D:
-      return KeyD;
-    case SDL_SCANCODE_SPACE:
-      return KeySpace;
-    case SDL_SCANCODE_ESCAPE:
-      return KeyEscape;
-    case SDL_SCANCODE_RETURN:
-    case SDL_SCANCODE_KP_ENTER:
-      return KeyReturn;
-    case SDL_SCANCODE_F11:
-      return KeyF11;
-    case SDL_SCANCODE_H:
-      return KeyH;
-    case SDL_SCANCODE_C:
-      return KeyC;
-    case SDL_SCANCODE_P:
-      return KeyP;
-    case SDL_SCANCODE_R:
-      return KeyR;
-    case SDL_SCANCODE_0:
-      return Key0;
-    default:
-      if (sc >= SDL_SCANCODE_1 && sc <= SDL_SCANCODE_9) return Key1 + (sc - SDL_SCANCODE_1);
-      return KeyNone;
-  }
+using Use = ControlAction::Use;
+
+// Where each menu action moves the focus.
+int MenuDir(const std::string& name) {
+  if (name == "menuLeft") return static_cast<int>(UiFocus::Dir::Left);
+  if (name == "menuRight") return static_cast<int>(UiFocus::Dir::Right);
+  if (name == "menuUp") return static_cast<int>(UiFocus::Dir::Up);
+  if (name == "menuDown") return static_cast<int>(UiFocus::Dir::Down);
+  return -1;
 }
 
-// The scancodes of a list of key names from the settings; a name SDL does not know is reported.
-std::vector<int> Scancodes(const std::vector<std::string>& names, const char* action,
-                                    Log& log) {
-  std::vector<int> codes;
-  for (auto& n : names) {
-    SDL_Scancode sc = SDL_GetScancodeFromName(n.c_str());
-    if (sc == SDL_SCANCODE_UNKNOWN)
-      log.Warning(std::string("settings: keys.") + action + ": \"" + n + "\" is not a key name");
-    else
-      codes.push_back(sc);
-  }
-  return codes;
+float Axis(SDL_GameController* pad, int axis) {
+  return SDL_GameControllerGetAxis(pad, static_cast<SDL_GameControllerAxis>(axis)) / 32767.0f;
 }
 
-bool Held(const Uint8* state, const std::vector<int>& codes) {
-  for (int sc : codes)
-    if (state[sc]) return true;
-  return false;
+std::string KeyName(int scancode) {
+  return SDL_GetScancodeName(static_cast<SDL_Scancode>(scancode));
 }
 
-// "Up / W" for the key help.
-std::string Label(const std::vector<int>& codes) {
+// "Up / W" for the screen and the key help.
+std::string Joined(const std::vector<std::string>& names) {
   std::string s;
-  for (int sc : codes)
-    s += (s.empty() ? "" : " / ") + std::string(SDL_GetScancodeName(static_cast<SDL_Scancode>(sc)));
+  for (auto& n : names) s += (s.empty() ? "" : " / ") + n;
   return s.empty() ? "-" : s;
-}
-
-float Axis(SDL_GameController* pad, SDL_GameControllerAxis axis) {
-  return SDL_GameControllerGetAxis(pad, axis) / 32767.0f;
-}
-
-// -1 for a button that is no D-pad direction.
-int DpadDir(int button) {
-  switch (button) {
-    case SDL_CONTROLLER_BUTTON_DPAD_LEFT:
-      return static_cast<int>(UiFocus::Dir::Left);
-    case SDL_CONTROLLER_BUTTON_DPAD_RIGHT:
-      return static_cast<int>(UiFocus::Dir::Right);
-    case SDL_CONTROLLER_BUTTON_DPAD_UP:
-      return static_cast<int>(UiFocus::Dir::Up);
-    case SDL_CONTROLLER_BUTTON_DPAD_DOWN:
-      return static_cast<int>(UiFocus::Dir::Down);
-    default:
-      return -1;
-  }
 }
 
 }  // namespace
 
 void SdlInput::Open(SDL_Window* window) {
   window_ = window;
-  throttleKeys_ = Scancodes(settings_.keys.throttle, "throttle", log_);
-  reverseKeys_ = Scancodes(settings_.keys.reverse, "reverse", log_);
-  leftKeys_ = Scancodes(settings_.keys.steerLeft, "steerLeft", log_);
-  rightKeys_ = Scancodes(settings_.keys.steerRight, "steerRight", log_);
-  brakeKeys_ = Scancodes(settings_.keys.brake, "brake", log_);
-  hornKeys_ = Scancodes(settings_.keys.horn, "horn", log_);
   startCounter_ = SDL_GetPerformanceCounter();
+  // Mappings for pads SDL does not know, from the player's settings folder.
+  if (!settings_.path.empty()) {
+    std::string db = (std::filesystem::path(settings_.path).parent_path() / "gamecontrollerdb.txt").string();
+    std::error_code ec;
+    if (std::filesystem::exists(db, ec)) {
+      int n = SDL_GameControllerAddMappingsFromFile(db.c_str());
+      if (n < 0)
+        log_.Warning("Input: " + db + ": " + SDL_GetError());
+      else
+        log_.Info("Input: " + std::to_string(n) + " gamepad mappings from " + db);
+    }
+  }
+  Bind();
+  // Pads already plugged in arrive as added events; a mapping just read applies to them too.
+  for (int i = 0; i < SDL_NumJoysticks(); ++i)
+    if (SDL_IsGameController(i)) {
+      SDL_Event e{};
+      e.type = SDL_CONTROLLERDEVICEADDED;
+      e.cdevice.which = i;
+      SDL_PushEvent(&e);
+    }
+}
+
+void SdlInput::Bind() {
+  auto actions = ControlActions();
+  bound_.assign(actions.size(), {});
+  for (size_t a = 0; a < actions.size(); ++a) {
+    for (auto& n : settings_.keys.*(actions[a].names)) {
+      SDL_Scancode sc = SDL_GetScancodeFromName(n.c_str());
+      if (sc == SDL_SCANCODE_UNKNOWN)
+        log_.Warning(std::string("settings: keys.") + actions[a].name + ": \"" + n + "\" is not a key name");
+      else
+        bound_[a].keys.push_back(sc);
+    }
+    for (auto& n : settings_.pad.*(actions[a].names)) {
+      PadInput in;
+      std::string name = n;
+      if (!name.empty() && (name[0] == '+' || name[0] == '-')) {
+        in.sign = name[0] == '-' ? -1 : 1;
+        name = name.substr(1);
+      }
+      in.button = SDL_GameControllerGetButtonFromString(name.c_str());
+      if (in.button == SDL_CONTROLLER_BUTTON_INVALID) in.axis = SDL_GameControllerGetAxisFromString(name.c_str());
+      if (in.button == SDL_CONTROLLER_BUTTON_INVALID && in.axis == SDL_CONTROLLER_AXIS_INVALID)
+        log_.Warning(std::string("settings: pad.") + actions[a].name + ": \"" + n +
+                     "\" is not a gamepad button or axis");
+      else
+        bound_[a].pad.push_back(in);
+    }
+  }
+  ScreenRows();
 }
 
 void SdlInput::Close() {
   for (SDL_GameController* pad : pads_) SDL_GameControllerClose(pad);
   pads_.clear();
-}
-
-std::string SdlInput::DriveKeyLabel(int i) const {
-  switch (i) {
-    case 0:
-      return Label(throttleKeys_);
-    case 1:
-      return Label(reverseKeys_);
-    case 2:
-      return Label(leftKeys_) + ", " + Label(rightKeys_);
-    default:
-      return Label(brakeKeys_);
-  }
 }
 
 void SdlInput::FocusLost() {
@@ -156,6 +126,40 @@ void SdlInput::SetShown(const RenderView& view) {
 void SdlInput::EndPoll(FrameInput& input, float seconds) {
   PadRepeat(input);
   CombineDriving(input, seconds);
+  if (screen_.open) {  // the screen takes the hands off the game
+    input.throttle = input.steer = input.brake = 0;
+    input.horn = false;
+  }
+}
+
+void SdlInput::Rumble(float strength) {
+  auto s = static_cast<Uint16>(std::clamp(strength, 0.0f, 1.0f) * 0xFFFF);
+  for (SDL_GameController* pad : pads_) SDL_GameControllerRumble(pad, s, s / 2, 180);
+}
+
+bool SdlInput::KeyIs(size_t action, int scancode) const {
+  auto& k = bound_[action].keys;
+  return std::find(k.begin(), k.end(), scancode) != k.end();
+}
+
+bool SdlInput::ButtonIs(size_t action, int button) const {
+  for (auto& p : bound_[action].pad)
+    if (p.button == button) return true;
+  return false;
+}
+
+float SdlInput::Value(size_t action) const {
+  float v = 0;
+  const Uint8* state = SDL_GetKeyboardState(nullptr);
+  for (int sc : bound_[action].keys)
+    if (state[sc]) v = 1;
+  for (SDL_GameController* pad : pads_)
+    for (auto& p : bound_[action].pad) {
+      if (p.button >= 0 && SDL_GameControllerGetButton(pad, static_cast<SDL_GameControllerButton>(p.button)))
+        v = 1;
+      if (p.axis >= 0) v = std::max(v, std::max(0.0f, Axis(pad, p.axis) * p.sign));
+    }
+  return v;
 }
 
 Vec2 SdlInput::MouseToCanvas(int x, int y) const {
@@ -176,18 +180,11 @@ Vec2 SdlInput::FingerToCanvas(float x, float y) const {
 void SdlInput::Event(const SDL_Event& e, FrameInput& input) {
   switch (e.type) {
     case SDL_KEYDOWN:
-      NavKey(e, input);
+      KeyDown(e, input);
       break;
-    case SDL_KEYUP: {
-      int key = KeyFromScancode(e.key.keysym.scancode);
-      if (key == KeyNone) break;
-      // Esc closes a full-screen ad first; the game never sees that press.
-      if (key == KeyEscape && focus_.Back(input)) break;
-      input.keysReleased.push_back(key);
-      if (key == KeyF11) fullscreenToggle_ = true;
-      if (key == KeyH) help_ = !help_;
+    case SDL_KEYUP:
+      KeyUp(e, input);
       break;
-    }
     case SDL_MOUSEBUTTONDOWN:
     case SDL_MOUSEBUTTONUP:
     case SDL_MOUSEMOTION: {
@@ -196,6 +193,13 @@ void SdlInput::Event(const SDL_Event& e, FrameInput& input) {
         break;
       // A mouse player does not need the keyboard focus drawn.
       if (e.type != SDL_MOUSEMOTION || e.motion.xrel != 0 || e.motion.yrel != 0) focus_.Hide();
+      if (screen_.open) {
+        if (e.type == SDL_MOUSEBUTTONUP && e.button.button == SDL_BUTTON_LEFT) {
+          Vec2 p = MouseToCanvas(e.button.x, e.button.y);
+          if (int cell = screen_.CellAt(p.x, p.y); cell >= 0) ScreenPick(cell / 2, cell % 2);
+        }
+        break;
+      }
       if (e.type == SDL_MOUSEMOTION) {
         Vec2 p = MouseToCanvas(e.motion.x, e.motion.y);
         ui_.Move(kMousePointer, p.x, p.y, input);
@@ -211,6 +215,7 @@ void SdlInput::Event(const SDL_Event& e, FrameInput& input) {
     case SDL_FINGERDOWN:
     case SDL_FINGERUP:
     case SDL_FINGERMOTION: {
+      if (screen_.open) break;
       Vec2 p = FingerToCanvas(e.tfinger.x, e.tfinger.y);
       focus_.Hide();
       int64_t id = e.tfinger.fingerId >= 0 ? e.tfinger.fingerId : -e.tfinger.fingerId + 1;
@@ -224,6 +229,14 @@ void SdlInput::Event(const SDL_Event& e, FrameInput& input) {
     }
     case SDL_CONTROLLERDEVICEADDED:
       if (SDL_GameController* pad = SDL_GameControllerOpen(e.cdevice.which)) {
+        SDL_JoystickID id = SDL_JoystickInstanceID(SDL_GameControllerGetJoystick(pad));
+        bool known = false;
+        for (SDL_GameController* p : pads_)
+          known = known || SDL_JoystickInstanceID(SDL_GameControllerGetJoystick(p)) == id;
+        if (known) {
+          SDL_GameControllerClose(pad);
+          break;
+        }
         pads_.push_back(pad);
         log_.Info(std::string("Input: gamepad connected: ") + SDL_GameControllerName(pad));
       }
@@ -237,21 +250,21 @@ void SdlInput::Event(const SDL_Event& e, FrameInput& input) {
         }
       break;
     case SDL_CONTROLLERBUTTONDOWN:
-      if (int dir = DpadDir(e.cbutton.button); dir >= 0) {
-        Nav(dir, input);
-        padHeld_ = dir;
-        padRepeatAt_ = Now() + kNavRepeatDelay;
-      }
-      if (e.cbutton.button == SDL_CONTROLLER_BUTTON_A) focus_.Press(input);
+      PadDown(e.cbutton.button, input);
       break;
     case SDL_CONTROLLERBUTTONUP:
-      if (e.cbutton.button == SDL_CONTROLLER_BUTTON_A) input.keysReleased.push_back(KeyReturn);
-      // B and Start are the gamepad's Esc.
-      if ((e.cbutton.button == SDL_CONTROLLER_BUTTON_B ||
-           e.cbutton.button == SDL_CONTROLLER_BUTTON_START) &&
-          !focus_.Back(input))
-        input.keysReleased.push_back(KeyEscape);
-      if (e.cbutton.button == SDL_CONTROLLER_BUTTON_BACK) help_ = !help_;
+      PadUp(e.cbutton.button, input);
+      break;
+    case SDL_CONTROLLERAXISMOTION:
+      // On the controls screen a trigger or a stick pushed far is a binding too.
+      if (screen_.open && screen_.waiting && screen_.column == 1 &&
+          std::abs(e.caxis.value) > 26000) {
+        std::string axis = SDL_GameControllerGetStringForAxis(
+            static_cast<SDL_GameControllerAxis>(e.caxis.axis));
+        bool trigger = e.caxis.axis == SDL_CONTROLLER_AXIS_TRIGGERLEFT ||
+                       e.caxis.axis == SDL_CONTROLLER_AXIS_TRIGGERRIGHT;
+        ScreenBind(trigger ? axis : (e.caxis.value < 0 ? "-" : "+") + axis);
+      }
       break;
     default:
       break;
@@ -274,40 +287,77 @@ bool SdlInput::Driving() const {
   return !(covered(hud::kAccelerator) && covered(hud::kBrake) && covered(steer));
 }
 
-// Tab always moves the focus; arrows and Space only while no vehicle is driven, since
-// they drive it. A key the settings made a driving key only drives while driving.
-void SdlInput::NavKey(const SDL_Event& e, FrameInput& input) {
-  const SDL_KeyboardEvent& key = e.key;
-  bool driving = Driving();
-  if (driving)
-    for (auto* keys : {&throttleKeys_, &reverseKeys_, &leftKeys_, &rightKeys_, &brakeKeys_, &hornKeys_})
-      if (std::find(keys->begin(), keys->end(), static_cast<int>(key.keysym.scancode)) != keys->end()) return;
-  switch (key.keysym.scancode) {
-    case SDL_SCANCODE_TAB:
-      focus_.Cycle((key.keysym.mod & KMOD_SHIFT) != 0);
-      break;
-    case SDL_SCANCODE_LEFT:
-      if (!driving) Nav(static_cast<int>(UiFocus::Dir::Left), input);
-      break;
-    case SDL_SCANCODE_RIGHT:
-      if (!driving) Nav(static_cast<int>(UiFocus::Dir::Right), input);
-      break;
-    case SDL_SCANCODE_UP:
-      if (!driving) Nav(static_cast<int>(UiFocus::Dir::Up), input);
-      break;
-    case SDL_SCANCODE_DOWN:
-      if (!driving) Nav(static_cast<int>(UiFocus::Dir::Down), input);
-      break;
-    case SDL_SCANCODE_RETURN:
-    case SDL_SCANCODE_KP_ENTER:
-      if (!key.repeat) focus_.Press(input);
-      break;
-    case SDL_SCANCODE_SPACE:
-      if (!key.repeat && !driving) focus_.Press(input);
-      break;
-    default:
-      break;
+// Tab always moves the focus; the menu keys only while no vehicle is driven, or when they
+// drive nothing: a key that drives only drives while driving.
+void SdlInput::KeyDown(const SDL_Event& e, FrameInput& input) {
+  int sc = e.key.keysym.scancode;
+  if (screen_.open) return;  // the screen acts on releases
+  if (sc == SDL_SCANCODE_TAB) {
+    focus_.Cycle((e.key.keysym.mod & KMOD_SHIFT) != 0);
+    return;
   }
+  bool driving = Driving();
+  auto actions = ControlActions();
+  if (driving)
+    for (size_t a = 0; a < actions.size(); ++a)
+      if (actions[a].use == Use::Drive && KeyIs(a, sc)) return;
+  for (size_t a = 0; a < actions.size(); ++a) {
+    if (actions[a].use != Use::Menu || !KeyIs(a, sc)) continue;
+    if (int dir = MenuDir(actions[a].name); dir >= 0) Nav(dir, input);
+    if (std::string(actions[a].name) == "menuPress" && !e.key.repeat) focus_.Press(input);
+  }
+}
+
+void SdlInput::KeyUp(const SDL_Event& e, FrameInput& input) {
+  int sc = e.key.keysym.scancode;
+  if (screen_.open) {
+    ScreenKey(sc, input);
+    return;
+  }
+  if (sc == SDL_SCANCODE_F11) fullscreenToggle_ = true;
+  auto actions = ControlActions();
+  for (size_t a = 0; a < actions.size(); ++a)
+    if (actions[a].use != Use::Drive && KeyIs(a, sc)) Release(a, input);
+}
+
+void SdlInput::PadDown(int button, FrameInput& input) {
+  if (screen_.open) return;  // the screen acts on releases
+  // The D-pad moves the focus even while it steers, as the menus over a level need it.
+  auto actions = ControlActions();
+  for (size_t a = 0; a < actions.size(); ++a) {
+    if (actions[a].use != Use::Menu || !ButtonIs(a, button)) continue;
+    if (int dir = MenuDir(actions[a].name); dir >= 0) {
+      Nav(dir, input);
+      padHeld_ = dir;
+      padRepeatAt_ = Now() + kNavRepeatDelay;
+    }
+    if (std::string(actions[a].name) == "menuPress") focus_.Press(input);
+  }
+}
+
+void SdlInput::PadUp(int button, FrameInput& input) {
+  if (screen_.open) {
+    ScreenPad(button);
+    return;
+  }
+  auto actions = ControlActions();
+  for (size_t a = 0; a < actions.size(); ++a)
+    if (actions[a].use != Use::Drive && ButtonIs(a, button)) Release(a, input);
+}
+
+// What letting go of a press or menu action does. Back closes a full-screen ad first, and the
+// game never sees that press; pause works only while driving, where its button is.
+void SdlInput::Release(size_t a, FrameInput& input) {
+  const ControlAction& action = ControlActions()[a];
+  std::string name = action.name;
+  if (name == "help") {
+    ScreenOpen(true);
+    return;
+  }
+  if (name == "menuBack" && focus_.Back(input)) return;
+  if (name == "pause" && !Driving()) return;
+  if (action.key != KeyNone) input.keysReleased.push_back(action.key);
+  if (action.button) input.buttons.push_back(action.button);
 }
 
 void SdlInput::Nav(int dir, FrameInput& input) {
@@ -321,11 +371,17 @@ void SdlInput::Nav(int dir, FrameInput& input) {
 void SdlInput::PadRepeat(FrameInput& input) {
   double now = Now();
   int dpad = -1;
+  auto actions = ControlActions();
   for (SDL_GameController* pad : pads_)
-    for (int b : {SDL_CONTROLLER_BUTTON_DPAD_UP, SDL_CONTROLLER_BUTTON_DPAD_DOWN,
-                  SDL_CONTROLLER_BUTTON_DPAD_LEFT, SDL_CONTROLLER_BUTTON_DPAD_RIGHT})
-      if (dpad < 0 && SDL_GameControllerGetButton(pad, static_cast<SDL_GameControllerButton>(b)))
-        dpad = DpadDir(b);
+    for (size_t a = 0; a < actions.size(); ++a) {
+      int dir = MenuDir(actions[a].name);
+      if (dir < 0 || dpad >= 0) continue;
+      for (auto& p : bound_[a].pad)
+        if (p.button >= 0 &&
+            SDL_GameControllerGetButton(pad, static_cast<SDL_GameControllerButton>(p.button)))
+          dpad = dir;
+    }
+  if (screen_.open) dpad = -1;
   // The press itself moved the focus (as an event, so a tap between frames counts).
   if (dpad != padHeld_) {
     padHeld_ = dpad;
@@ -337,7 +393,7 @@ void SdlInput::PadRepeat(FrameInput& input) {
 
   // The left stick steers while driving; otherwise a flick moves the focus.
   int stick = -1;
-  if (!Driving())
+  if (!Driving() && !screen_.open)
     for (SDL_GameController* pad : pads_) {
       float x = Axis(pad, SDL_CONTROLLER_AXIS_LEFTX), y = Axis(pad, SDL_CONTROLLER_AXIS_LEFTY);
       bool across = std::fabs(x) > std::fabs(y);
@@ -360,27 +416,37 @@ void SdlInput::PadRepeat(FrameInput& input) {
 }
 
 // Keyboard, gamepad and on-screen controls all count; the strongest wins within -1..1.
+// Keys and pad buttons steer through a ramp, as a driver turns a wheel; a stick steers as it is.
 void SdlInput::CombineDriving(FrameInput& input, float dt) {
   const Uint8* k = SDL_GetKeyboardState(nullptr);
-  float throttle = 0, digital = 0, analog = 0, brake = 0;
-  if (Held(k, throttleKeys_)) throttle += 1;
-  if (Held(k, reverseKeys_)) throttle -= 1;
-  if (Held(k, leftKeys_)) digital -= 1;
-  if (Held(k, rightKeys_)) digital += 1;
-  if (Held(k, brakeKeys_)) brake = 1;
-  input.horn = Held(k, hornKeys_);
-  for (SDL_GameController* pad : pads_) {
-    float x = Axis(pad, SDL_CONTROLLER_AXIS_LEFTX);
-    if (std::fabs(x) > kStickDeadZone)
-      analog += (x - std::copysign(kStickDeadZone, x)) / (1 - kStickDeadZone);
-    throttle +=
-        Axis(pad, SDL_CONTROLLER_AXIS_TRIGGERRIGHT) - Axis(pad, SDL_CONTROLLER_AXIS_TRIGGERLEFT);
-    if (SDL_GameControllerGetButton(pad, SDL_CONTROLLER_BUTTON_DPAD_LEFT)) digital -= 1;
-    if (SDL_GameControllerGetButton(pad, SDL_CONTROLLER_BUTTON_DPAD_RIGHT)) digital += 1;
-    if (SDL_GameControllerGetButton(pad, SDL_CONTROLLER_BUTTON_X)) brake = 1;
-    if (SDL_GameControllerGetButton(pad, SDL_CONTROLLER_BUTTON_Y)) input.horn = true;
-  }
-  // Keys steer through a ramp, as a driver turns a wheel; letting go returns faster.
+  enum { Throttle, Reverse, Left, Right, Brake, Horn };  // the first rows of ControlActions()
+  auto digitalOf = [&](size_t a) {
+    float v = 0;
+    for (int sc : bound_[a].keys)
+      if (k[sc]) v = 1;
+    for (SDL_GameController* pad : pads_)
+      for (auto& p : bound_[a].pad)
+        if (p.button >= 0 &&
+            SDL_GameControllerGetButton(pad, static_cast<SDL_GameControllerButton>(p.button)))
+          v = 1;
+    return v;
+  };
+  auto analogOf = [&](size_t a) {
+    float v = 0;
+    for (SDL_GameController* pad : pads_)
+      for (auto& p : bound_[a].pad)
+        if (p.axis >= 0) {
+          float x = std::max(0.0f, Axis(pad, p.axis) * p.sign);
+          if (x > kStickDeadZone) v = std::max(v, (x - kStickDeadZone) / (1 - kStickDeadZone));
+        }
+    return v;
+  };
+  float throttle = Value(Throttle) - Value(Reverse);
+  float digital = digitalOf(Right) - digitalOf(Left);
+  float analog = analogOf(Right) - analogOf(Left);
+  input.brake = Value(Brake);
+  input.horn = Value(Horn) > kAxisPressed;
+
   digital = std::clamp(digital, -1.0f, 1.0f);
   if (digital * digitalSteer_ < 0) digitalSteer_ = 0;
   float rate = digital == 0 ? 6.0f : 3.0f;
@@ -392,11 +458,136 @@ void SdlInput::CombineDriving(FrameInput& input, float dt) {
   float raw = digitalSteer_ + analog + ui_.WheelSteer();
   input.steer = std::clamp(raw * sens, -1.0f, 1.0f);
   input.throttle = std::clamp(throttle + ui_.PedalThrottle(), -1.0f, 1.0f);
-  input.brake = brake;
   // The wheel on screen follows whichever control steers.
   steerShown_ = std::fabs(ui_.WheelDegrees()) > 0.5f
                     ? ui_.WheelDegrees()
                     : std::clamp(raw, -1.0f, 1.0f) * hud::kWheelMaxDegrees;
+}
+
+// --- The controls screen: rows of actions, a keyboard and a gamepad column.
+
+void SdlInput::ScreenRows() {
+  auto actions = ControlActions();
+  screen_.rows.clear();
+  for (auto& a : actions)
+    screen_.rows.push_back({a.label, Joined(settings_.keys.*(a.names)), Joined(settings_.pad.*(a.names))});
+  screen_.rows.push_back({"Reset all to defaults", "", ""});
+}
+
+void SdlInput::ScreenOpen(bool open) {
+  screen_.open = open;
+  screen_.waiting = false;
+  screen_.note = open ? "Return or A: change   Delete: default   Esc or B: close" : "";
+  ui_.CancelAll();
+  digitalSteer_ = 0;
+}
+
+void SdlInput::ScreenPick(int row, int column) {
+  screen_.row = std::clamp(row, 0, int(screen_.rows.size()) - 1);
+  screen_.column = std::clamp(column, 0, 1);
+  if (screen_.row == int(screen_.rows.size()) - 1) {
+    settings_.keys = DefaultKeys();
+    settings_.pad = DefaultPad();
+    Bind();
+    Save();
+    screen_.note = "Every action is back to its default keys and buttons";
+    return;
+  }
+  screen_.waiting = true;
+  screen_.note = std::string(screen_.column == 0 ? "Press a key for " : "Press a gamepad button for ") +
+                 screen_.rows[screen_.row].label + "   (Esc: keep it)";
+}
+
+void SdlInput::ScreenBind(const std::string& name) {
+  const ControlAction& a = ControlActions()[screen_.row];
+  (screen_.column == 0 ? settings_.keys : settings_.pad).*(a.names) = {name};
+  screen_.waiting = false;
+  Bind();
+  Save();
+  screen_.note = std::string(a.label) + ": " + name;
+}
+
+void SdlInput::ScreenKey(int sc, FrameInput&) {
+  int last = int(screen_.rows.size()) - 1;
+  if (screen_.waiting) {
+    if (sc == SDL_SCANCODE_ESCAPE) {
+      screen_.waiting = false;
+      screen_.note = "Kept as it was";
+    } else if (screen_.column == 0) {
+      ScreenBind(KeyName(sc));
+    }
+    return;
+  }
+  switch (sc) {
+    case SDL_SCANCODE_ESCAPE:
+      ScreenOpen(false);
+      break;
+    case SDL_SCANCODE_UP:
+      screen_.row = (screen_.row + last) % (last + 1);
+      break;
+    case SDL_SCANCODE_DOWN:
+      screen_.row = (screen_.row + 1) % (last + 1);
+      break;
+    case SDL_SCANCODE_LEFT:
+    case SDL_SCANCODE_RIGHT:
+      screen_.column = 1 - screen_.column;
+      break;
+    case SDL_SCANCODE_RETURN:
+    case SDL_SCANCODE_KP_ENTER:
+      ScreenPick(screen_.row, screen_.column);
+      break;
+    case SDL_SCANCODE_DELETE:
+    case SDL_SCANCODE_BACKSPACE:
+      if (screen_.row < last) {
+        const ControlAction& a = ControlActions()[screen_.row];
+        ControlBindings defaults = screen_.column == 0 ? DefaultKeys() : DefaultPad();
+        (screen_.column == 0 ? settings_.keys : settings_.pad).*(a.names) = defaults.*(a.names);
+        Bind();
+        Save();
+        screen_.note = std::string(a.label) + ": back to its default";
+      }
+      break;
+    default:
+      // The key that opened the screen closes it (H by default).
+      if (KeyIs(ControlActions().size() - 1, sc)) ScreenOpen(false);
+      break;
+  }
+}
+
+void SdlInput::ScreenPad(int button) {
+  int last = int(screen_.rows.size()) - 1;
+  if (screen_.waiting) {
+    if (screen_.column == 1)
+      ScreenBind(SDL_GameControllerGetStringForButton(static_cast<SDL_GameControllerButton>(button)));
+    return;
+  }
+  switch (button) {
+    case SDL_CONTROLLER_BUTTON_B:
+    case SDL_CONTROLLER_BUTTON_BACK:
+      ScreenOpen(false);
+      break;
+    case SDL_CONTROLLER_BUTTON_DPAD_UP:
+      screen_.row = (screen_.row + last) % (last + 1);
+      break;
+    case SDL_CONTROLLER_BUTTON_DPAD_DOWN:
+      screen_.row = (screen_.row + 1) % (last + 1);
+      break;
+    case SDL_CONTROLLER_BUTTON_DPAD_LEFT:
+    case SDL_CONTROLLER_BUTTON_DPAD_RIGHT:
+      screen_.column = 1 - screen_.column;
+      break;
+    case SDL_CONTROLLER_BUTTON_A:
+      ScreenPick(screen_.row, screen_.column);
+      break;
+    default:
+      if (ButtonIs(ControlActions().size() - 1, button)) ScreenOpen(false);
+      break;
+  }
+}
+
+void SdlInput::Save() {
+  if (!settings_.path.empty() && SaveSettings(settings_.path, settings_, log_))
+    log_.Info("settings: the controls are saved to " + settings_.path);
 }
 
 }  // namespace bp

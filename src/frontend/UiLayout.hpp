@@ -2,6 +2,9 @@
 // on-screen driving controls and the test ads. Shared by the painter and the pointer input.
 #pragma once
 
+#include <string>
+#include <vector>
+
 #include "engine/RenderView.hpp"
 
 namespace bp {
@@ -48,6 +51,33 @@ inline Rect BannerRect(const AdItem& ad) {
   float y = (ad.corner == 2 || ad.corner == 3) ? kCanvasHeight - ad.h : 0;
   return {x, y, ad.w, ad.h};
 }
+
+// The controls screen: every action with its keys and its pad buttons, one row each, the
+// focused cell, and whether the next key or button pressed becomes that cell's binding.
+struct ControlsScreen {
+  struct Row {
+    std::string label, keys, pad;
+  };
+  bool open = false;
+  std::vector<Row> rows;  // the actions, then "Reset all to defaults"
+  int row = 0, column = 0;  // column 0 keyboard, 1 gamepad
+  bool waiting = false;
+  std::string note;  // a line under the table ("Press a key for Horn", "Saved")
+
+  static constexpr Rect kPanel{170, 20, 940, 680};
+  static constexpr float kTop = 96, kRowH = 31;  // first row's top, row height
+  static constexpr float kLabelX = 200, kKeysX = 520, kPadX = 820, kCellW = 270;
+  static Rect Cell(int row, int column) {
+    return {column == 0 ? kKeysX : kPadX, kTop + row * kRowH, kCellW, kRowH - 3};
+  }
+  // The cell under a canvas point as row * 2 + column, or -1.
+  int CellAt(float x, float y) const {
+    for (int r = 0; r < int(rows.size()); ++r)
+      for (int c = 0; c < 2; ++c)
+        if (Cell(r, c).Contains(x, y)) return r * 2 + c;
+    return -1;
+  }
+};
 
 // The close control of a full-screen ad.
 constexpr Rect kAdClose{1180, 24, 76, 76};

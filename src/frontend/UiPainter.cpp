@@ -487,43 +487,46 @@ void UiPainter::FocusRing(Rect ref) {
   dl_->AddRect(a, b, Rgba(255, 255, 255), round, 0, 4 * s);
 }
 
-void UiPainter::Help() {
+// The controls screen over a dimmed window: an action a row, its keys and its pad buttons.
+void UiPainter::Controls(const ControlsScreen& cs, int pixelWidth, int pixelHeight) {
   float s = canvas_.scale;
-  const char* const kLines[][2] = {
-      {driveKeys_[0].c_str(), "accelerate"},
-      {driveKeys_[1].c_str(), "brake, then reverse"},
-      {driveKeys_[2].c_str(), "steer"},
-      {driveKeys_[3].c_str(), "brake"},
-      {"Tab / Shift+Tab", "highlight the next / previous button"},
-      {"Arrows (menus)", "highlight the nearest button that way"},
-      {"Return, Space", "press the highlighted button (Space in menus)"},
-      {"Left, Right", "change a highlighted slider (menus)"},
-      {"Esc", "back; closes a full-screen ad"},
-      {"P", "lights"},
-      {"F11", "fullscreen"},
-      {"H", "show or hide this help"},
-      {"Mouse / touch", "wheel, pedals, buttons"},
-      {"Gamepad", "stick steers, RT gas, LT / X brake, Back help"},
-      {"Gamepad menus", "D-pad / stick highlight, A press, B / Start back"},
-  };
-  int n = static_cast<int>(std::size(kLines));
-  Rect box = ToPixels({300, 60, 680, 70.0f + n * 34.0f});
-  dl_->AddRectFilled(V(box.x, box.y), V(box.x + box.w, box.y + box.h), Rgba(12, 14, 20, 225),
+  dl_->AddRectFilled(V(0, 0), V(static_cast<float>(pixelWidth), static_cast<float>(pixelHeight)),
+                     Rgba(0, 0, 0, 140));
+  Rect box = ToPixels(ControlsScreen::kPanel);
+  dl_->AddRectFilled(V(box.x, box.y), V(box.x + box.w, box.y + box.h), Rgba(12, 14, 20, 235),
                      16 * s);
   dl_->AddRect(V(box.x, box.y), V(box.x + box.w, box.y + box.h), Rgba(255, 204, 0, 200), 16 * s, 0,
                2 * s);
-  Text("Keys", {box.x, box.y + 10 * s, box.w, 40 * s}, 30 * s, Rgba(255, 204, 0), 1, true);
-  for (int i = 0; i < n; ++i) {
-    float y = box.y + (60 + i * 34.0f) * s;
-    Text(kLines[i][0], {box.x + 24 * s, y, 200 * s, 30 * s}, 20 * s, Rgba(255, 255, 255), 0, true);
-    Text(kLines[i][1], {box.x + 230 * s, y, box.w - 250 * s, 30 * s}, 20 * s, Rgba(210, 214, 224),
-         0, false);
+  Text("Controls", ToPixels({170, 28, 940, 40}), 30 * s, Rgba(255, 204, 0), 1, true);
+  const ImU32 head = Rgba(255, 204, 0), white = Rgba(255, 255, 255), soft = Rgba(200, 205, 216);
+  Text("Keyboard", ToPixels({ControlsScreen::kKeysX, 66, ControlsScreen::kCellW, 26}), 18 * s, head,
+       1, true);
+  Text("Gamepad", ToPixels({ControlsScreen::kPadX, 66, ControlsScreen::kCellW, 26}), 18 * s, head,
+       1, true);
+  for (int r = 0; r < int(cs.rows.size()); ++r) {
+    const auto& row = cs.rows[r];
+    float y = ControlsScreen::kTop + r * ControlsScreen::kRowH;
+    bool last = r + 1 == int(cs.rows.size());
+    Text(row.label, ToPixels({ControlsScreen::kLabelX, y, 310, ControlsScreen::kRowH - 3}), 18 * s,
+         last ? head : white, 0, last);
+    for (int c = 0; c < 2; ++c) {
+      if (last && c == 1) continue;
+      Rect cell = ToPixels(ControlsScreen::Cell(r, c));
+      bool focused = r == cs.row && (c == cs.column || last);
+      ImU32 fill = focused ? (cs.waiting ? Rgba(255, 204, 0, 230) : Rgba(70, 200, 255, 90))
+                           : Rgba(255, 255, 255, 18);
+      dl_->AddRectFilled(V(cell.x, cell.y), V(cell.x + cell.w, cell.y + cell.h), fill, 6 * s);
+      if (last) continue;
+      std::string text = focused && cs.waiting ? "press..." : (c == 0 ? row.keys : row.pad);
+      Text(text, cell, 17 * s, focused && cs.waiting ? Rgba(20, 20, 24) : soft, 1, false);
+    }
   }
+  Text(cs.note, ToPixels({190, 660, 900, 30}), 18 * s, soft, 1, false);
 }
 
 void UiPainter::Paint(ImDrawList* list, const RenderView& view, const UiInput& input,
                       const Canvas& canvas, int pixelWidth, int pixelHeight, float wheelDegrees,
-                      const Rect* focus, bool help) {
+                      const Rect* focus, const ControlsScreen* controls) {
   dl_ = list;
   canvas_ = canvas;
   if (view.hud.visible) Hud(view.hud, input, wheelDegrees);
@@ -533,7 +536,7 @@ void UiPainter::Paint(ImDrawList* list, const RenderView& view, const UiInput& i
   for (const AdItem& ad : view.ads)
     if (ad.kind != AdItem::Kind::Banner) Ad(ad, pixelWidth, pixelHeight);
   if (focus) FocusRing(*focus);
-  if (help) Help();
+  if (controls && controls->open) Controls(*controls, pixelWidth, pixelHeight);
   dl_ = nullptr;
 }
 

@@ -21,14 +21,11 @@ class UiPainter {
   bool BuildFonts(Log& log, float canvasScale);  // (re)fills ImGui's font atlas for this scale
   bool FontsFit(float canvasScale) const;        // the atlas still suits this scale
   void SetTextScale(float scale) { textScale_ = scale; }  // UI label size multiplier
-  // The key help's first lines: the keys bound to accelerate, reverse, steer and brake.
-  void SetDriveKeyLabels(const std::string (&labels)[4]) {
-    for (int i = 0; i < 4; ++i) driveKeys_[i] = labels[i];
-  }
   // wheelDegrees: the steering wheel as drawn; focus: the keyboard/gamepad focus to outline
-  // (null for none), on the reference canvas; help: the key list is shown.
+  // (null for none), on the reference canvas; controls: the controls screen, if open.
   void Paint(ImDrawList* list, const RenderView& view, const UiInput& input, const Canvas& canvas,
-             int pixelWidth, int pixelHeight, float wheelDegrees, const Rect* focus, bool help);
+             int pixelWidth, int pixelHeight, float wheelDegrees, const Rect* focus,
+             const ControlsScreen* controls);
 
  private:
   struct Sized {
@@ -45,7 +42,7 @@ class UiPainter {
   void HouseCard(const AdItem& ad, int pixelWidth, int pixelHeight);
   void AdCloseButton();
   void FocusRing(Rect r);
-  void Help();
+  void Controls(const ControlsScreen& controls, int pixelWidth, int pixelHeight);
 
   ImFont* regular_[3] = {};
   ImFont* bold_[3] = {};
@@ -55,7 +52,6 @@ class UiPainter {
   bool fontsLooked_ = false;
   UiFontFiles fonts_;
   float textScale_ = 1;
-  std::string driveKeys_[4] = {"Up / W", "Down / S", "Left, Right / A, D", "Space"};
   // Valid during Paint.
   ImDrawList* dl_ = nullptr;
   Canvas canvas_;

@@ -7,6 +7,7 @@
 #include "engine/Host.hpp"
 #include "engine/Numbers.hpp"
 #include "engine/physics/PhysicsBridge.hpp"
+#include "engine/Controls.hpp"
 #include "tools/ScenarioRunner.hpp"
 #include "engine/physics/VehicleComponents.hpp"
 
@@ -79,6 +80,27 @@ void InstallPhysicsCommands(ScenarioRunner& runner) {
     in.steer = float(s);
     in.brake = float(b);
     r.RunFrames(int(std::lround(secs * 60)), in);
+    return std::nullopt;
+  });
+  // Keys by name, through the host's bindings, as the window reads the keyboard.
+  runner.AddCommand("hold", [](ScenarioRunner& r, const Args& a, const std::string&) -> Result {
+    double secs;
+    if (a.size() < 2 || !Num(a.back(), secs) || secs < 0) return "usage: hold KEY... SECONDS";
+    std::vector<std::string> held(a.begin(), a.end() - 1);
+    FrameInput in;
+    ReadControls(r.host().settings().keys, held, {}, in);
+    r.RunFrames(int(std::lround(secs * 60)), in);
+    // Letting go is a release of each key, as at the end of a press.
+    FrameInput up;
+    ReadControls(r.host().settings().keys, {}, held, up);
+    r.RunFrames(1, up);
+    return std::nullopt;
+  });
+  runner.AddCommand("key", [](ScenarioRunner& r, const Args& a, const std::string&) -> Result {
+    if (a.size() != 1) return "usage: key KEY";
+    FrameInput in;
+    ReadControls(r.host().settings().keys, {}, {a[0]}, in);
+    r.RunFrames(1, in);
     return std::nullopt;
   });
   runner.AddCommand("teleport", [](ScenarioRunner& r, const Args& a, const std::string&) -> Result {

@@ -6,9 +6,14 @@
 //
 // A runner starts with the core commands (scene, frames, wait, set/expect on saved keys,
 // press, expect active/text/log/...); the program installs the rest on each runner it makes:
-//   InstallPhysicsCommands(runner)  drive, teleport, expect near/speed-below, autopilot
+//   InstallPhysicsCommands(runner)  drive, hold, key, teleport, expect near/speed-below, autopilot
 //   InstallAdCommands(runner)       expect banner/interstitials, close-ad, ads ...
 //   runner.AddCommand(...)          anything else (the window's `screenshot`)
+//
+// Index: AddCommand, RunBeforeBoot | Parse, Run, RunFile | RunFrames, RunSeconds | FindScript,
+// FindFieldObject (CLASS.FIELD names) | boot, afterFrame | SplitWords.
+// The rest of src/tools/: PhysicsCommands and AdScenarioCommands (command sets), Monkey (the
+// random soak player), Autopilot (drives a level's path), LevelValidator (every level driven).
 #pragma once
 
 #include <functional>

@@ -4,6 +4,10 @@
 //   - PressClose: the player pressed the close control of its full-screen ad
 //   - TakesInput: a full-screen ad covers the game until it is closed
 // The ad service never calls these; it sees only FirstNetworkClient / SecondNetworkClient.
+//
+// The rest of src/engine/ads/: FirstNetworkClient and SecondNetworkClient (what the ad service
+// asks of each network), TestFirstNetwork and TestSecondNetwork (the offline networks that
+// answer them, for the game, its tests and its tools).
 #pragma once
 
 #include <functional>

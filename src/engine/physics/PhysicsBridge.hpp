@@ -1,5 +1,11 @@
 // Connects scene objects with colliders, rigid bodies and vehicles to the physics world,
 // steps it at a fixed 60 Hz of scaled time, and delivers begun contacts to the scripts.
+//
+// Index: OnSceneStarted, OnActiveChanged, OnDestroy (the host's calls) | Advance (fixed steps)
+// | ActiveVehicle, Raycast (the queries scripts and tools make) | World, ActiveVehicleBody.
+// The rest of src/engine/physics/ (the only place Bullet is seen): PhysicsWorld (bodies,
+// steps, contacts), Vehicle and VehicleSettings (the raycast vehicle and its presets),
+// VehicleComponents (DrivableVehicle, DrivingControls), FollowCamera.
 #pragma once
 
 #include <memory>

@@ -9,6 +9,10 @@
 //   Values ...... GetInt, SetInt, GetFloat, SetFloat, HasKey, All
 //   Disk ........ Open, OpenReadOnly, Commit, Checkpoint, Flush, SetJournal
 //   Repairs ..... Repair (with the types and ranges a game gives at start-up)
+//   Typed ....... Get, Set, Has by StoreKey (the game's keys: game/state/ProgressKeys.hpp)
+//
+// The rest of src/engine/store/ (the only place SQLite is seen): ProgressFile (the file:
+// open, checks, move-aside), ProgressWriter (the writer thread), ProgressValue, StoreKey.
 #pragma once
 
 #include <concepts>

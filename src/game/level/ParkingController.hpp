@@ -9,6 +9,10 @@
 //   FailMethod, CompleteMethod   the result, called by name from the frame step
 //   LevelTimeDisplay, DelayP, DelayF, DelayC, DelayN, DelayHome   the timed sequences
 //   nextbtn ... crosssettingpannel   the buttons of the panels
+//
+// The rest of src/game/level/: ParkingMode (the four modes' table) and the mode classes that
+// use it, ParkingContactRules and the players' contact scripts, CheckpointsScript and
+// checkpoints (the checkpoint chain), FreeMode and FreeModePlayer (free drive).
 #pragma once
 
 #include <string>

@@ -9,6 +9,9 @@
 //   keys::Gun         the family gun1, gun2, ...: which shop vehicles are owned
 //   AllKeys(limits)   every key with its concrete range, families expanded (checks, repairs)
 //   FindIntKey(name)  a key named in a scene file, if it is one of the catalogue's
+//
+// The rest of src/game/state/: ProgressRules (what several screens compute alike: ownership),
+// ProgressInvariants (the rules the monkey checks after every frame).
 #pragma once
 
 #include <climits>

@@ -18,6 +18,10 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <memory>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -25,6 +29,7 @@
 #include "engine/Frontend.hpp"
 #include "engine/Keys.hpp"
 #include "engine/Log.hpp"
+#include "engine/Settings.hpp"
 #include "frontend/UiLayout.hpp"
 
 namespace bp {
@@ -747,6 +752,100 @@ bool ParseArgs(int argc, char** argv, Options& o) {
   return true;
 }
 
+// A pad SDL knows no mapping for (a bare virtual joystick), and a gamecontrollerdb.txt in the
+// settings folder that maps it, written before the window opens as a player would.
+struct MappedPad {
+  int device = -1;
+  std::string folder;
+  std::shared_ptr<std::vector<std::string>> lines =
+      std::make_shared<std::vector<std::string>>();  // the log, to see the pad arrive
+};
+
+MappedPad MapAPadFromTheSettingsFolder(FrontendSettings& settings, Log& log) {
+  MappedPad m;
+  SDL_SetHint(SDL_HINT_JOYSTICK_ALLOW_BACKGROUND_EVENTS, "1");
+  SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER);
+  m.device = SDL_JoystickAttachVirtual(SDL_JOYSTICK_TYPE_UNKNOWN, 2, 4, 0);
+  if (m.device < 0) return m;
+  char guid[64];
+  SDL_JoystickGetGUIDString(SDL_JoystickGetDeviceGUID(m.device), guid, sizeof guid);
+  std::memcpy(guid + 4, "0000", 4);  // as mapping files write it: no name checksum
+  char folder[] = "/tmp/busparking-padXXXXXX";
+  if (!mkdtemp(folder)) return m;
+  m.folder = folder;
+  std::FILE* f = std::fopen((m.folder + "/gamecontrollerdb.txt").c_str(), "w");
+  std::fprintf(f, "# a comment line, as the community file has them\n");
+  std::fprintf(f, "%s,Mapped Test Pad,a:b2,b:b3,x:b0,y:b1,leftx:a0,lefty:a1,platform:Linux,\n", guid);
+  std::fclose(f);
+  settings.path = m.folder + "/settings.json";
+  log.AddListener([lines = m.lines](LogLevel, std::string_view text) {
+    lines->emplace_back(text);
+  });
+  return m;
+}
+
+int CheckMappedPad(Frontend& fe, MappedPad& m, Log&) {
+  if (m.device < 0) {
+    std::printf("skipped: the mapping file (no virtual joystick: %s)\n", SDL_GetError());
+    return 0;
+  }
+  int failures = 0;
+  auto check = [&](bool ok, const char* what) {
+    std::printf("%s: %s\n", ok ? "ok" : "FAILED", what);
+    if (!ok) ++failures;
+  };
+  FrameInput in;
+  for (int i = 0; i < 3; ++i) {
+    fe.Poll(in);
+    fe.Present(RenderView{});
+  }
+  auto logged = [&](const std::string& text) {
+    return std::any_of(m.lines->begin(), m.lines->end(),
+                       [&](const std::string& l) { return l.find(text) != std::string::npos; });
+  };
+  check(logged("1 gamepad mappings from " + m.folder + "/gamecontrollerdb.txt"),
+        "the settings folder's gamecontrollerdb.txt is read");
+  check(logged("gamepad connected: Mapped Test Pad"), "the pad arrives under its mapped name");
+  // Its button 0 is the mapping's X, which brakes.
+  SDL_Joystick* joy = SDL_JoystickOpen(m.device);
+  SDL_JoystickSetVirtualButton(joy, 0, SDL_PRESSED);
+  fe.Poll(in);
+  fe.Poll(in);
+  check(in.brake == 1.0f, "its button 0 is X through the mapping, and brakes");
+  SDL_JoystickSetVirtualButton(joy, 0, SDL_RELEASED);
+  SDL_JoystickClose(joy);
+  SDL_JoystickDetachVirtual(m.device);
+
+  // The controls screen: H opens it, Return on the first row waits for a key, I becomes the
+  // accelerator, in the game at once and in the settings file for the next run.
+  auto tap = [&](SDL_Scancode sc) {
+    for (Uint32 type : {SDL_KEYDOWN, SDL_KEYUP}) {
+      SDL_Event e{};
+      e.type = type;
+      e.key.keysym.scancode = sc;
+      SDL_PushEvent(&e);
+    }
+    fe.Poll(in);
+    fe.Present(RenderView{});
+  };
+  tap(SDL_SCANCODE_H);
+  tap(SDL_SCANCODE_RETURN);
+  tap(SDL_SCANCODE_I);
+  tap(SDL_SCANCODE_ESCAPE);
+  std::ifstream saved(m.folder + "/settings.json");
+  std::string text((std::istreambuf_iterator<char>(saved)), std::istreambuf_iterator<char>());
+  check(text.find("\"throttle\": [\"I\"]") != std::string::npos,
+        "a key chosen on the controls screen is saved to the settings file");
+  FrontendSettings reread;
+  check(ParseSettings(text, reread).problems.empty() && reread.keys.throttle ==
+            std::vector<std::string>{"I"},
+        "and the file reads back with it");
+  check(in.keysReleased.empty(), "the keys pressed on the screen reach nothing else");
+  std::filesystem::remove_all(m.folder);
+  std::printf("%s: %d failure(s) with the mapping file\n", failures ? "FAILED" : "PASSED", failures);
+  return failures ? 1 : 0;
+}
+
 int Run(int argc, char** argv) {
   Options o;
   if (!ParseArgs(argc, argv, o)) return 2;
@@ -759,9 +858,14 @@ int Run(int argc, char** argv) {
   settings.shadowMapSize = o.shadow;
   settings.renderScale = o.scale;
   settings.title = "Bus Parking - front end demo";
+  MappedPad mapped;
+  if (o.selftest) mapped = MapAPadFromTheSettingsFolder(settings, log);
   auto fe = CreateSdlFrontend(settings, log);
   if (!fe) return 1;
-  if (o.selftest) return SelfTest(*fe, log, o);
+  if (o.selftest) {
+    int failures = SelfTest(*fe, log, o);
+    return CheckMappedPad(*fe, mapped, log) + failures;
+  }
   if (o.help) {
     SDL_Event key{};
     key.type = SDL_KEYUP;
