@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <atomic>
 #include <chrono>
+#include <ctime>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -107,12 +108,14 @@ struct CompetingWriter {
 };
 
 // The end of 100,000 frames that each change one key: the cost of Commit, which hands the key
-// to the writer thread. The frames run back to back, far faster than 60 a second, so the writer
-// coalesces many of them into each transaction. Arg 0: the disk idle; 1: with a competing writer.
+// to the writer thread. Each frame does 20 us of other work, so the frames come far faster than
+// 60 a second and the writer coalesces many of them into each transaction.
+// Arg 0: the disk idle; 1: with a competing writer.
 void BM_EndOfFrame(benchmark::State& state) {
   constexpr int kFrames = 100000;
-  std::vector<double> us;
+  std::vector<double> us, cpu;  // wall time; the thread's own CPU time (no time descheduled)
   us.reserve(kFrames);
+  cpu.reserve(kFrames);
   uint64_t commits = 0;
   double flushMs = 0;
   for (auto _ : state) {
@@ -122,13 +125,21 @@ void BM_EndOfFrame(benchmark::State& state) {
     std::atomic<uint64_t> written = 0;
     b.store->SetJournal([&](const std::vector<SavedProgress::Entry>&) { ++written; }, nullptr);
     us.clear();
+    cpu.clear();
     for (int frame = 0; frame < kFrames; ++frame) {
+      auto work = std::chrono::steady_clock::now() + std::chrono::microseconds(20);
+      while (std::chrono::steady_clock::now() < work) {
+      }
       b.store->SetInt("Total_Cash", 100 + frame);
       if (frame % 7 == 0) b.store->SetInt("gun" + std::to_string(frame % 10), frame & 1);
+      timespec c0{}, c1{};
+      clock_gettime(CLOCK_THREAD_CPUTIME_ID, &c0);
       auto t0 = std::chrono::steady_clock::now();
       b.store->Commit();
       auto t1 = std::chrono::steady_clock::now();
+      clock_gettime(CLOCK_THREAD_CPUTIME_ID, &c1);
       us.push_back(std::chrono::duration<double, std::micro>(t1 - t0).count());
+      cpu.push_back(double(c1.tv_sec - c0.tv_sec) * 1e6 + double(c1.tv_nsec - c0.tv_nsec) / 1e3);
     }
     auto f0 = std::chrono::steady_clock::now();
     if (!b.store->Flush()) state.SkipWithError("a commit failed");
@@ -136,15 +147,18 @@ void BM_EndOfFrame(benchmark::State& state) {
     commits = written;
   }
   std::sort(us.begin(), us.end());
+  std::sort(cpu.begin(), cpu.end());
   state.counters["median_us"] = us[us.size() / 2];
   state.counters["p99_us"] = us[us.size() * 99 / 100];
   state.counters["max_us"] = us.back();
+  state.counters["cpu_max_us"] = cpu.back();
   state.counters["commits"] = double(commits);
   state.counters["final_flush_ms"] = flushMs;
-  std::printf("end of frame over %d frames (%s): median %.2f us, p99 %.2f us, max %.1f us; "
-              "%llu commits, last flush %.1f ms\n",
+  std::printf("end of frame over %d frames (%s): median %.2f us, p99 %.2f us, max %.1f us "
+              "(thread CPU time: max %.1f us); %llu commits, last flush %.1f ms\n",
               kFrames, state.range(0) ? "competing writer" : "disk idle", us[us.size() / 2],
-              us[us.size() * 99 / 100], us.back(), static_cast<unsigned long long>(commits), flushMs);
+              us[us.size() * 99 / 100], us.back(), cpu.back(), static_cast<unsigned long long>(commits),
+              flushMs);
 }
 BENCHMARK(BM_EndOfFrame)->Arg(0)->Arg(1)->Iterations(1)->Unit(benchmark::kMillisecond);
 

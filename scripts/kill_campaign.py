@@ -13,7 +13,7 @@ started again on the same saved-progress file, over and over. After every kill:
   The report says how many kills fell in a window with commits in it, where an older state
   than the newest journaled one was allowed.
 
-Usage: kill_campaign.py [--kills N] [--seed S] [--exe PATH] [--min-ms A] [--max-ms B]
+Usage: kill_campaign.py [--kills N] [--seed S] [--exe PATH] [--assets DIR] [--min-ms A] [--max-ms B]
 Prints one line per failure and a summary; exit status 0 when every kill was survived.
 """
 import argparse
@@ -104,6 +104,7 @@ def main():
     ap.add_argument("--kills", type=int, default=1000)
     ap.add_argument("--seed", type=int, default=1)
     ap.add_argument("--exe", default=os.path.join(ROOT, os.environ.get("BUILD_DIR", "build"), "busparking"))
+    ap.add_argument("--assets", help="the game's assets/ folder (default: the executable's)")
     ap.add_argument("--min-ms", type=float, default=30, help="shortest run before a kill")
     ap.add_argument("--max-ms", type=float, default=1500, help="longest run before a kill")
     ap.add_argument("--keep", action="store_true", help="keep the work folder")
@@ -135,6 +136,8 @@ def main():
                # Frame times are the soak's business; here the machine runs two processes
                # at once around every kill.
                "--frame-limit", "5000"]
+        if args.assets:
+            cmd += ["--assets", args.assets]
         p = subprocess.Popen(cmd, stdout=subprocess.DEVNULL, stderr=subprocess.PIPE)
         kill_ns = None
         try:

@@ -179,17 +179,18 @@ TEST(Vehicle, GearChangesOnlyNearAStandstill) {
   EXPECT_EQ(v.CurrentGear(), Vehicle::Gear::Drive);
   EXPECT_GT(v.SpeedKmh(), 5);
 
-  // The brake pedal: stops the bus; held at a standstill for half a second it selects Reverse,
-  // and then drives backwards.
+  // The brake (Space): stops the bus and holds it, and never selects Reverse however long it is
+  // held; in Reverse it brakes as well.
   for (int i = 0; i < 300 && v.SpeedKmh() > 0.05f; ++i) Hold(w, v, 0, 0, 1, 1);
   EXPECT_NEAR(v.SpeedKmh(), 0, 0.1);
-  Hold(w, v, 0, 0, 1, 20);
+  Hold(w, v, 0, 0, 1, 180);
   EXPECT_EQ(v.CurrentGear(), Vehicle::Gear::Drive);
   EXPECT_NEAR(v.SpeedKmh(), 0, 0.1);
-  Hold(w, v, 0, 0, 1, 20);
-  EXPECT_EQ(v.CurrentGear(), Vehicle::Gear::Reverse);
+  Hold(w, v, -1, 0, 0, 240);
+  ASSERT_LT(v.SpeedKmh(), -5);
   Hold(w, v, 0, 0, 1, 120);
-  EXPECT_LT(v.SpeedKmh(), -2);
+  EXPECT_NEAR(v.SpeedKmh(), 0, 0.1);
+  EXPECT_EQ(v.CurrentGear(), Vehicle::Gear::Reverse);
 
   // No pedal at a standstill: the brakes hold it still.
   Hold(w, v, 1, 0, 0, 200);
@@ -204,15 +205,49 @@ TEST(Vehicle, SteeringTurnsAtALimitedRateAndComesBack) {
   AddRoad(w);
   Vehicle v(w, CityBus(), {}, {}, kBusId);
   const float lock = v.Settings().steeringLock;
-  Hold(w, v, 0, 1, 0, 1);
-  EXPECT_GT(v.SteerAngle(), 0);
-  EXPECT_LT(v.SteerAngle(), 0.1f * lock);
-  Hold(w, v, 0, 1, 0, 60);
+  Hold(w, v, 0, 1, 0, 30);  // half a second of full right: about half way
+  EXPECT_GT(v.SteerAngle(), 0.3f * lock);
+  EXPECT_LT(v.SteerAngle(), 0.7f * lock);
+  Hold(w, v, 0, 1, 0, 45);  // full lock within about a second
   EXPECT_FLOAT_EQ(v.SteerAngle(), lock);
-  Hold(w, v, 0, -0.5f, 0, 120);
+  Hold(w, v, 0, -0.5f, 0, 180);
   EXPECT_NEAR(v.SteerAngle(), -0.5f * lock, 1e-3);
   Hold(w, v, 0, 0, 0, 60);
   EXPECT_FLOAT_EQ(v.SteerAngle(), 0);
+}
+
+// Less lock the faster the bus goes: all of it when manoeuvring, a third of it at 60 km/h.
+TEST(Vehicle, FullLockShrinksWithSpeed) {
+  PhysicsWorld w;
+  AddRoad(w);
+  Vehicle v(w, CityBus(), {}, {}, kBusId);
+  const float lock = v.Settings().steeringLock;
+  struct Case {
+    float kmh, least, most;
+  };
+  for (Case c : {Case{5, 0.99f, 1.0f}, Case{30, 0.6f, 0.85f}, Case{60, 0.3f, 0.4f}}) {
+    SCOPED_TRACE(c.kmh);
+    for (int i = 0; i < 120 * 60 && v.SpeedKmh() < c.kmh; ++i) Hold(w, v, 1, 0, 0, 1);
+    Hold(w, v, SpeedPedal(v, c.kmh, false), 1, 0, 90);
+    EXPECT_GE(v.SteerAngle(), c.least * lock);
+    EXPECT_LE(v.SteerAngle(), c.most * lock);
+    Hold(w, v, 1, 0, 0, 60);
+  }
+}
+
+// Off the throttle the engine brakes and the tyres drag: a bus at 30 km/h slows, and comes to
+// rest on its own.
+TEST(Vehicle, ReleasedThrottleSlowsTheBus) {
+  PhysicsWorld w;
+  AddRoad(w);
+  Vehicle v(w, CityBus(), {}, {}, kBusId);
+  for (int i = 0; i < 60 * 60 && v.SpeedKmh() < 30; ++i) Hold(w, v, 1, 0, 0, 1);
+  ASSERT_GE(v.SpeedKmh(), 30);
+  Hold(w, v, 0, 0, 0, 5 * 60);
+  EXPECT_LT(v.SpeedKmh(), 19);  // at least 0.6 m/s^2
+  EXPECT_GT(v.SpeedKmh(), 5);   // and no harder than a brake
+  Hold(w, v, 0, 0, 0, 20 * 60);
+  EXPECT_NEAR(v.SpeedKmh(), 0, 0.1);
 }
 
 TEST(Vehicle, WheelsSitAtTheirCornersSteerAndSpin) {

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
 #include <filesystem>
 #include <fstream>
 #include <nlohmann/json.hpp>
@@ -12,9 +14,16 @@ namespace {
 
 namespace fs = std::filesystem;
 
-// A copy of the game's assets with a wall added to mode one's level 0.
-std::string AssetsWithWall(const std::string& name, nlohmann::json wall) {
-  fs::path dir = fs::temp_directory_path() / ("bp-walled-" + name);
+// A copy of the game's assets, gone with the test; one per process, since other checkouts may
+// run the same test at the same time.
+struct ScratchAssets {
+  std::string dir;
+  ~ScratchAssets() { fs::remove_all(dir); }
+};
+
+// ... with a wall added to mode one's level 0.
+ScratchAssets AssetsWithWall(const std::string& name, nlohmann::json wall) {
+  fs::path dir = fs::temp_directory_path() / ("bp-walled-" + name + "-" + std::to_string(getpid()));
   fs::remove_all(dir);
   fs::copy(test::GameAssets(), dir, fs::copy_options::recursive);
   fs::path scene = dir / "scenes/junglemode.json";
@@ -24,11 +33,11 @@ std::string AssetsWithWall(const std::string& name, nlohmann::json wall) {
     root["children"][0]["children"].push_back(wall);
   }
   std::ofstream(scene) << doc.dump();
-  return dir.string();
+  return {dir.string()};
 }
 
 // ... across the way to its bay.
-std::string AssetsWithWalledBay(const std::string& wallTag) {
+ScratchAssets AssetsWithWalledBay(const std::string& wallTag) {
   nlohmann::json wall = {{"name", "Wall"}, {"position", {0, 2, -2}}, {"scale", {30, 4, 1}},
                          {"components", {{{"type", "Collider"}}}}};
   if (!wallTag.empty()) wall["tag"] = wallTag;
@@ -49,7 +58,8 @@ TEST(LevelValidatorTest, WalledOffFinishZoneIsNeverReportedComplete) {
     std::string result;
   };
   for (const Case& c : {Case{"", "timeout"}, Case{"Water", "fail"}}) {
-    LevelValidator v(AssetsWithWalledBay(c.tag));
+    ScratchAssets assets = AssetsWithWalledBay(c.tag);
+    LevelValidator v(assets.dir);
     LevelReport r = v.Run(1, 0);
     EXPECT_EQ(r.result, c.result) << LevelValidator::Row(r);
     EXPECT_FALSE(r.passed);
@@ -61,7 +71,8 @@ TEST(LevelValidatorTest, WalledOffFinishZoneIsNeverReportedComplete) {
 TEST(LevelValidatorTest, LevelALongVehicleCannotDoFailsTheRun) {
   nlohmann::json wall = {{"name", "Wall"}, {"tag", "Water"}, {"position", {0, 2, -54}},
                          {"scale", {8, 4, 1}}, {"components", {{{"type", "Collider"}}}}};
-  LevelValidator v(AssetsWithWall("long", wall));
+  ScratchAssets assets = AssetsWithWall("long", wall);
+  LevelValidator v(assets.dir);
   ValidatorFilter only{.mode = 1, .level = 0};
   std::vector<LevelReport> rows = v.RunAll(only, 2);
   ASSERT_EQ(rows.size(), v.vehicles().size());

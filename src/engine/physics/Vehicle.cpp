@@ -12,7 +12,9 @@ namespace bp {
 namespace {
 
 constexpr float kGravity = 9.81f;
-constexpr float kBrakeHoldToReverse = 0.5f;  // seconds of brake at a standstill before Reverse
+constexpr float kFullLockKmh = 10;   // full lock up to this speed...
+constexpr float kLeastLockKmh = 50;  // ...falling over this many km/h more...
+constexpr float kLeastLock = 0.35f;  // ...to this part of it
 constexpr int kWheels = 4;  // of the front section; a rear section has two more
 // Sign between the hinge's own angle and the articulation (rear tail to the right positive).
 constexpr float kJointSign = 1.0f;
@@ -63,7 +65,6 @@ struct Vehicle::Impl : WorldClient {
   float throttle = 0, steer = 0, brake = 0;
   Gear gear = Gear::Drive;
   float steerAngle = 0;  // radians
-  float brakeHeld = 0;   // seconds of brake at a standstill in Drive
 
   void OnWorldGone() override {
     world = nullptr;
@@ -107,39 +108,35 @@ struct Vehicle::Impl : WorldClient {
 
   float SpeedMs() const { return chassis->getLinearVelocity().dot(Forward()); }
 
-  void Steer(float dt) {
-    float target = steer * s.steeringLock * kDegToRad;
+  // Less lock the faster it goes: full lock at manoeuvring speed, a third of it at 60 km/h.
+  float LockAtSpeed(float kmh) const {
+    float over = std::max(std::fabs(kmh) - kFullLockKmh, 0.0f);
+    return s.steeringLock * std::max(kLeastLock, 1 - over * (1 - kLeastLock) / kLeastLockKmh);
+  }
+
+  void Steer(float dt, float kmh) {
+    float target = steer * LockAtSpeed(kmh) * kDegToRad;
     float rate = (steer != 0 ? s.steerSpeed : s.steerReturnSpeed) * kDegToRad * dt;
     steerAngle += std::clamp(target - steerAngle, -rate, rate);
   }
 
-  void ChooseGear(float kmh, float dt) {
+  // The brake never selects a gear: only the throttle axis does, at a standstill.
+  void ChooseGear(float kmh) {
     bool stopped = std::fabs(kmh) < kStoppedKmh;
-    if (gear == Gear::Drive) {
-      if (stopped && throttle < 0) {
-        gear = Gear::Reverse;
-      } else if (stopped && brake > 0) {
-        brakeHeld += dt;
-        if (brakeHeld >= kBrakeHoldToReverse) gear = Gear::Reverse;
-      } else {
-        brakeHeld = 0;
-      }
-    } else if (stopped && throttle > 0) {
-      gear = Gear::Drive;
-    }
-    if (gear == Gear::Reverse) brakeHeld = 0;
+    if (stopped && gear == Gear::Drive && throttle < 0) gear = Gear::Reverse;
+    else if (stopped && gear == Gear::Reverse && throttle > 0) gear = Gear::Drive;
   }
 
   void StepDriver(float dt) {
     if (!world || Frozen()) return;
     float v = SpeedMs();
     float kmh = v * 3.6f;
-    Steer(dt);
-    ChooseGear(kmh, dt);
+    Steer(dt, kmh);
+    ChooseGear(kmh);
 
     bool forward = gear == Gear::Drive;
-    float go = forward ? std::max(throttle, 0.0f) : std::max(-throttle, brake);
-    float stop = forward ? std::max(brake, -throttle) : std::max(throttle, 0.0f);
+    float go = forward ? std::max(throttle, 0.0f) : std::max(-throttle, 0.0f);
+    float stop = std::max(brake, forward ? -throttle : throttle);
     float dir = forward ? 1.0f : -1.0f;
     float top = forward ? s.topSpeed : s.reverseTopSpeed;
 
@@ -153,15 +150,20 @@ struct Vehicle::Impl : WorldClient {
     float perWheel = dt / kWheels;
     float braking = s.brakeForce * std::max(stop, 0.0f) * perWheel;
     if (go <= 0 && stop <= 0 && std::fabs(kmh) < kStoppedKmh) braking = s.brakeForce * perWheel;
-    float rolling = s.rollingResistance * s.mass * kGravity * perWheel;
+    float weight = (s.mass + (rear ? s.rearMass : 0)) * kGravity;
+    float rolling = s.rollingResistance * weight * perWheel;
     float wheelBrake = std::max(braking, rolling);
+    // Off the throttle in gear, the engine drags the driven wheels, more the faster they turn.
+    float drag = 0;
+    if (go <= 0 && stop <= 0)
+      drag = s.engineBraking * weight * std::clamp(std::fabs(kmh) / 20, 0.3f, 1.0f) * dt / 2;
 
     for (int i = 0; i < kWheels; ++i) {
       bool front = i < 2;
       rv->setSteeringValue(front ? steerAngle : 0, i);
       float force = front ? 0 : engine * 0.5f;
       rv->applyEngineForce(force, i);
-      rv->setBrake(force != 0 ? 0 : wheelBrake, i);
+      rv->setBrake(force != 0 ? 0 : std::max(wheelBrake, front ? 0 : rolling + drag), i);
     }
     rv->updateVehicle(dt);
     if (rear) {
@@ -362,7 +364,6 @@ void Vehicle::SetPoseAtRest(Vec3 position, Quat rotation) {
   v.throttle = v.steer = v.brake = 0;
   v.gear = Gear::Drive;
   v.steerAngle = 0;
-  v.brakeHeld = 0;
   if (v.rear) {
     v.rear->setCenterOfMassTransform(v.RearStraightBehind());
     v.rear->setLinearVelocity(btVector3(0, 0, 0));

@@ -2,11 +2,14 @@
 // drive/reverse gear. It lives on a PhysicsWorld and is stepped by it; destroy it before the world
 // (if the world goes first, the vehicle turns inert).
 //
-// Pedals. In Drive, throttle > 0 drives and throttle < 0 or brake brakes. In Reverse, throttle < 0
-// or brake drives backwards (the brake pedal doubles as the reverse pedal) and throttle > 0 brakes.
-// Gear changes happen only when (nearly) stopped: Drive -> Reverse on throttle < 0 at once, or on
-// brake held for half a second; Reverse -> Drive on throttle > 0. With no pedal at a standstill the
-// brakes hold the vehicle.
+// Pedals. In Drive, throttle > 0 drives and throttle < 0 brakes; in Reverse, throttle < 0 drives
+// backwards and throttle > 0 brakes. The brake always brakes and never changes gear. Gear changes
+// happen only when (nearly) stopped: Drive -> Reverse on throttle < 0, Reverse -> Drive on
+// throttle > 0. Off the pedals the engine brakes and the tyres roll with resistance, so the
+// vehicle slows; at a standstill the brakes hold it.
+//
+// Steering. The wheels turn towards the input at steerSpeed and come back at steerReturnSpeed;
+// full lock is there up to 10 km/h and shrinks to a third of it by 60 km/h.
 //
 // Articulated vehicles (VehicleSettings::Articulated) have a rear section on a hinge behind the
 // driven axle. Forwards it trails freely; in Reverse a reversing aid holds the joint at the angle

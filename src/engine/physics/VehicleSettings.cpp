@@ -155,6 +155,7 @@ std::string VehicleSettings::Validate(const VehicleSettings& s) {
       {NonNegative(s.engineForce), "engineForce must be 0 or more"},
       {NonNegative(s.brakeForce), "brakeForce must be 0 or more"},
       {NonNegative(s.rollingResistance), "rollingResistance must be 0 or more"},
+      {NonNegative(s.engineBraking), "engineBraking must be 0 or more"},
       {Positive(s.topSpeed), "topSpeed must be above 0"},
       {Positive(s.reverseTopSpeed), "reverseTopSpeed must be above 0"},
       {std::isfinite(s.bodyOffset), "bodyOffset must be a number"},

@@ -34,11 +34,12 @@ struct VehicleSettings {
   float rollInfluence = 0.1f;         // 0 keeps the body flat in turns, 1 is fully physical
   // Driving
   float steeringLock = 36.0f;       // front wheel angle at full steer
-  float steerSpeed = 45.0f;         // how fast the wheels turn towards the input, deg/s
-  float steerReturnSpeed = 60.0f;   // how fast they come back with no input, deg/s
+  float steerSpeed = 36.0f;         // how fast the wheels turn towards the input, deg/s
+  float steerReturnSpeed = 50.0f;   // how fast they come back with no input, deg/s
   float engineForce = 15000.0f;     // driving force at the rear wheels from rest
   float brakeForce = 60000.0f;      // full braking force over all wheels
-  float rollingResistance = 0.02f;  // coasting drag as a fraction of the weight
+  float rollingResistance = 0.015f; // the tyres' drag as a fraction of the weight
+  float engineBraking = 0.06f;      // off the throttle in gear: the engine's drag, same terms
   float topSpeed = 70.0f;           // km/h forwards
   float reverseTopSpeed = 15.0f;    // km/h backwards
   // Articulation: a rear section on a hinge about the vertical axis behind the rear axle, with

@@ -18,27 +18,10 @@ ProgressWriter::~ProgressWriter() {
   thread_.join();
 }
 
-void ProgressWriter::HandOver(std::vector<ProgressEntry>& entries) {
-  if (entries.empty()) return;
-  {
-    std::lock_guard lock(mutex_);
-    if (pending_.empty()) {
-      pending_.swap(entries);  // entries gets the writer's emptied buffer back
-    } else {
-      for (auto& e : entries) pending_.push_back(std::move(e));
-    }
-    ++requested_;
-  }
-  entries.clear();
-  wake_.notify_one();
-}
-
 void ProgressWriter::RequestCheckpoint() {
-  {
-    std::lock_guard lock(mutex_);
-    checkpointWanted_ = true;
-    ++requested_;
-  }
+  // Not urgent, and asked for in a frame: never wait for the lock (the writer reads the flag
+  // whenever it wakes).
+  checkpointAsked_.store(true, std::memory_order_release);
   wake_.notify_one();
 }
 
@@ -54,6 +37,7 @@ bool ProgressWriter::Flush() {
 void ProgressWriter::SetJournal(Journal journal) {
   std::lock_guard lock(mutex_);
   journal_ = std::move(journal);
+  ++journalVersion_;
 }
 
 std::vector<ProgressWriter::Message> ProgressWriter::TakeMessages() {
@@ -67,6 +51,8 @@ void ProgressWriter::Run() {
   ProgressValues batch;  // taken and not yet committed; a later value of a key replaces it
   std::vector<ProgressEntry> incoming, out;
   Journal journal;
+  uint64_t journalVersion = 0;
+  int idlePolls = 0;
   bool failing = false;
   int commits = 0;  // since the last checkpoint
   for (;;) {
@@ -74,17 +60,29 @@ void ProgressWriter::Run() {
     uint64_t taken = 0;
     {
       std::unique_lock lock(mutex_);
-      auto ready = [&] { return stop_ || !pending_.empty() || checkpointWanted_ || pokeWanted_; };
-      if (batch.empty())
-        wake_.wait(lock, ready);
-      else
+      // Frames do not wake the writer (a wake-up is a system call in the frame): it looks for
+      // their entries every kPollMs, and after a second with nothing to do it sleeps until a
+      // frame that finds it asleep wakes it.
+      auto ready = [&] { return stop_ || !pending_.empty() || checkpointAsked_.load() || pokeWanted_; };
+      if (!batch.empty()) {
         wake_.wait_for(lock, std::chrono::milliseconds(kRetryMs), ready);
+      } else if (idlePolls < kPollsBeforeSleep) {
+        if (!wake_.wait_for(lock, std::chrono::milliseconds(kPollMs), ready)) ++idlePolls;
+      } else {
+        asleep_ = true;
+        wake_.wait(lock, ready);
+        asleep_ = false;
+      }
+      if (ready()) idlePolls = 0;
       incoming.swap(pending_);
-      checkpoint = std::exchange(checkpointWanted_, false);
+      checkpoint = checkpointAsked_.exchange(false);
       pokeWanted_ = false;
       stopping = stop_;
       taken = requested_;
-      journal = journal_;
+      if (journalVersion != journalVersion_) {
+        journal = journal_;
+        journalVersion = journalVersion_;
+      }
     }
     for (auto& e : incoming) {
       auto it = batch.find(e.key);

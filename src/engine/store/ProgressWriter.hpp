@@ -2,14 +2,15 @@
 //
 // The game thread calls HandOver at the end of a frame with the entries that changed; they
 // join a pending batch under a mutex that the writer takes only to swap that batch for an
-// empty one, never while it writes. The writer commits everything it took in one transaction,
+// empty one, never while it writes (and the frame only tries that mutex: if the writer holds it
+// just then, the entries wait for the next frame's hand-over). The writer commits everything it took in one transaction,
 // so frames that arrive while a commit runs (a slow disk) are coalesced into the next one.
 // Checkpoints run on the writer as well: when asked (RequestCheckpoint) and after every
 // kCheckpointEvery commits. A failed commit keeps its entries (newer values win) and is retried
 // every kRetryMs; its error is reported once, through TakeMessages on the game thread.
 //
-// The promise: a completed frame's writes are committed within 100 ms (the writer starts at
-// once; a commit is a write() into the WAL), and all of them before the writer stops.
+// The promise: a completed frame's writes are committed within 100 ms (the writer takes them
+// within kPollMs; a commit is a write() into the WAL), and all of them before the writer stops.
 #pragma once
 
 #include <atomic>
@@ -30,6 +31,8 @@ namespace bp {
 class ProgressWriter {
  public:
   static constexpr int kRetryMs = 100;
+  static constexpr int kPollMs = 10;            // the writer looks for frames' entries this often
+  static constexpr int kPollsBeforeSleep = 100;  // then, idle, it sleeps until woken
   static constexpr int kCheckpointEvery = 1000;
 
   // Called on the writer thread around each commit: before with the entries it writes, after
@@ -42,9 +45,23 @@ class ProgressWriter {
   explicit ProgressWriter(std::unique_ptr<ProgressFile> file);
   ~ProgressWriter();  // commits everything handed over, checkpoints and closes the file
 
-  // Game thread. Takes the entries (leaving `entries` empty, with spare capacity); never waits
-  // for the disk.
-  void HandOver(std::vector<ProgressEntry>& entries);
+  // Game thread. `fill(pending)` appends the entries to hand over to the writer's pending
+  // batch; it never waits for the disk. Without `wait` it does not wait for the lock either: if
+  // the writer is swapping just then, fill is not called and HandOver returns false (the caller
+  // keeps its entries for the next frame).
+  template <class Fill>
+  bool HandOver(Fill&& fill, bool wait = false) {
+    std::unique_lock lock(mutex_, std::defer_lock);
+    if (wait)
+      lock.lock();
+    else if (!lock.try_lock())
+      return false;
+    fill(pending_);
+    ++requested_;
+    lock.unlock();
+    if (asleep_.load(std::memory_order_relaxed)) wake_.notify_one();  // else it polls
+    return true;
+  }
   void RequestCheckpoint();
   // Waits until everything handed over so far has been tried; true if all of it is committed.
   bool Flush();
@@ -71,7 +88,7 @@ class ProgressWriter {
   std::condition_variable wake_;  // the writer waits for work
   std::condition_variable done_;  // Flush waits for the writer
   std::vector<ProgressEntry> pending_;
-  bool checkpointWanted_ = false;
+  std::atomic<bool> checkpointAsked_ = false;  // set without the lock, from a frame
   bool pokeWanted_ = false;  // Flush wants a pass (and a retry of what failed)
   bool stop_ = false;
   uint64_t requested_ = 0;  // hand-overs and checkpoint requests so far
@@ -79,7 +96,9 @@ class ProgressWriter {
   bool clean_ = true;       // nothing failed in the writer's hands after its last try
   std::vector<Message> messages_;
   Journal journal_;
+  uint64_t journalVersion_ = 0;
   std::atomic<bool> hasMessages_ = false;
+  std::atomic<bool> asleep_ = false;  // set and cleared by the writer under the mutex
 
   std::thread thread_;
 };

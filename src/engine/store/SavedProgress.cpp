@@ -2,6 +2,7 @@
 // and its writer thread.
 #include "engine/store/SavedProgress.hpp"
 
+#include <algorithm>
 #include <bit>
 #include <cmath>
 #include <cstdio>
@@ -114,12 +115,26 @@ void SavedProgress::Commit() {
     dirty_.clear();
     return;
   }
-  if (!dirty_.empty()) {
-    for (auto& key : dirty_) outgoing_.push_back(values_.find(key)->second);
-    dirty_.clear();
-    writer_->HandOver(outgoing_);
-  }
+  if (!dirty_.empty() && HandOver(false)) dirty_.clear();  // else: at the next frame's end
   Say();
+}
+
+bool SavedProgress::HandOver(bool wait) {
+  return writer_->HandOver(
+      [this](std::vector<Entry>& pending) {
+        // Frames that come while the writer is busy replace the pending values of their keys,
+        // so the batch stays as small as the set of keys changed.
+        for (auto& key : dirty_) {
+          const Entry& e = values_.find(key)->second;
+          auto it = std::find_if(pending.begin(), pending.end(),
+                                 [&](const Entry& p) { return p.key == key; });
+          if (it == pending.end())
+            pending.push_back(e);
+          else
+            *it = e;
+        }
+      },
+      wait);
 }
 
 void SavedProgress::Checkpoint() {
@@ -128,8 +143,12 @@ void SavedProgress::Checkpoint() {
 }
 
 bool SavedProgress::Flush() {
-  Commit();
-  if (!writer_) return true;
+  if (!writer_) {
+    dirty_.clear();
+    return true;
+  }
+  HandOver(true);
+  dirty_.clear();
   bool ok = writer_->Flush();
   Say();
   return ok;

@@ -68,8 +68,9 @@ class SavedProgress {
   bool Has(StoreKey<T> key) const { return HasKey(key.name); }
 
 
-  // Hands the dirty keys to the writer thread; never waits for the disk. The writer's reports
-  // (a failed commit, once) are logged here.
+  // Hands the dirty keys to the writer thread; never waits for the disk, nor for the writer
+  // (if it is busy swapping just then, the keys stay dirty for the next frame's Commit). The
+  // writer's reports (a failed commit, once) are logged here.
   void Commit();
   // Commit, and have the writer fold the journal into the file after it (at scene switches).
   void Checkpoint();
@@ -100,12 +101,12 @@ class SavedProgress {
   Entry* Find(std::string_view key);
   void Say();  // logs what the writer reported
   void MarkDirty(std::string_view key);
+  bool HandOver(bool wait);  // the dirty keys to the writer; false if it was busy (no wait)
 
   std::string path_;
   Log& log_;
   std::map<std::string, Entry, std::less<>> values_;
   std::set<std::string, std::less<>> dirty_;
-  std::vector<Entry> outgoing_;  // reused for every hand-over
   std::unique_ptr<ProgressWriter> writer_;
 };
 
