@@ -113,9 +113,10 @@ def trigger(size, center):
 # --- prefabs. Shared material names; every parking scene defines them in its own colours.
 
 def make_prefabs():
-    # A light body: struck, it tips over (the run fails all the same).
+    # Fixed until struck, then a light body that tips over (the run fails all the same).
     write_prefab("cone", {"name": "Cone", "tag": "Water", "components": [solid([0.5, 0.8, 0.5], [0, 0.4, 0]),
-                                                                        {"type": "RigidBody", "mass": 4}],
+                                                                        {"type": "RigidBody", "mass": 4, "kinematic": True},
+                                                                        {"type": "ConeTip"}],
                           "children": [model("Body", "cone.glb")]})
     write_prefab("barrier", {"name": "Barrier", "tag": "Water", "components": [solid([3, 1.1, 0.4], [0, 0.55, 0])],
                              "children": [model("Board", "barrier.glb")]})
