@@ -74,34 +74,39 @@ float TilingUniform(const DrawBatch& b) {
 
 }  // namespace
 
+template <class Vertex, class Index>
+void GlRenderer::UploadMesh(Mesh& mesh, const std::vector<Vertex>& vertices,
+                            const std::vector<Index>& indices) {
+  static_assert(sizeof(Index) == 2 || sizeof(Index) == 4);
+  mesh.indexType = sizeof(Index) == 2 ? GL_UNSIGNED_SHORT : GL_UNSIGNED_INT;
+  glGenVertexArrays(1, &mesh.vao);
+  glGenBuffers(1, &mesh.vbo);
+  glGenBuffers(1, &mesh.ibo);
+  glBindVertexArray(mesh.vao);
+  glBindBuffer(GL_ARRAY_BUFFER, mesh.vbo);
+  glBufferData(GL_ARRAY_BUFFER, vertices.size() * sizeof(Vertex), vertices.data(), GL_STATIC_DRAW);
+  glEnableVertexAttribArray(0);
+  glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, sizeof(Vertex), nullptr);
+  glEnableVertexAttribArray(1);
+  glVertexAttribPointer(1, 3, GL_FLOAT, GL_FALSE, sizeof(Vertex),
+                        reinterpret_cast<void*>(offsetof(Vertex, nx)));
+  glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, mesh.ibo);
+  glBufferData(GL_ELEMENT_ARRAY_BUFFER, indices.size() * sizeof(Index), indices.data(),
+               GL_STATIC_DRAW);
+  mesh.indexCount = static_cast<int>(indices.size());
+  for (int a = 2; a <= 6; ++a) {
+    glEnableVertexAttribArray(a);
+    glVertexAttribDivisor(a, 1);
+  }
+}
+
 bool GlRenderer::Init(Log& log, int shadowMapSize) {
   // Shadows are cast by coarser copies of the round meshes: silhouettes hardly show the difference.
   meshes_.assign(kUnitMeshCount, Mesh{});
   meshRadius_.assign(kUnitMeshCount, 1.0f);
   for (int k = 0; k < 14; ++k) {
     MeshData data = BuildUnitMesh(static_cast<MeshKind>(k % 7), k < 7 ? 16 : 8);
-    Mesh& mesh = k < 7 ? meshes_[k] : shadowMeshes_[k - 7];
-    mesh.indexType = GL_UNSIGNED_SHORT;
-    glGenVertexArrays(1, &mesh.vao);
-    glGenBuffers(1, &mesh.vbo);
-    glGenBuffers(1, &mesh.ibo);
-    glBindVertexArray(mesh.vao);
-    glBindBuffer(GL_ARRAY_BUFFER, mesh.vbo);
-    glBufferData(GL_ARRAY_BUFFER, data.vertices.size() * sizeof(MeshVertex), data.vertices.data(),
-                 GL_STATIC_DRAW);
-    glEnableVertexAttribArray(0);
-    glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, sizeof(MeshVertex), nullptr);
-    glEnableVertexAttribArray(1);
-    glVertexAttribPointer(1, 3, GL_FLOAT, GL_FALSE, sizeof(MeshVertex),
-                          reinterpret_cast<void*>(offsetof(MeshVertex, nx)));
-    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, mesh.ibo);
-    glBufferData(GL_ELEMENT_ARRAY_BUFFER, data.indices.size() * sizeof(uint16_t),
-                 data.indices.data(), GL_STATIC_DRAW);
-    mesh.indexCount = static_cast<int>(data.indices.size());
-    for (int a = 2; a <= 6; ++a) {
-      glEnableVertexAttribArray(a);
-      glVertexAttribDivisor(a, 1);
-    }
+    UploadMesh(k < 7 ? meshes_[k] : shadowMeshes_[k - 7], data.vertices, data.indices);
   }
   glBindVertexArray(0);
   glGenBuffers(1, &instanceBuffer_);
@@ -412,34 +417,14 @@ void GlRenderer::SyncModels(ModelLibrary* models) {
     Mesh& mesh = meshes_.emplace_back();
     meshRadius_.push_back(data.radius);
     using V = ModelMesh::Vertex;
-    glGenVertexArrays(1, &mesh.vao);
-    glGenBuffers(1, &mesh.vbo);
-    glGenBuffers(1, &mesh.ibo);
-    glBindVertexArray(mesh.vao);
-    glBindBuffer(GL_ARRAY_BUFFER, mesh.vbo);
-    glBufferData(GL_ARRAY_BUFFER, data.vertices.size() * sizeof(V), data.vertices.data(),
-                 GL_STATIC_DRAW);
-    glEnableVertexAttribArray(0);
-    glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, sizeof(V), nullptr);
-    glEnableVertexAttribArray(1);
-    glVertexAttribPointer(1, 3, GL_FLOAT, GL_FALSE, sizeof(V),
-                          reinterpret_cast<void*>(offsetof(V, nx)));
+    UploadMesh(mesh, data.vertices, data.indices);
     glEnableVertexAttribArray(7);
     glVertexAttribPointer(7, 2, GL_FLOAT, GL_FALSE, sizeof(V),
                           reinterpret_cast<void*>(offsetof(V, u)));
     glEnableVertexAttribArray(8);
     glVertexAttribPointer(8, 4, GL_FLOAT, GL_FALSE, sizeof(V),
                           reinterpret_cast<void*>(offsetof(V, r)));
-    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, mesh.ibo);
-    glBufferData(GL_ELEMENT_ARRAY_BUFFER, data.indices.size() * sizeof(uint32_t),
-                 data.indices.data(), GL_STATIC_DRAW);
-    mesh.indexCount = static_cast<int>(data.indices.size());
-    mesh.indexType = GL_UNSIGNED_INT;
     mesh.parts = data.parts;
-    for (int a = 2; a <= 6; ++a) {
-      glEnableVertexAttribArray(a);
-      glVertexAttribDivisor(a, 1);
-    }
   }
   glBindVertexArray(0);
 }

@@ -48,6 +48,11 @@ class GlRenderer {
   void DrawAll(const std::vector<bp::DrawBatch>& batches, bool shadowPass);
   void BindInstances(const Mesh& mesh, int first);
   const Program* Variant(int kind, int lightSlot, bool shadows, bool textured);  // on first use
+  // A mesh's buffers with what every vertex type has: position (0), normal (1) and the
+  // per-instance attributes (2..6); its vertex array stays bound for the caller's own.
+  template <class Vertex, class Index>
+  static void UploadMesh(Mesh& mesh, const std::vector<Vertex>& vertices,
+                         const std::vector<Index>& indices);
   void SyncModels(ModelLibrary* models);  // uploads the models and textures not yet on the GPU
   unsigned TextureObject(int id);         // the GL texture of a library texture (or white)
   void SetFrameUniforms(const Program& program, const RenderView& view, float seconds);
