@@ -639,11 +639,12 @@ def level_object_sets(mode):
     return sets
 
 
-def ui_button(name, handler, label, anchor, size=(220, 64), color=(0.2, 0.45, 0.8, 1), active=True):
+def ui_button(name, handler, label, anchor, size=(220, 64), color=(0.2, 0.45, 0.8, 1), active=True, target="Controller",
+              text_size=26):
     o = {"name": name, "rect": {"anchor": list(anchor), "size": list(size)},
-         "components": [{"type": "Button", "color": list(color), "onClick": {"target": "Controller", "handler": handler}}],
+         "components": [{"type": "Button", "color": list(color), "onClick": {"target": target, "handler": handler}}],
          "children": [{"name": "Label", "rect": {"stretch": True},
-                       "components": [{"type": "Text", "text": label, "size": 26, "color": [1, 1, 1, 1]}]}]}
+                       "components": [{"type": "Text", "text": label, "size": text_size, "color": [1, 1, 1, 1]}]}]}
     if not active:
         o["active"] = False
     return o
@@ -657,6 +658,28 @@ def ui_panel(name, title, children, color=(0.05, 0.05, 0.1, 0.8)):
 
 
 GREEN, RED, GREY = (0.15, 0.65, 0.3, 1), (0.8, 0.2, 0.15, 1), (0.35, 0.38, 0.45, 1)
+GOLD = [1, 0.85, 0.1, 1]
+
+
+def ui_text(name, text, anchor, size, font=26, color=(1, 1, 1, 1)):
+    return {"name": name, "rect": {"anchor": list(anchor), "size": list(size)},
+            "components": [{"type": "Text", "text": text, "size": font, "color": list(color)}]}
+
+
+def replay_panel():
+    """The replay viewer's controls along the bottom; the run itself shows through above them."""
+    views = [("Chase", "replaychase", "CHASE"), ("Top", "replaytop", "TOP"), ("Orbit", "replayorbit", "ORBIT"),
+             ("Play", "replayplay", "PLAY / PAUSE"), ("Close", "replayclose", "CLOSE")]
+    return {"name": "ReplayPanel", "active": False, "rect": {"stretch": True}, "children": [
+        ui_text("Title", "REPLAY", (0.5, 0.07), (400, 60), 40),
+        {"name": "Bar", "rect": {"anchor": [0.5, 0.9], "size": [1180, 130]},
+         "components": [{"type": "Panel", "color": [0, 0, 0, 0.55]}], "children": [
+            {"name": "Scrubber", "rect": {"anchor": [0.4, 0.25], "size": [820, 32]},
+             "components": [{"type": "Slider", "value": 0, "min": 0, "max": 1}]},
+            ui_text("Time", "0:00.0 / 0:00.0", (0.89, 0.25), (220, 40), 24)] + [
+            ui_button(n, h, label, (0.1 + 0.2 * i, 0.7), (200, 50), GREEN if n == "Play" else GREY if n == "Close" else
+                      (0.2, 0.45, 0.8, 1), target="Coach", text_size=22)
+            for i, (n, h, label) in enumerate(views)]}]}
 
 # The player's mix under the game's volume: one labelled slider a row, set by VolumePanel.
 MIX = [("Master", "MASTER", "master"), ("Engine", "ENGINE", "engine"), ("Effects", "EFFECTS", "effects"),
@@ -694,7 +717,15 @@ def canvas(theme):
             ui_button("Pause", "pausebtn", "II", (0.96, 0.07), (80, 80), GREY),
             ui_button("Settings", "Setting", "SET", (0.89, 0.07), (80, 80), GREY),
             ui_button("Steering", "steering", "WHEEL", (0.06, 0.3), (120, 56), GREY),
-            ui_button("LeftRight", "leftright", "< >", (0.06, 0.4), (120, 56), GREY)]},
+            ui_button("LeftRight", "leftright", "< >", (0.06, 0.4), (120, 56), GREY),
+            # Coaching switches: the best run's ghost, and the swept-path guide (key P).
+            {"name": "Ghost", "rect": {"anchor": [0.06, 0.52], "size": [120, 50]},
+             "components": [{"type": "Toggle", "on": False, "onChange": {"target": "Coach", "handler": "ghost"}}],
+             "children": [ui_text("Label", "GHOST", (0.5, 0.5), (120, 50), 22)]},
+            {"name": "SweptPath", "rect": {"anchor": [0.06, 0.61], "size": [120, 50]},
+             "components": [{"type": "Toggle", "on": False, "onChange": {"target": "Coach", "handler": "sweptpath"}}],
+             "children": [ui_text("Label", "PATH", (0.5, 0.5), (120, 50), 22)]},
+            ui_text("GhostTime", "", (0.5, 0.15), (300, 50), 34)]},
         {"name": "TimeBox", "rect": {"anchor": [0.5, 0.06], "size": [220, 64]},
          "components": [{"type": "Panel", "color": [0, 0, 0, 0.5]}], "children": [
             {"name": "Time", "rect": {"stretch": True},
@@ -706,18 +737,25 @@ def canvas(theme):
             ui_button("Replay", "replay", "RESTART", (0.5, 0.54)),
             ui_button("Levels", "levelsbtn", "LEVELS", (0.5, 0.66)),
             ui_button("Home", "homebtn", "MAIN MENU", (0.5, 0.78), color=GREY)]),
+        # Light enough that the fail explainer's view from above shows through; buttons along the bottom.
         ui_panel("FailPanel", "LEVEL FAILED", [
-            ui_button("Replay", "replay", "TRY AGAIN", (0.5, 0.45), color=GREEN),
-            ui_button("Levels", "levelsbtn", "LEVELS", (0.5, 0.58)),
-            ui_button("Home", "homebtn", "MAIN MENU", (0.5, 0.71), color=GREY)], color=(0.25, 0.02, 0.02, 0.8)),
+            ui_text("Explain", "", (0.5, 0.32), (1000, 56), 36, GOLD),
+            ui_button("Replay", "replay", "TRY AGAIN", (0.2, 0.88), color=GREEN),
+            ui_button("Watch", "watchreplay", "REPLAY", (0.4, 0.88), target="Coach"),
+            ui_button("Levels", "levelsbtn", "LEVELS", (0.6, 0.88)),
+            ui_button("Home", "homebtn", "MAIN MENU", (0.8, 0.88), color=GREY)], color=(0.25, 0.02, 0.02, 0.3)),
         ui_panel("CompletePanel", "LEVEL COMPLETE", [
-            {"name": "Reward", "rect": {"anchor": [0.5, 0.33], "size": [600, 60]},
-             "components": [{"type": "Text", "text": "+500 CASH", "size": 40, "color": [1, 0.85, 0.1, 1]}]},
-            ui_button("Next", "nextbtn", "NEXT LEVEL", (0.5, 0.46), color=GREEN),
-            ui_button("NextMode", "nextformodeMethod", "NEXT MODE", (0.5, 0.46), color=GREEN, active=False),
-            ui_button("Replay", "replay", "REPLAY", (0.5, 0.58)),
-            ui_button("Levels", "levelsbtn", "LEVELS", (0.5, 0.70)),
-            ui_button("Home", "homebtn", "MAIN MENU", (0.5, 0.82), color=GREY)], color=(0.02, 0.2, 0.05, 0.8)),
+            ui_text("Stars", "", (0.5, 0.31), (400, 70), 60, GOLD),
+            ui_text("Precision", "", (0.5, 0.375), (1000, 40), 24),
+            {"name": "Reward", "rect": {"anchor": [0.5, 0.43], "size": [600, 50]},
+             "components": [{"type": "Text", "text": "+500 CASH", "size": 34, "color": [1, 0.85, 0.1, 1]}]},
+            ui_button("Next", "nextbtn", "NEXT LEVEL", (0.5, 0.52), color=GREEN),
+            ui_button("NextMode", "nextformodeMethod", "NEXT MODE", (0.5, 0.52), color=GREEN, active=False),
+            ui_button("Watch", "watchreplay", "REPLAY", (0.4, 0.63), target="Coach"),
+            ui_button("Replay", "replay", "PLAY AGAIN", (0.6, 0.63)),
+            ui_button("Levels", "levelsbtn", "LEVELS", (0.5, 0.74)),
+            ui_button("Home", "homebtn", "MAIN MENU", (0.5, 0.85), color=GREY)], color=(0.02, 0.2, 0.05, 0.8)),
+        replay_panel(),
         volume_panel(ui_panel("SettingsPanel", "SETTINGS", [
             {"name": "VolumeLabel", "rect": {"anchor": [0.5, 0.32], "size": [400, 50]},
              "components": [{"type": "Text", "text": "VOLUME", "size": 30, "color": [1, 1, 1, 1]}]},
@@ -727,6 +765,21 @@ def canvas(theme):
         ui_panel("AdLoading", "LOADING AD...", [], color=(0, 0, 0, 0.7)),
         ui_panel("Loading", "LOADING...", [], color=(0, 0, 0, 0.9)),
         {"prefab": "tutorial_overlay", "name": "TutorialOverlay"}]}
+
+
+def coach():
+    """Replays, ghost, stars, the swept-path guide and the fail explainer: beside the controller,
+    which they only watch. Last in the scene, so what it draws lies over the canvas."""
+    return {"name": "Coach", "components": [
+        {"type": "RunRecorder", "controller": "Controller", "starsLabel": "Canvas/CompletePanel/Stars",
+         "precisionLabel": "Canvas/CompletePanel/Precision", "explainLabel": "Canvas/FailPanel/Explain",
+         "ghostToggle": "Canvas/Controls/Ghost", "ghostLabel": "Canvas/Controls/GhostTime"},
+        {"type": "ReplayViewer", "recorder": "Coach", "replayPanel": "Canvas/ReplayPanel",
+         "replayCamera": "Coach/ReplayCamera", "scrubber": "Canvas/ReplayPanel/Bar/Scrubber",
+         "timeLabel": "Canvas/ReplayPanel/Bar/Time", "compannel": "Canvas/CompletePanel",
+         "failpannel": "Canvas/FailPanel"},
+        {"type": "SweptPathGuide", "controller": "Controller", "toggle": "Canvas/Controls/SweptPath"}],
+        "children": [{"name": "ReplayCamera", "active": False, "components": [{"type": "Camera", "fov": 55, "depth": 50}]}]}
 
 
 def scene(mode):
@@ -774,7 +827,7 @@ def scene(mode):
         {"name": "Vehicles", "children": [
             {"prefab": "vehicles/" + n.lower(), "name": n, "active": False,
              "components": [{"type": theme["rules"], "fireworkssound": f"Vehicles/{n}/Fireworks",
-                             "clappingsound": f"Vehicles/{n}/Clapping"}],
+                             "clappingsound": f"Vehicles/{n}/Clapping"}, {"type": "TouchWitness"}],
              "children": [{"name": "Fireworks", "components": [{"type": "SoundSource", "clip": "fireworks"}]},
                           {"name": "Clapping", "components": [{"type": "SoundSource", "clip": "applause"}]}]}
             for n in VEHICLES]},
@@ -783,6 +836,7 @@ def scene(mode):
             for lv in levels]},
         {"name": "Levels", "children": [level_objects(lv, mode) for lv in levels]},
         canvas(theme),
+        coach(),
     ]
     env = {"skybox": "Sky", "sun": "Sun", "ambient": theme["ambient"]}
     write_scene(theme["file"], materials(theme), env, objs)

@@ -467,14 +467,17 @@ def level_selection():
             y = -40 + 170 * (i // 5)
             lock = image("Lock", rect(stretch=True), [0.05, 0.05, 0.08, 0.78], children=[
                 text("Text", "LOCKED", rect((0.5, 1.0), (140, 30), (0, -10), pivot=(0.5, 1)), size=18, color=GOLD)])
+            stars = text("Stars", "", rect((0.5, 1.0), (140, 34), (0, -4), pivot=(0.5, 1)), size=28, color=GOLD)
             b = button("Level%d" % (i + 1), str(i + 1), rect((0.5, 0.5), (140, 140), (x, y)),
                        click(L, LEVEL_HANDLERS[m], int=i), color=col, size=54, interactable=False,
-                       children=[lock])
+                       children=[lock, stars])
             buttons.append(b)
         p = {"name": pname, "rect": rect(stretch=True), "active": False,
              "components": [{"type": "levellocker",
                              "All_levelbtns": ["Canvas/%s/Level%d" % (pname, i + 1) for i in range(10)],
-                             "playerprename": UNLOCK_KEYS[m]}],
+                             "playerprename": UNLOCK_KEYS[m]},
+                            {"type": "LevelStars", "scene": MODES[m][1],
+                             "starlabels": ["Canvas/%s/Level%d/Stars" % (pname, i + 1) for i in range(10)]}],
              "children": [panel("Card", rect((0.5, 0.5), (960, 420), (0, 45))),
                           text("ModeName", name + " MODE", rect((0.5, 0.0), (600, 40), (0, 204), pivot=(0.5, 0)),
                                size=30, color=GOLD)] + buttons}

@@ -8,6 +8,8 @@
 #include <memory>
 
 #include "game/ads/AdNetworks.hpp"
+#include "game/level/RunArchive.hpp"
+#include "engine/XdgPaths.hpp"
 #include "app/Startup.hpp"
 #include "game/state/ProgressInvariants.hpp"
 #include "tools/LevelValidator.hpp"
@@ -336,6 +338,10 @@ int main(int argc, char** argv) {
 #endif
   Host host(settings, log);
   AdNetworks ads(host);  // the house or the offline test networks; none with --no-ads
+  // Best runs live beside the saved progress, in files of their own; runs that are not a
+  // player's (scenarios, the demo, fixed frames) keep theirs in memory.
+  const bool playersRuns = !cl.scenario && !cl.frames && !demo && !cl.savePath;
+  RunArchive runs(host, playersRuns ? XdgFile("XDG_DATA_HOME", ".local/share", "replays") : "");
 #ifdef BUSPARKING_HAS_FRONTEND
   if (window) {
     fs.assetsDir = assets;

@@ -22,6 +22,7 @@ const ControlAction kActions[] = {
     {"horn", "Horn", &B::horn, Use::Drive, KeyNone, nullptr},
     {"camera", "Change the camera", &B::camera, Use::Press, KeyC, "camerabtn"},
     {"lights", "Lights", &B::lights, Use::Press, KeyP, nullptr},
+    {"guide", "Swept-path guide", &B::guide, Use::Press, KeyGuide, nullptr},
     {"pause", "Pause", &B::pause, Use::Press, KeyNone, "pausebtn|Pause"},
     {"menuUp", "Menus: up", &B::menuUp, Use::Menu, KeyNone, nullptr},
     {"menuDown", "Menus: down", &B::menuDown, Use::Menu, KeyNone, nullptr},
@@ -51,6 +52,7 @@ ControlBindings DefaultKeys() {
   b.horn = {"G"};
   b.camera = {"C"};
   b.lights = {"P"};
+  b.guide = {"V"};
   b.pause = {"Escape"};
   b.menuUp = {"Up"};
   b.menuDown = {"Down"};
@@ -72,6 +74,7 @@ ControlBindings DefaultPad() {
   b.horn = {"y"};
   b.camera = {"rightshoulder"};
   b.lights = {"leftshoulder"};
+  b.guide = {"leftstick"};
   b.pause = {"start"};
   b.menuUp = {"dpup"};
   b.menuDown = {"dpdown"};

@@ -21,7 +21,7 @@ struct FrameInput;
 // axes ("righttrigger", "-leftx", "+leftx": one half of a stick).
 struct ControlBindings {
   std::vector<std::string> throttle, reverse, steerLeft, steerRight, brake, horn;  // held
-  std::vector<std::string> camera, lights, pause;                                 // pressed
+  std::vector<std::string> camera, lights, guide, pause;                          // pressed
   std::vector<std::string> menuUp, menuDown, menuLeft, menuRight, menuPress, menuBack, help;
 };
 

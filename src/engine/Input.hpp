@@ -3,7 +3,10 @@
 #pragma once
 
 #include <algorithm>
+#include <memory>
 #include <vector>
+
+#include "engine/DriveTape.hpp"
 
 namespace bp {
 
@@ -19,8 +22,27 @@ class Input {
 
   void SetKeysReleased(std::vector<int> keys) { keysReleased_ = std::move(keys); }
 
+  // The driving of one physics step, taken by the physics once per step: the axes above, or the
+  // next step of a tape being played. A tape being recorded gets each step's value.
+  DriveInput TakeStep() {
+    DriveInput d = play_ ? play_->At(played_++) : DriveInput{throttle, steer, brake};
+    if (record_) record_->Append(d);
+    return d;
+  }
+  // The tapes are shared, so a scene that goes away mid-run leaves nothing dangling.
+  void RecordTo(std::shared_ptr<DriveTape> tape) { record_ = std::move(tape); }  // null stops
+  void PlayFrom(std::shared_ptr<const DriveTape> tape) {  // null gives the axes back
+    play_ = std::move(tape);
+    played_ = 0;
+  }
+  bool playing() const { return play_ != nullptr; }
+  uint64_t stepsPlayed() const { return played_; }
+
  private:
   std::vector<int> keysReleased_;
+  std::shared_ptr<DriveTape> record_;
+  std::shared_ptr<const DriveTape> play_;
+  uint64_t played_ = 0;
 };
 
 }  // namespace bp

@@ -10,7 +10,7 @@ enum Key : int {
   KeyLeft, KeyRight, KeyUp, KeyDown,
   KeyW, KeyA, KeyS, KeyD,
   KeySpace, KeyEscape, KeyReturn, KeyF11,
-  KeyH, KeyC, KeyP, KeyR,
+  KeyH, KeyC, KeyP, KeyR, KeyGuide,
   Key0, Key1, Key2, Key3, Key4, Key5, Key6, Key7, Key8, Key9,
   KeyCount
 };

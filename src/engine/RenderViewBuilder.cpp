@@ -1,6 +1,7 @@
 #include "engine/RenderViewBuilder.hpp"
 
 #include "engine/Host.hpp"
+#include "engine/Overlay.hpp"
 #include "engine/physics/PhysicsBridge.hpp"
 #include "engine/physics/VehicleComponents.hpp"
 #include "engine/physics/VehicleSettings.hpp"
@@ -106,6 +107,11 @@ void RenderViewBuilder::Visit(Host& host, SceneObject& o, float px, float py, fl
       out.sound.shots.push_back({s->clip, s->volume, s->spatial, o.position()});
     }
     sent = s->plays;
+  }
+  for (auto* ov : o.GetAll<Overlay>()) {
+    if (!ov->enabled) continue;
+    out.draws.insert(out.draws.end(), ov->draws.begin(), ov->draws.end());
+    out.ui.insert(out.ui.end(), ov->ui.begin(), ov->ui.end());
   }
   if (auto* dc = o.Get<DrivingControls>(); dc && dc->enabled) {
     out.hud.visible = true;

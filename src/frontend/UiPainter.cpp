@@ -15,7 +15,8 @@ namespace {
 
 constexpr float kBaseSizes[3] = {18, 34, 64};  // atlas sizes at canvas scale 1
 // Latin-1 plus dashes, ellipsis, arrows, bullet and the euro sign.
-const ImWchar kGlyphs[] = {0x0020, 0x00FF, 0x2013, 0x2026, 0x2190, 0x2193, 0x20AC, 0x20AC, 0};
+const ImWchar kGlyphs[] = {0x0020, 0x00FF, 0x2013, 0x2026, 0x2190, 0x2193, 0x20AC, 0x20AC,
+                            0x2605, 0x2606, 0};  // ... the stars of a level
 
 bool FileExists(const std::string& path) {
   struct stat st;

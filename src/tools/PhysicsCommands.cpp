@@ -114,6 +114,18 @@ void InstallPhysicsCommands(ScenarioRunner& runner) {
       return std::nullopt;
     }
     double x, y, z, yaw;
+    if (a.size() == 4 && !Num(a[0], x)) {
+      double right, forward, turn;
+      SceneObject* target = NearestTagged(r.host(), a[0], v->position(), true);
+      if (!target) return "no active object tagged \"" + a[0] + "\"";
+      if (!Num(a[1], right) || !Num(a[2], forward) || !Num(a[3], turn))
+        return "usage: teleport TAG RIGHT FORWARD TURN";
+      float heading = target->rotation().Yaw() + float(turn);
+      Quat facing = Quat::AxisAngle({0, 1, 0}, target->rotation().Yaw() * kDegToRad);
+      Vec3 at = target->position() + facing.Rotate({float(right), 0, float(forward)});
+      Place(r.host(), *v, at, Quat::AxisAngle({0, 1, 0}, heading * kDegToRad));
+      return std::nullopt;
+    }
     if (a.size() != 4 || !Num(a[0], x) || !Num(a[1], y) || !Num(a[2], z) || !Num(a[3], yaw))
       return "usage: teleport TAG | teleport X Y Z YAW";
     Place(r.host(), *v, {float(x), float(y), float(z)},

@@ -6,6 +6,7 @@
 //   teleport TAG                         onto the ground at the centre of the nearest active
 //                                        object tagged so, overlapping it
 //   teleport X Y Z YAW                   to a point, facing YAW degrees (0 = +Z)
+//   teleport TAG RIGHT FORWARD TURN      off that centre by metres in its frame, turned by degrees
 //   expect near TAG METRES               the vehicle stands within METRES (on the ground plane)
 //   expect speed-below KMH
 //   autopilot [SECONDS]                  drive the active level's path to its end

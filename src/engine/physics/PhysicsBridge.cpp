@@ -217,6 +217,7 @@ struct PhysicsBridge::Impl {
   }
 
   void PushChanges() {
+    const DriveInput drive = host.input().TakeStep();  // once a step, vehicle or not
     for (auto& [index, b] : bodies) {
       SceneObject* o = objects().Get(b.owner);
       if (!o) continue;
@@ -230,8 +231,8 @@ struct PhysicsBridge::Impl {
         if (o->transformVersion() != b.version) b.vehicle->SetPoseAtRest(o->position(), o->rotation());
         if (kin != b.kinematic) b.vehicle->SetKinematic(kin);
         auto* dv = b.drivable;
-        Input& in = host.input();
-        if (dv->playerControlled && o->activeInHierarchy()) b.vehicle->SetInput(in.throttle, in.steer, in.brake);
+        if (dv->playerControlled && o->activeInHierarchy())
+          b.vehicle->SetInput(drive.throttle, drive.steer, drive.brake);
         else b.vehicle->SetInput(0, 0, 0);
       } else {
         if (o->transformVersion() != b.version) world.SetPose(b.id, o->position(), o->rotation());
