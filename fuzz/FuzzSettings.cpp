@@ -13,6 +13,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (!read.parsed && read.problems.empty()) bp::fuzz::Fail("refused without a reason");
   for (char c : read.problems)
     if (c == '\n') bp::fuzz::Fail("a problem of more than one line: " + read.problems);
+  if (!read.parsed) return 0;  // nothing was taken: the defaults, which the tests cover
   // What the game would write for these settings is a good settings file.
   bp::FrontendSettings again;
   bp::SettingsRead back = bp::ParseSettings(bp::SettingsJson(settings), again);

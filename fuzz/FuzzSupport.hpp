@@ -25,7 +25,12 @@ namespace bp::fuzz {
 // whose write end only this process holds, and removes the folder when the pipe closes.
 inline const std::filesystem::path& ScratchDir() {
   static const std::filesystem::path dir = [] {
-    std::string tmpl = (std::filesystem::temp_directory_path() / "bpfuzz-XXXXXX").string();
+    // In memory where the system offers it: the scene targets write every input to a file.
+    std::error_code ec;
+    std::filesystem::path base = std::filesystem::is_directory("/dev/shm", ec)
+                                     ? std::filesystem::path("/dev/shm")
+                                     : std::filesystem::temp_directory_path();
+    std::string tmpl = (base / "bpfuzz-XXXXXX").string();
     if (!mkdtemp(tmpl.data())) {
       std::perror("mkdtemp");
       std::abort();

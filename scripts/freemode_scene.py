@@ -458,7 +458,7 @@ def scene():
     jeeps = [jeep(1, 45, 30, 90), jeep(2, 45, 36, 90), jeep(3, -16, 165, 180)]
     night = {"name": "NightAssets", "active": False, "children": lamp_lights + [
         {"name": "NightAmbience", "components": [{"type": "SoundSource", "clip": "ambience_night", "loop": True,
-                                                  "playOnAwake": True, "volume": 0.8}]},
+                                                  "playOnAwake": True, "volume": 0.5}]},
         {"name": "StationFloodlight", "position": [60, 10, 40], "rotation": [90, 0, 0],
          "components": [{"type": "Light", "kind": "Spot", "color": [0.9, 0.95, 1, 1], "intensity": 2.5,
                          "range": 40, "spotAngle": 90},
@@ -492,7 +492,7 @@ def scene():
          "components": [{"type": "Light", "kind": "Directional", "color": [1, 0.96, 0.88, 1], "intensity": 1.1,
                          "shadows": True}],
          "children": [{"name": "DayAmbience", "components": [{"type": "SoundSource", "clip": "ambience_day",
-                                                               "loop": True, "playOnAwake": True, "volume": 0.8}]}]},
+                                                               "loop": True, "playOnAwake": True, "volume": 0.5}]}]},
         {"name": "Moon", "active": False, "rotation": [40, 150, 0],
          "components": [{"type": "Light", "kind": "Directional", "color": [0.45, 0.55, 0.8, 1], "intensity": 0.35,
                          "shadows": True}]},

@@ -25,7 +25,10 @@ mkdir -p "$FINDINGS"
 for t in "${TARGETS[@]}"; do mkdir -p "$CORPUS/$t"; done
 # Inputs that once found a fault stay in every corpus.
 for t in "${TARGETS[@]}"; do cp -n fuzz/regressions/"$t"/* "$CORPUS/$t/"; done
-cp -n assets/scenes/*.json "$CORPUS/FuzzSceneFile/"
+# Scene seeds up to 16 KiB (the menus, the fixtures' scenes): the 100 KB levels would take most
+# of the time in the JSON parser; the tests load every real scene.
+find assets/scenes tests/fixtures -maxdepth 3 -name '*.json' -size -16k -not -path '*/prefabs/*' \
+  -exec cp -n {} "$CORPUS/FuzzSceneFile/" \;
 find assets/scenes/prefabs -name '*.json' -exec cp -n {} "$CORPUS/FuzzPrefab/" \;
 cp -n tests/scenarios/*.scn tests/fixtures/*/*.scn assets/scenarios/*.scn "$CORPUS/FuzzScenario/" 2>/dev/null || true
 scratch=$(mktemp -d)
@@ -46,7 +49,7 @@ status=0
 for t in "${TARGETS[@]}"; do
   dict=()
   case $t in
-    FuzzSceneFile|FuzzPrefab) dict=(-dict=fuzz/scene.dict) ;;
+    FuzzSceneFile|FuzzPrefab) dict=(-dict=fuzz/scene.dict -max_len=16384) ;;
     FuzzScenario) dict=(-dict=fuzz/scenario.dict) ;;
   esac
   log=$BUILD/$t.log

@@ -822,7 +822,7 @@ def scene(mode):
             {"prefab": "falling_stone", "name": "FallingStone", "position": [24, 0, -62], "rotation": [0, 180, 0]}]},
         {"name": "Backdrop", "children": backdrop(mode)},
         {"name": "Ambience", "components": [{"type": "SoundSource", "clip": AMBIENCE[mode], "loop": True,
-                                             "playOnAwake": True, "volume": 0.8}]},
+                                             "playOnAwake": True, "volume": 0.5}]},
         {"name": "LevelObjects", "children": sets},
         {"name": "Vehicles", "children": [
             {"prefab": "vehicles/" + n.lower(), "name": n, "active": False,

@@ -82,6 +82,13 @@ const LevelField kLevels[] = {
     {"ui", &SoundLevels::ui},
 };
 
+// A name from the file as the warning shows it: on one line, and not too long.
+std::string Shown(const std::string& name) {
+  std::string out;
+  for (char c : name.substr(0, 40)) out += (c >= 0x20 && c < 0x7f) ? c : '?';
+  return name.size() > 40 ? out + "..." : out;
+}
+
 std::string Range(double lo, double hi) {
   std::ostringstream s;
   s << lo << " to " << hi;
@@ -99,7 +106,7 @@ void ParseBindings(const char* group, const ordered_json& keys, ControlBindings&
   for (auto& [name, value] : keys.items()) {
     const ControlAction* action = FindControlAction(name);
     if (!action) {
-      problems.push_back(g + "." + name + ": not a setting");
+      problems.push_back(g + "." + Shown(name) + ": not a setting");
       continue;
     }
     ordered_json list = value.is_string() ? ordered_json::array({value}) : value;
@@ -142,7 +149,7 @@ void ParseLevels(const ordered_json& sound, SoundLevels& out, std::vector<std::s
     for (auto& f : kLevels)
       if (name == f.name) field = &f;
     if (!field)
-      problems.push_back("sound." + name + ": not a setting");
+      problems.push_back("sound." + Shown(name) + ": not a setting");
     else if (!value.is_number() || value.get<double>() < 0 || value.get<double>() > 1)
       problems.push_back("sound." + name + ": expected a number from 0 to 1");
     else
@@ -239,7 +246,7 @@ SettingsRead ParseSettings(const std::string& text, FrontendSettings& out) {
       known = true;
       ParseLevels(value, in.sound, problems);
     }
-    if (!known) problems.push_back(name + ": not a setting");
+    if (!known) problems.push_back(Shown(name) + ": not a setting");
   }
   out = in;
   SettingsRead read{true, ""};

@@ -5,6 +5,7 @@
 #include "tools/ScenarioRunner.hpp"
 #include "engine/ScriptInfo.hpp"
 #include "engine/physics/VehicleComponents.hpp"
+#include "engine/Host.hpp"
 #include "support/TestHost.hpp"
 
 namespace bp {
@@ -63,6 +64,45 @@ TEST_F(PhysicsBridgeTest, SolidObjectReportsCollisionWithItsTag) {
   Drive(1, 0, 0, 5);
   ASSERT_FALSE(BusProbe().collisions.empty());
   EXPECT_EQ(BusProbe().collisions.front(), "Water");
+}
+
+// What the sound side hears of contacts: a heavy body against a wall thuds, a small one on the
+// ground knocks, entering a "Water" zone splashes; each with its impulse, where it happened.
+TEST_F(PhysicsBridgeTest, ContactsReachTheSoundSideAsImpactsOfTheirKind) {
+  std::vector<SoundImpact> heard;
+  auto run = [&](float throttle, float seconds) {
+    FrameInput in;
+    in.throttle = throttle;
+    for (int i = 0; i < int(seconds * 60); ++i) {
+      t.host->Frame(1.0f / 60, in);
+      for (const SoundImpact& s : t.host->audio().impacts) heard.push_back(s);
+    }
+  };
+  // The one impact of a kind heard since the last clear (the bus may roll on into others).
+  auto only = [&](SoundImpact::Kind kind) {
+    std::vector<SoundImpact> of;
+    for (const SoundImpact& s : heard)
+      if (s.kind == kind) of.push_back(s);
+    EXPECT_EQ(of.size(), 1u);
+    return of.empty() ? SoundImpact{} : of[0];
+  };
+  Bus().SetPosition({0, 0, 50});
+  run(1, 5);
+  SoundImpact wall = only(SoundImpact::Kind::Thud);
+  EXPECT_GT(wall.impulse, 1000);
+  EXPECT_NEAR(wall.position.z, 59.5f, 1.5f);
+
+  heard.clear();
+  Bus().SetPosition({0, 0, 0});
+  t.host->Find("Zone")->SetTag("Water");
+  run(1, 9);
+  SoundImpact splash = only(SoundImpact::Kind::Splash);
+  EXPECT_GT(splash.impulse, 12000 * 2.0f) << "a 12 t bus at walking pace or more";
+
+  heard.clear();
+  t.host->Find("Stone")->Get<RigidBody>()->SetKinematic(false);
+  run(0, 2);
+  EXPECT_NEAR(only(SoundImpact::Kind::Knock).position.x, 20, 1);
 }
 
 TEST_F(PhysicsBridgeTest, DestroyedOrDeactivatedZoneReportsNothing) {

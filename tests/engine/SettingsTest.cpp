@@ -162,6 +162,9 @@ TEST_F(SettingsTest, BadFilesAreReportedOnceAndKept) {
       {R"({"width": 1024.5})", "width: expected a whole number", 1280},
       {R"({"width": 1024, "uiScale": 9})", "uiScale: expected a number from 0.75 to 1.5", 1024},
       {R"({"widht": 1024})", "widht: not a setting", 1280},
+      // A name with a line break (found by fuzzing) stays on the one warning line.
+      {"{\"keys\": {\"throttle\\nx\": [\"Up\"]}, \"ui\\u0007\": 1}",
+       "keys.throttle?x: not a setting; ui?: not a setting", 1280},
       {R"({"width": 1024, "ads": "real"})", "ads: expected \"house\" or \"test\"", 1024},
       {R"({"keys": {"brake": [1]}})", "keys.brake: expected a key name or a list of key names",
        1280},

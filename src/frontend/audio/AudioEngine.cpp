@@ -15,6 +15,7 @@ namespace {
 constexpr int kSources = 48;          // OpenAL Soft mixes up to 255 mono sources; we need fewer
 constexpr int kImpactsPerFrame = 4;   // a pile-up is not forty knocks at once
 constexpr float kReferenceMetres = 6;  // full level within this distance, then 1/distance
+constexpr float kVehicleMetres = 15;   // a bus is big and loud: heard at full level further out
 constexpr float kMaxMetres = 300;
 constexpr float kTeleportSpeed = 60;  // m/s: faster than this is a cut, not motion (no Doppler)
 
@@ -139,7 +140,7 @@ AudioEngine::Voice* AudioEngine::Take() {
     bool busy = std::find(shots_.begin(), shots_.end(), &v) != shots_.end();
     for (auto& [k, l] : loops_) busy = busy || l == &v;
     if (!busy) {
-      v.touched = false;
+      v.touched = v.placed = false;
       return &v;
     }
   }
@@ -164,7 +165,7 @@ float AudioEngine::GroupGain(SoundBank::Group g) const {
 
 // Sources sit relative to the listener, in its axes (OpenAL's: right +X, up +Y, ahead -Z), so
 // the game's own handedness never reaches OpenAL.
-void AudioEngine::Place(Voice& v, bool spatial, Vec3 world, float dt) {
+void AudioEngine::Place(Voice& v, bool spatial, Vec3 world, float dt, float reference) {
   if (!spatial) {
     alSource3f(v.source, AL_POSITION, 0, 0, 0);
     alSource3f(v.source, AL_VELOCITY, 0, 0, 0);
@@ -174,16 +175,19 @@ void AudioEngine::Place(Voice& v, bool spatial, Vec3 world, float dt) {
   Vec3 d = world - listenerPos_;
   alSource3f(v.source, AL_POSITION, Dot(d, listenerRight_), Dot(d, listenerUp_),
              -Dot(d, listenerForward_));
-  Vec3 vel = dt > 0 && v.touched ? (world - v.last) * (1 / dt) : Vec3{};
+  Vec3 vel = dt > 0 && v.placed ? (world - v.last) * (1 / dt) : Vec3{};
   if (Length(vel) > kTeleportSpeed) vel = {};
   Vec3 rel = vel - listenerVel_;
   alSource3f(v.source, AL_VELOCITY, Dot(rel, listenerRight_), Dot(rel, listenerUp_),
              -Dot(rel, listenerForward_));
   alSourcef(v.source, AL_ROLLOFF_FACTOR, 1);
+  alSourcef(v.source, AL_REFERENCE_DISTANCE, reference);
   v.last = world;
+  v.placed = true;
 }
 
-void AudioEngine::Shot(const std::string& clip, float gain, float pitch, bool spatial, Vec3 at) {
+void AudioEngine::Shot(const std::string& clip, float gain, float pitch, bool spatial, Vec3 at,
+                       float reference) {
   const SoundBank::Clip* c = Clip(clip);
   if (!c) return;
   Voice* v = Take();
@@ -192,13 +196,13 @@ void AudioEngine::Shot(const std::string& clip, float gain, float pitch, bool sp
   alSourcei(v->source, AL_LOOPING, AL_FALSE);
   alSourcef(v->source, AL_GAIN, std::clamp(gain, 0.0f, 1.0f) * GroupGain(c->group));
   alSourcef(v->source, AL_PITCH, pitch);
-  Place(*v, spatial, at, 0);
+  Place(*v, spatial, at, 0, reference);
   alSourcePlay(v->source);
   shots_.push_back(v);
 }
 
 void AudioEngine::Keep(uint64_t key, const std::string& clip, float gain, float pitch,
-                       bool spatial, Vec3 at, float dt) {
+                       bool spatial, Vec3 at, float dt, float reference) {
   const SoundBank::Clip* c = Clip(clip);
   if (!c) return;
   Voice* v = nullptr;
@@ -221,7 +225,7 @@ void AudioEngine::Keep(uint64_t key, const std::string& clip, float gain, float 
   }
   alSourcef(v->source, AL_GAIN, std::clamp(gain, 0.0f, 1.0f) * GroupGain(c->group));
   alSourcef(v->source, AL_PITCH, std::clamp(pitch, 0.5f, 2.0f));
-  Place(*v, spatial && c->channels == 1, at, dt);
+  Place(*v, spatial && c->channels == 1, at, dt, reference);
   v->touched = true;
 }
 
@@ -235,7 +239,7 @@ void AudioEngine::Impact(const SoundImpact& i) {
   static const Kind kinds[] = {{"impact_knock", 60}, {"impact_thud", 30000}, {"splash", 60000}};
   const Kind& k = kinds[static_cast<int>(i.kind)];
   float strength = std::clamp(std::sqrt(std::max(i.impulse, 0.0f) / k.fullImpulse), 0.05f, 1.0f);
-  Shot(k.clip, strength, 1.1f - 0.2f * strength, true, i.position);
+  Shot(k.clip, strength, 1.1f - 0.2f * strength, true, i.position, kReferenceMetres);
 }
 
 void AudioEngine::Listener(const SoundView& view, float dt) {
@@ -273,18 +277,22 @@ void AudioEngine::Frame(const SoundView& view, bool covered) {
   });
   for (auto& [key, v] : loops_) v->touched = false;
 
-  for (const SoundShot& s : view.shots) Shot(s.clip, s.volume, 1, s.spatial, s.position);
+  for (const SoundShot& s : view.shots)
+    Shot(s.clip, s.volume, 1, s.spatial, s.position, kReferenceMetres);
   int impacts = 0;
   for (const SoundImpact& i : view.impacts)
     if (impacts++ < kImpactsPerFrame) Impact(i);
-  for (const SoundLoop& l : view.loops) Keep(l.id, l.clip, l.volume, 1, l.spatial, l.position, dt);
+  for (const SoundLoop& l : view.loops)
+    Keep(l.id, l.clip, l.volume, 1, l.spatial, l.position, dt, kReferenceMetres);
 
   // While the game stands still the driver's feet are off the pedals.
   DrivenVehicle car = view.vehicle;
   if (view.paused) car.throttle = car.brake = 0;
   vehicle_.Update(car, dt);
-  for (const auto& l : vehicle_.Loops()) Keep(l.key, l.clip, l.gain, l.pitch, true, l.position, dt);
-  for (const auto& s : vehicle_.TakeShots()) Shot(s.clip, s.gain, s.pitch, true, s.position);
+  for (const auto& l : vehicle_.Loops())
+    Keep(l.key, l.clip, l.gain, l.pitch, true, l.position, dt, kVehicleMetres);
+  for (const auto& s : vehicle_.TakeShots())
+    Shot(s.clip, s.gain, s.pitch, true, s.position, kVehicleMetres);
 
   // Loops nobody asked for this frame stop: their source went, or its object was switched off.
   for (auto it = loops_.begin(); it != loops_.end();) {

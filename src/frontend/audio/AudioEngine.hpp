@@ -50,15 +50,17 @@ class AudioEngine {
     unsigned source = 0;
     bool loop = false;
     bool touched = false;  // asked for this frame (loops)
+    bool placed = false;   // `last` holds where it was last frame
     Vec3 last;             // world position last frame, for Doppler
   };
   bool Start(Log& log, const std::string& soundsDir);
   Voice* Take();  // a free source, or null when all are sounding
-  void Place(Voice& v, bool spatial, Vec3 world, float dt);
+  void Place(Voice& v, bool spatial, Vec3 world, float dt, float reference);
   float GroupGain(SoundBank::Group g) const;
-  void Shot(const std::string& clip, float gain, float pitch, bool spatial, Vec3 at);
+  void Shot(const std::string& clip, float gain, float pitch, bool spatial, Vec3 at,
+            float reference);
   void Keep(uint64_t key, const std::string& clip, float gain, float pitch, bool spatial, Vec3 at,
-            float dt);
+            float dt, float reference);
   void Impact(const SoundImpact& i);
   const SoundBank::Clip* Clip(const std::string& name);
   void Listener(const SoundView& view, float dt);

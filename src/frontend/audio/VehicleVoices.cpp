@@ -57,9 +57,16 @@ void VehicleVoices::Update(const DrivenVehicle& v, float dt) {
     if (present_) *this = VehicleVoices{};
     return;
   }
-  if (!present_) lastPosition_ = v.position;
+  bool appeared = !present_;
   present_ = true;
+  sinceGear_ += dt;
   drive_.Update(v.held ? 0.0f : v.speedKmh, v.held ? 0.0f : v.throttle, v.reverse, dt);
+  if (appeared) {  // it comes in the gear it is in, already running
+    lastPosition_ = v.position;
+    reverse_ = v.reverse;
+    parked_ = std::fabs(v.speedKmh) < 0.5f;
+    drive_.TakeShift();
+  }
   Engine(v);
   Brakes(v, dt);
   Signals(v, dt);
@@ -78,8 +85,12 @@ void VehicleVoices::Engine(const DrivenVehicle& v) {
     float pitch = std::clamp(rpm / layers[k].rpm, 0.5f, 2.0f);
     loops_.push_back({kKeyBase + k, layers[k].clip, gains_[k] * loud, pitch, v.position});
   }
-  if (drive_.TakeShift() || v.reverse != reverse_)
+  // A quick run of downshifts under braking is one clunk, not a rattle.
+  bool shifted = drive_.TakeShift() || v.reverse != reverse_;
+  if (shifted && sinceGear_ > 0.8f) {
     shots_.push_back({"gear", 0.5f, 1.0f, v.position});
+    sinceGear_ = 0;
+  }
 }
 
 void VehicleVoices::Brakes(const DrivenVehicle& v, float dt) {
@@ -102,7 +113,7 @@ void VehicleVoices::Brakes(const DrivenVehicle& v, float dt) {
   if (!parked_ && (standing_ > 2.0f || (v.held && standing_ > 0.3f))) {
     parked_ = true;
     shots_.push_back({"parkbrake_on", 0.6f, 1.0f, v.position});
-  } else if (parked_ && !v.held && std::fabs(v.throttle) > 0.1f) {
+  } else if (parked_ && !v.held && (std::fabs(v.throttle) > 0.1f || speed > 2)) {
     parked_ = false;
     shots_.push_back({"parkbrake_off", 0.55f, 1.0f, v.position});
   }

@@ -61,6 +61,7 @@ class VehicleVoices {
   float indicatorOn_ = 0;      // seconds the indicator has been flashing
   Vec3 lastPosition_;
   float lateral_ = 0;          // m/s sideways, smoothed
+  float sinceGear_ = 10;       // seconds since the last gear clunk
 };
 
 }  // namespace bp

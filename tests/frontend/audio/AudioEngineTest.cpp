@@ -99,6 +99,22 @@ TEST_F(AudioEngineTest, FarSourcesAreQuieter) {
   EXPECT_GT(far, near * 0.05f);
 }
 
+// A source coming at the listener sounds higher than the same source going away.
+TEST_F(AudioEngineTest, DopplerRaisesAnApproachingSource) {
+  auto heardHz = [&](float speed) {
+    SoundView v = Heard();
+    v.loops.push_back({9, "horn", 1, true, {2, 0, speed > 0 ? 60.0f : 10.0f}});
+    StereoMix m = mix.Run(v, 0.8f, false, [speed](SoundView& view, float) {
+      view.loops[0].position.z -= speed / 60;
+    });
+    mix.Run(Heard(), 0.1f);
+    return m.DominantHz(250, 450, 0.3f);
+  };
+  float still = heardHz(0.001f), coming = heardHz(30), going = heardHz(-30);
+  EXPECT_GT(coming, still * 1.05f);
+  EXPECT_LT(going, still * 0.95f);
+}
+
 // Each volume acts on its own group, all under master and the game's global volume.
 TEST_F(AudioEngineTest, VolumesScaleTheirGroupOnly) {
   struct Case {
