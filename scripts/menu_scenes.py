@@ -167,6 +167,13 @@ def display_name(vehicle):
     return out
 
 
+def vehicle_preset(vehicle):
+    """The physics preset the vehicle's prefab drives with."""
+    with open(os.path.join(ROOT, "prefabs", "vehicles", vehicle.lower() + ".json")) as f:
+        prefab = json.load(f)
+    return next(c["preset"] for c in prefab["components"] if c["type"] == "Vehicle")
+
+
 def model_prefab_name(vehicle):
     return "vehicles/%s_model" % vehicle.lower()
 
@@ -334,6 +341,9 @@ def vehicle_screen(garage):
                      "Choose your vehicle" if garage else "Buy new vehicles with your cash") + widgets
     children.insert(2, text("VehicleName", display_name(VEHICLES[0]["name"]), rect((0.5, 0.0), (600, 50), (0, 150), pivot=(0.5, 0)),
                             size=36, color=WHITE))
+    # The vehicle's figures just above its price (written by ShopVehicleName).
+    children.insert(3, text("VehicleFigures", "", rect((0.5, 1.0), (760, 36), (0, -112), pivot=(0.5, 1)),
+                            size=24, color=WHITE))
     objects = []
     if garage:
         P = "GaragePager"
@@ -385,7 +395,8 @@ def vehicle_screen(garage):
             "nextBtn": "Canvas/NextButton", "gunprice": "Canvas/PriceTag", "buybtn": "Canvas/BuyButton",
             "noCashDialogue": "Canvas/NoCashDialogue", "Loading_Pannel": "Canvas/LoadingPanel"},
             {"type": "ShopVehicleName", "shop": G, "label": "Canvas/VehicleName",
-             "names": [display_name(v["name"]) for v in VEHICLES]}]},
+             "names": [display_name(v["name"]) for v in VEHICLES],
+             "figures": "Canvas/VehicleFigures", "presets": [vehicle_preset(v["name"]) for v in VEHICLES]}]},
         camera([0, 6.5, -19], [14, 0, 0], fov=50), sun((55, 20, 0), intensity=0.6), room, stand,
         {"name": "Canvas", "rect": rect(stretch=True), "children": children}]
     mats = dict(BASE_MATERIALS)

@@ -15,6 +15,7 @@ std::vector<std::pair<std::string, VehicleSettings>> MakePresets() {
   VehicleSettings city;  // the defaults: a 12 m low-floor city bus
   list.emplace_back("CityBus", city);
 
+  // Fast on the straight: a strong engine and a high top speed.
   VehicleSettings coach = city;
   coach.mass = 14000;
   coach.halfExtents = {1.275f, 1.75f, 6.25f};
@@ -23,39 +24,46 @@ std::vector<std::pair<std::string, VehicleSettings>> MakePresets() {
   coach.wheelbase = 6.6f;
   coach.wheelRadius = 0.52f;
   coach.steeringLock = 38.0f;
-  coach.engineForce = 17000;
+  coach.engineForce = 19000;
   coach.brakeForce = 70000;
   coach.topSpeed = 100;
+  coach.engineBraking = 0.04f;
   list.emplace_back("Coach", coach);
 
+  // Nimble: light, quick steering, a tight lock.
   VehicleSettings school = city;
   school.mass = 11000;
   school.halfExtents = {1.25f, 1.5f, 5.5f};
   school.groundClearance = 0.4f;
   school.wheelbase = 5.8f;
-  school.steeringLock = 36.0f;
-  school.engineForce = 14000;
+  school.steeringLock = 38.0f;
+  school.steerSpeed = 46;
+  school.steerReturnSpeed = 60;
+  school.engineForce = 14500;
   school.brakeForce = 55000;
   school.topSpeed = 80;
   list.emplace_back("SchoolBus", school);
 
+  // Top-heavy: a high centre of mass, soft in roll, less grip to lean on in a corner.
   VehicleSettings decker = city;
   decker.mass = 16000;
   decker.halfExtents = {1.275f, 2.15f, 5.6f};
-  decker.centerOfMassHeight = 1.5f;
+  decker.centerOfMassHeight = 1.7f;
   decker.wheelbase = 5.9f;
   decker.suspensionStiffness = 22.0f;
   decker.suspensionDamping = 3.0f;
   decker.suspensionRelaxation = 3.8f;
-  decker.rollInfluence = 0.05f;
+  decker.rollInfluence = 0.2f;
+  decker.frictionSlip = 1.05f;
   decker.steeringLock = 36.0f;
   decker.engineForce = 19000;
   decker.brakeForce = 80000;
   decker.topSpeed = 65;
   list.emplace_back("DoubleDecker", decker);
 
+  // Heavy: slow to pull away and to stop.
   VehicleSettings truck = city;
-  truck.mass = 15000;
+  truck.mass = 17000;
   truck.halfExtents = {1.25f, 1.6f, 4.8f};
   truck.groundClearance = 0.45f;
   truck.centerOfMassHeight = 1.25f;

@@ -4,6 +4,8 @@
 #include <cmath>
 
 #include "engine/GameClock.hpp"
+#include "engine/Host.hpp"
+#include "engine/physics/PhysicsBridge.hpp"
 #include "engine/store/SavedProgress.hpp"
 #include "engine/ScriptInfo.hpp"
 #include "game/state/ProgressKeys.hpp"
@@ -19,6 +21,9 @@ void smoothfollow::Describe(ScriptInfo& s) {
   s.Field("heightDamping", &smoothfollow::heightDamping);
   s.Field("rotationDamping", &smoothfollow::rotationDamping);
   s.Field("player", &smoothfollow::player);
+  s.Field("distances", &smoothfollow::distances);
+  s.Field("heights", &smoothfollow::heights);
+  s.Field("roof", &smoothfollow::roof);
 }
 
 float smoothfollow::Interpolate(float a, float b, float t) {
@@ -54,8 +59,12 @@ void smoothfollow::LateUpdate() {
   const float dt = clock().deltaTime();
   const Vec3 targetPos = target->position();
 
+  const size_t i = size_t(v);
+  const float away = i < distances.size() ? distances[i] : distance;
+  const float up = i < heights.size() ? heights[i] : height;
+
   float wantedYaw = Yaw360(target->rotation());
-  float wantedHeight = targetPos.y + height;
+  float wantedHeight = targetPos.y + up;
   float currentYaw = Yaw360(self.rotation());
   float currentHeight = self.position().y;
 
@@ -63,8 +72,17 @@ void smoothfollow::LateUpdate() {
   currentHeight = Interpolate(currentHeight, wantedHeight, heightDamping * dt);
 
   Quat turn = Quat::AxisAngle({0, 1, 0}, currentYaw * kDegToRad);
-  Vec3 pos = targetPos - turn.Rotate({0, 0, 1}) * distance;
+  Vec3 pos = targetPos - turn.Rotate({0, 0, 1}) * away;
   pos.y = currentHeight;
+  if (roof > 0) {
+    // From above the roof, so the vehicle itself is never in the way.
+    Vec3 from = targetPos + Vec3{0, roof, 0};
+    if (auto hit = host().physics().Raycast(from, pos)) {
+      Vec3 back = pos - from;
+      float len = Length(back);
+      if (len > 1e-3f) pos = hit->point - back * (std::min(0.5f, Length(hit->point - from)) / len);
+    }
+  }
   self.SetPosition(pos);
   self.SetRotation(LookRotation(pos, targetPos));
 }

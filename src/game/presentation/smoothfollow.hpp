@@ -1,5 +1,8 @@
 // The chase camera: trails the chosen vehicle from behind and above, turning and rising
-// with damping. Runs late, after the vehicle has moved for the frame.
+// with damping. Runs late, after the vehicle has moved for the frame. Each vehicle may have a
+// distance and height of its own (a long or tall one sits further back and higher, so it fills
+// the view as the others do and the road ahead shows over its roof). A solid object between
+// the vehicle's roof and the camera pulls the camera in front of it.
 #pragma once
 
 #include <vector>
@@ -22,6 +25,9 @@ class smoothfollow : public Behaviour {
   float heightDamping = 2.0f;            // per second
   float rotationDamping = 3.0f;          // per second
   std::vector<Ref<SceneObject>> player;  // the scene's vehicles by saved "vehicle" index
+  std::vector<float> distances;          // per vehicle index; `distance` where missing
+  std::vector<float> heights;            // per vehicle index; `height` where missing
+  float roof = 0;                        // 0: no occlusion check; else the ray starts this high
 
   // a + (b - a) t with t clamped to 0..1.
   static float Interpolate(float a, float b, float t);

@@ -241,6 +241,13 @@ TEST(VehicleScreensTest, TheVehicleOnShowIsNamed) {
   s.shop->Button_Click("right");
   s.t.Frames(1);
   EXPECT_EQ(name->label->text, "DOUBLE DECKER");
+  EXPECT_EQ(name->figures->text, ShopVehicleName::Figures("DoubleDecker"));
+}
+
+TEST(VehicleScreensTest, FiguresComeFromThePhysicsPreset) {
+  EXPECT_EQ(ShopVehicleName::Figures("CityBus"), "12.0 m long   turns in 22.5 m   70 km/h");
+  EXPECT_EQ(ShopVehicleName::Figures("ArticulatedBus"), "18.0 m long   turns in 23.5 m   70 km/h");
+  EXPECT_EQ(ShopVehicleName::Figures("Bicycle"), "");
 }
 
 TEST(VehicleScreensTest, RewardedVideoButtonGrantsNothing) {

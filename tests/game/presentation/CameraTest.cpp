@@ -117,6 +117,26 @@ TEST_F(CameraTest, FollowsTheChosenVehicleFromBehindAndAbove) {
   EXPECT_NEAR(p.y, 7, 0.01);
 }
 
+// Each vehicle its own distance and height (the scene's default where the lists stop); a wall
+// between the vehicle and where the camera wants to be pulls the camera in front of it.
+TEST_F(CameraTest, EachVehicleItsOwnDistanceAndTheCameraStaysOutOfWalls) {
+  SceneObject* cam = t.host->Find("ChaseEach");
+  struct Case {
+    int vehicle;
+    Vec3 expected;
+  };
+  for (Case c : {Case{0, {0, 6, -12}}, Case{1, {34, 7, 0}}, Case{2, {-50, 5, -6.3f}}}) {
+    SCOPED_TRACE(c.vehicle);
+    t.host->progress().SetInt("vehicle", c.vehicle);
+    t.Seconds(8);
+    Vec3 p = cam->position();
+    EXPECT_NEAR(p.x, c.expected.x, 0.1);
+    EXPECT_NEAR(p.z, c.expected.z, 0.1);
+    if (c.vehicle != 2) EXPECT_NEAR(p.y, c.expected.y, 0.05);
+    if (c.vehicle == 2) EXPECT_GT(p.z, -6.8f);  // in front of the wall at z -7, not in it
+  }
+}
+
 TEST_F(CameraTest, FrozenClockNeitherTurnsNorRises) {
   SceneObject* cam = t.host->Find("Chase");
   t.host->progress().SetInt("vehicle", 1);

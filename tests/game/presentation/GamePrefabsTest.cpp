@@ -54,7 +54,11 @@ TEST_F(GamePrefabs, EveryViewFollowsTheChosenVehicle) {
   Vec3 chase = Find("CameraRig/ChaseCamera")->position();
   Vec3 top = Find("CameraRig/TopCamera")->position();
   Vec3 cab = Find("CameraRig/CabCamera")->position();
-  EXPECT_NEAR(Distance({chase.x, 0, chase.z}, {at.x, 0, at.z}), 14, 0.1);
+  // The school bus (vehicle 1) at its own distance, nearer than the city bus's.
+  auto* follow = Find("CameraRig/ChaseCamera")->Get<smoothfollow>();
+  ASSERT_GE(follow->distances.size(), 2u);
+  EXPECT_LT(follow->distances[1], follow->distance);
+  EXPECT_NEAR(Distance({chase.x, 0, chase.z}, {at.x, 0, at.z}), follow->distances[1], 0.1);
   EXPECT_LT(chase.z, at.z);  // behind a vehicle facing +Z
   EXPECT_GT(top.y - at.y, 25);
   // The cab view sits at the school bus's windscreen, looking ahead.
