@@ -671,7 +671,7 @@ def replay_panel():
     views = [("Chase", "replaychase", "CHASE"), ("Top", "replaytop", "TOP"), ("Orbit", "replayorbit", "ORBIT"),
              ("Play", "replayplay", "PLAY / PAUSE"), ("Close", "replayclose", "CLOSE")]
     return {"name": "ReplayPanel", "active": False, "rect": {"stretch": True}, "children": [
-        ui_text("Title", "REPLAY", (0.5, 0.07), (400, 60), 40),
+        ui_text("Title", "REPLAY", (0.5, 0.16), (400, 60), 40),
         {"name": "Bar", "rect": {"anchor": [0.5, 0.9], "size": [1180, 130]},
          "components": [{"type": "Panel", "color": [0, 0, 0, 0.55]}], "children": [
             {"name": "Scrubber", "rect": {"anchor": [0.4, 0.25], "size": [820, 32]},

@@ -18,6 +18,21 @@ ShaderKind RenderViewBuilder::ShaderFor(const std::string& n) {
   return ShaderKind::Lit;
 }
 
+DrawItem RenderViewBuilder::ItemFor(const Renderer& r, const Mat4& world) {
+  DrawItem d;
+  d.mesh = r.mesh;
+  d.model = r.model;
+  d.world = world;
+  if (r.material) {
+    d.color = r.material->color;
+    d.shader = ShaderFor(r.material->shader);
+    d.texture = r.material->texture;
+    d.tiling = r.material->tiling;
+  }
+  d.castsShadow = r.castShadows;
+  return d;
+}
+
 void RenderViewBuilder::Visit(Host& host, SceneObject& o, float px, float py, float pw, float ph,
                               RenderView& out) {
   if (!o.activeSelf()) return;
@@ -72,20 +87,8 @@ void RenderViewBuilder::Visit(Host& host, SceneObject& o, float px, float py, fl
     }
   }
   // 3D
-  for (auto* r : o.GetAll<Renderer>()) {
-    if (!r->enabled) continue;
-    DrawItem& d = out.draws.emplace_back();
-    d.mesh = r->mesh;
-    d.model = r->model;
-    d.world = o.WorldMatrix();
-    if (r->material) {
-      d.color = r->material->color;
-      d.shader = ShaderFor(r->material->shader);
-      d.texture = r->material->texture;
-      d.tiling = r->material->tiling;
-    }
-    d.castsShadow = r->castShadows;
-  }
+  for (auto* r : o.GetAll<Renderer>())
+    if (r->enabled) out.draws.push_back(ItemFor(*r, o.WorldMatrix()));
   for (auto* l : o.GetAll<Light>()) {
     if (!l->enabled) continue;
     LightItem& li = out.lights.emplace_back();

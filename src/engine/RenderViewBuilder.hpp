@@ -10,6 +10,8 @@
 
 namespace bp {
 
+class Renderer;
+
 class Host;
 class SceneObject;
 struct Scene;
@@ -20,6 +22,7 @@ class RenderViewBuilder {
 
   void Build(Host& host, RenderView& out);
   static ShaderKind ShaderFor(const std::string& shaderName);
+  static DrawItem ItemFor(const Renderer& r, const Mat4& world);  // what one renderer draws
 
  private:
   void Visit(Host& host, SceneObject& o, float px, float py, float pw, float ph, RenderView& out);

@@ -65,6 +65,18 @@ std::vector<SceneObject*> MatchingButtons(Host& host, const std::string& handler
       }
     }
   }
+  // A switch (toggle) is pressed like a button: it flips and calls its handlers.
+  if (Scene* scene = host.activeScene(); scene && !arg)
+    host.objects().ForEach([&](SceneObject& o) {
+      auto* t = o.Get<Toggle>();
+      if (o.sceneId() != scene->id || !o.activeInHierarchy() || !t || !t->enabled || !t->interactable)
+        return;
+      for (auto& cb : t->onChange)
+        if (cb.handler == handler) {
+          out.push_back(&o);
+          break;
+        }
+    });
   return out;
 }
 

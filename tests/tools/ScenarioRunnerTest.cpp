@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "tools/PhysicsCommands.hpp"
 #include "tools/ScenarioRunner.hpp"
 #include "engine/ScriptInfo.hpp"
 #include "support/TestHost.hpp"
@@ -54,6 +55,29 @@ INSTANTIATE_TEST_SUITE_P(
         Case{"set float K 1e39\n", "FAIL line 1: set float K 1e39: set float: 1e39 is too large for a float"},
         Case{"frames 18446744073709551615\n", "FAIL line 1: frames 18446744073709551615: usage: frames N"},
         Case{"set int K -2147483648\nexpect int K -2147483648\n", "PASS 2 lines"}));
+
+// Command sets belong to the runner they were installed on: another runner, even on the same
+// host, knows only its core commands and what was installed on it.
+TEST(ScenarioRunnerCommands, InstalledOnOneRunnerOnly) {
+  TestHost t(FixtureAssets("host"));
+  ASSERT_TRUE(t.Boot());
+  ScenarioRunner plain(*t.host);
+  ScenarioRunner driving(*t.host);
+  InstallPhysicsCommands(driving);
+  int calls = 0;
+  driving.AddCommand("ping", [&](ScenarioRunner&, const std::vector<std::string>&,
+                                 const std::string&) -> std::optional<std::string> {
+    ++calls;
+    return std::nullopt;
+  });
+  std::string error;
+  EXPECT_TRUE(driving.Parse("drive 1 0 0 1\nping\n", error)) << error;
+  EXPECT_FALSE(plain.Parse("drive 1 0 0 1\n", error));
+  EXPECT_EQ(error, "FAIL line 1: drive 1 0 0 1: unknown command");
+  EXPECT_EQ(plain.Run("ping\n"), 1);
+  EXPECT_EQ(driving.Run("ping\n"), 0);
+  EXPECT_EQ(calls, 1);
+}
 
 TEST(ScenarioRunnerFile, AFolderIsNoScenario) {
   TestHost t(FixtureAssets("host"));

@@ -23,7 +23,7 @@ namespace bp {
 BP_REGISTER_SCRIPT(RunRecorder);
 
 namespace {
-constexpr Color kGhostTint{0.55f, 0.85f, 1.0f, 0.38f};
+constexpr Color kGhostTint{0.55f, 0.85f, 1.0f, 0.5f};
 constexpr double kGhostLabelSeconds = 3;
 
 std::string Fixed(float v, int digits) {

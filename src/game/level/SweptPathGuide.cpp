@@ -16,6 +16,7 @@ BP_REGISTER_SCRIPT(SweptPathGuide);
 namespace {
 constexpr Color kOuterFront{1, 0.8f, 0.1f, 1};
 constexpr Color kInnerRear{0.2f, 0.85f, 1, 1};
+constexpr Color kRearSection{1, 0.45f, 0.1f, 1};
 constexpr float kLineY = 0.08f;  // just above the road and the bay's paint
 }  // namespace
 
@@ -51,7 +52,7 @@ void SweptPathGuide::LateUpdate() {
   auto* dv = v->Get<DrivableVehicle>();
   if (!dv) return;
   VehicleSettings s = VehicleSettings::FromPreset(dv->preset).value_or(VehicleSettings{});
-  SweptPath path = SweptPath::Compute(s, dv->steerAngle, dv->reverseGear, kAhead);
+  SweptPath path = SweptPath::Compute(s, dv->steerAngle, dv->reverseGear, kAhead, dv->articulation);
   auto toWorld = [&](std::vector<Vec3> pts) {
     for (auto& p : pts) {
       p = v->position() + v->rotation().Rotate(p);
@@ -61,6 +62,7 @@ void SweptPathGuide::LateUpdate() {
   };
   DrawGroundLine(toWorld(path.outerFront), 0.14f, kOuterFront, overlay_->draws);
   DrawGroundLine(toWorld(path.innerRear), 0.14f, kInnerRear, overlay_->draws);
+  DrawGroundLine(toWorld(path.rearInner), 0.14f, kRearSection, overlay_->draws);
 }
 
 }  // namespace bp

@@ -57,7 +57,7 @@ void TouchWitness::Witness(SceneObject& other) {
   const SceneObject& self = object();
   VehicleSettings s;
   if (auto* dv = self.Get<DrivableVehicle>()) s = VehicleSettings::FromPreset(dv->preset).value_or(s);
-  Box body{self.position() + self.rotation().Rotate({0, s.groundClearance + s.halfExtents.y, 0}),
+  Box body{self.position() + self.rotation().Rotate({0, s.groundClearance + s.halfExtents.y, s.bodyOffset}),
            self.rotation(), s.halfExtents};
   Box thing{other.position(), other.rotation(), {0.25f, 0.4f, 0.25f}};
   if (auto* c = other.Get<Collider>()) {

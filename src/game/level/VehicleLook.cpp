@@ -3,6 +3,7 @@
 #include <cmath>
 #include <functional>
 
+#include "engine/RenderViewBuilder.hpp"
 #include "engine/SceneObject.hpp"
 
 namespace bp {
@@ -19,14 +20,8 @@ void VehicleLook::Capture(const SceneObject& vehicle) {
   const Mat4 toVehicle = Inverse({vehicle.position(), vehicle.rotation()});
   std::function<void(const SceneObject&)> visit = [&](const SceneObject& o) {
     if (!o.activeSelf()) return;
-    for (auto* r : o.GetAll<Renderer>()) {
-      if (!r->enabled) continue;
-      DrawItem& d = parts_.emplace_back();
-      d.mesh = r->mesh;
-      d.world = toVehicle * o.WorldMatrix();
-      if (r->material) d.color = r->material->color;
-      d.castsShadow = r->castShadows;
-    }
+    for (auto* r : o.GetAll<Renderer>())
+      if (r->enabled) parts_.push_back(RenderViewBuilder::ItemFor(*r, toVehicle * o.WorldMatrix()));
     for (auto* c : o.children()) visit(*c);
   };
   visit(vehicle);

@@ -1,19 +1,15 @@
 // The swept-path guide against the real vehicle: driven at a fixed steering angle, the inner
 // rear wheel runs on the circle the guide draws for that angle and ends where the guide's line
-// ends, forwards and in reverse.
+// ends, forwards and in reverse; an articulated bus's rear section ends where its line ends.
 #include <gtest/gtest.h>
 
 #include <cmath>
 
-#include "engine/physics/VehicleComponents.hpp"
+#include "engine/PhysicsTestScene.hpp"
 #include "game/level/SweptPath.hpp"
-#include "support/TestHost.hpp"
 
 namespace bp {
 namespace {
-
-using test::FixtureAssets;
-using test::TestHost;
 
 Vec3 Flat(Vec3 v) { return {v.x, 0, v.z}; }
 
@@ -26,54 +22,57 @@ float Circumradius(Vec3 a, Vec3 b, Vec3 c) {
 
 struct Case {
   const char* name;
+  const char* preset;
   float steer;     // input, -1..1
   float throttle;  // negative reverses
-  int innerWheel;  // 2 rear left, 3 rear right
+  int wheel;       // 2 rear left, 3 rear right; 4, 5 the rear section's
+  int settle;      // steps at the angle before the guide is asked
 };
 
 class SweptPathTest : public ::testing::TestWithParam<Case> {};
 
-TEST_P(SweptPathTest, TheInnerRearWheelFollowsTheDrawnPath) {
+TEST_P(SweptPathTest, TheInnerWheelFollowsTheDrawnPath) {
   const Case c = GetParam();
-  TestHost t(FixtureAssets("physics"));
-  ASSERT_TRUE(t.Boot());
-  SceneObject& bus = *t.host->Find("Bus");
-  auto& dv = *bus.Get<DrivableVehicle>();
-  FrameInput in;
-  in.steer = c.steer;
-  in.throttle = c.throttle;
-  // Settle into the turn at walking pace.
-  for (int i = 0; i < 240; ++i) t.host->Frame(1.0f / 60, in);
-  const VehicleSettings s = *VehicleSettings::FromPreset(dv.preset);
-  const Vec3 start = bus.position();
-  const Quat facing = bus.rotation();
+  const VehicleSettings s = *VehicleSettings::FromPreset(c.preset);
+  PhysicsWorld w;
+  testing::AddRoad(w);
+  Vehicle v(w, s, {}, {}, testing::kBusId);
+  v.SetInput(c.throttle, c.steer, 0);
+  for (int i = 0; i < c.settle; ++i) w.Step();
+  const BodyPose start = v.Pose();
   const float distance = 8;
-  SweptPath path = SweptPath::Compute(s, dv.steerAngle, c.throttle < 0, distance);
+  SweptPath path = SweptPath::Compute(s, v.SteerAngle(), c.throttle < 0, distance, v.Articulation());
   ASSERT_FALSE(path.straight);
+  const bool rear = c.wheel >= 4;
+  const std::vector<Vec3>& drawn = rear ? path.rearInner : path.innerRear;
 
   // Drive until the rear axle's middle has covered the guide's distance.
-  auto rearAxle = [&] { return bus.position() + bus.rotation().Rotate({0, 0, -s.wheelbase / 2}); };
-  std::vector<Vec3> wheel{dv.wheels[size_t(c.innerWheel)].position};
+  auto rearAxle = [&] { return v.Pose().position + v.Pose().rotation.Rotate({0, 0, -s.wheelbase / 2}); };
+  std::vector<Vec3> wheel{v.WheelPose(c.wheel).position};
   Vec3 last = rearAxle();
   float travelled = 0;
   for (int i = 0; i < 6000 && travelled < distance; ++i) {
-    t.host->Frame(1.0f / 60, in);
+    w.Step();
     travelled += Distance(Flat(rearAxle()), Flat(last));
     last = rearAxle();
-    wheel.push_back(dv.wheels[size_t(c.innerWheel)].position);
+    wheel.push_back(v.WheelPose(c.wheel).position);
   }
   ASSERT_GE(travelled, distance);
-  EXPECT_NEAR(Circumradius(wheel.front(), wheel[wheel.size() / 2], wheel.back()),
-              path.innerRearRadius, path.innerRearRadius * 0.06f);  // tyres slip a little: ~4% wider
+  // Tyres slip a little: the real circle is some 4% wider than the rolling geometry's, and the
+  // rear section, pulled from a hinge on that wider circle, some 8%.
+  float radius = rear ? path.rearInnerRadius : path.innerRearRadius;
+  EXPECT_NEAR(Circumradius(wheel.front(), wheel[wheel.size() / 2], wheel.back()), radius,
+              radius * (rear ? 0.1f : 0.06f));
   // Where the drawn line ends, in the world, against where the wheel is now.
-  Vec3 drawnEnd = start + facing.Rotate(path.innerRear.back());
+  Vec3 drawnEnd = start.position + start.rotation.Rotate(drawn.back());
   EXPECT_LT(Distance(Flat(drawnEnd), Flat(wheel.back())), 0.3f);
 }
 
 INSTANTIATE_TEST_SUITE_P(Turns, SweptPathTest,
-                         ::testing::Values(Case{"ForwardRight", 0.55f, 0.12f, 3},
-                                           Case{"ForwardLeft", -0.8f, 0.12f, 2},
-                                           Case{"ReverseRight", 0.55f, -0.25f, 3}),
+                         ::testing::Values(Case{"ForwardRight", "CityBus", 0.55f, 0.12f, 3, 240},
+                                           Case{"ForwardLeft", "CityBus", -0.8f, 0.12f, 2, 240},
+                                           Case{"ReverseRight", "CityBus", 0.55f, -0.25f, 3, 240},
+                                           Case{"ArticulatedRearSection", "ArticulatedBus", 0.6f, 0.2f, 5, 1200}),
                          [](const auto& p) { return std::string(p.param.name); });
 
 TEST(SweptPath, WithoutSteeringTheSidesRunStraightFromTheLeadingEnd) {
@@ -82,6 +81,7 @@ TEST(SweptPath, WithoutSteeringTheSidesRunStraightFromTheLeadingEnd) {
   ASSERT_TRUE(reverse.straight);
   EXPECT_EQ(reverse.innerRear.front(), (Vec3{s.halfExtents.x, 0, -s.halfExtents.z}));
   EXPECT_EQ(reverse.innerRear.back(), (Vec3{s.halfExtents.x, 0, -s.halfExtents.z - 10}));
+  EXPECT_TRUE(reverse.rearInner.empty());  // no rear section
 }
 
 }  // namespace
