@@ -57,6 +57,7 @@ for t in "${TARGETS[@]}"; do
       -print_final_stats=1 "${dict[@]}" -artifact_prefix="$FINDINGS/$t-" "$CORPUS/$t" >"$log" 2>&1; then
     runs=$(sed -n 's/^stat::number_of_executed_units: *//p' "$log")
     rate=$(sed -n 's/^stat::average_exec_per_sec: *//p' "$log")
+    rate=${rate:-0}
     echo "fuzz: $t: $runs executions in $SECONDS_EACH s, $rate a second ($((rate * 3600)) an hour)," \
       "corpus $(ls "$CORPUS/$t" | wc -l) inputs"
   else

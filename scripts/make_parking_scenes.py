@@ -778,7 +778,8 @@ def coach():
          "replayCamera": "Coach/ReplayCamera", "scrubber": "Canvas/ReplayPanel/Bar/Scrubber",
          "timeLabel": "Canvas/ReplayPanel/Bar/Time", "compannel": "Canvas/CompletePanel",
          "failpannel": "Canvas/FailPanel"},
-        {"type": "SweptPathGuide", "controller": "Controller", "toggle": "Canvas/Controls/SweptPath"}],
+        {"type": "SweptPathGuide", "controller": "Controller", "toggle": "Canvas/Controls/SweptPath"},
+        {"type": "CoachMap", "controller": "Controller"}],
         "children": [{"name": "ReplayCamera", "active": False, "components": [{"type": "Camera", "fov": 55, "depth": 50}]}]}
 
 

@@ -176,6 +176,11 @@ void AddAds(const AdsOnScreen& ads, RenderView& view) {
 
 // Draws the frame just run: the scene and what the ad networks have on screen.
 void Draw(Host& host, RenderViewBuilder& builder, RenderView& view, Frontend& frontend) {
+  int w = 0, h = 0;
+  frontend.DrawableSize(w, h);
+  float cw = 1280, ch = 720;
+  CanvasFor(w, h, cw, ch);
+  builder.SetCanvas(cw, ch);
   builder.Build(host, view);
   if (AdNetworks* ads = AdNetworks::On(host)) AddAds(ads->OnScreen(), view);
   frontend.Present(view);

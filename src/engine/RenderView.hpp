@@ -2,6 +2,8 @@
 // ad clients; the front end draws it. Nothing here knows SDL, GL or ImGui.
 #pragma once
 
+#include <algorithm>
+
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -91,7 +93,17 @@ struct AdItem {
   std::string title, price;          // text holds the card's sentence
 };
 
+// The UI canvas in reference pixels for a framebuffer: 1280 x 720 on a 16:9 window, as high
+// and wider on a wider one, as wide and taller on a taller one, so that the UI anchors to the
+// window's own edges and never sits in a 16:9 band.
+inline void CanvasFor(int pixelWidth, int pixelHeight, float& width, float& height) {
+  float scale = std::max(std::min(pixelWidth / 1280.0f, pixelHeight / 720.0f), 1e-3f);
+  width = std::max(pixelWidth / scale, 1280.0f);
+  height = std::max(pixelHeight / scale, 720.0f);
+}
+
 struct RenderView {
+  float canvasW = 1280, canvasH = 720;  // the UI canvas the items are laid out on
   Color sky{0.5f, 0.7f, 0.95f, 1};
   Color ambient{0.35f, 0.35f, 0.4f, 1};
   bool hasCamera = false;

@@ -153,6 +153,8 @@ void RenderViewBuilder::Effects(Host& host, const Scene& scene, RenderView& out)
 
 void RenderViewBuilder::Build(Host& host, RenderView& out) {
   out = RenderView{};
+  out.canvasW = canvasW_;
+  out.canvasH = canvasH_;
   Scene* scene = host.activeScene();
   if (!scene) return;
   if (scene->skybox) out.sky = scene->skybox->color;
@@ -160,7 +162,7 @@ void RenderViewBuilder::Build(Host& host, RenderView& out) {
   for (Scene* s : {&host.survivors(), scene})
     for (auto h : s->roots)
       if (SceneObject* o = host.objects().Get(h))
-        Visit(host, *o, 0, 0, kCanvasWidth, kCanvasHeight, out);
+        Visit(host, *o, 0, 0, canvasW_, canvasH_, out);
   // The camera shown: the enabled camera of an active object with the highest depth.
   const Camera* best = nullptr;
   host.objects().ForEach([&](SceneObject& o) {

@@ -18,8 +18,10 @@ struct Scene;
 
 class RenderViewBuilder {
  public:
-  static constexpr float kCanvasWidth = 1280, kCanvasHeight = 720;
-
+  void SetCanvas(float width, float height) {  // the window's canvas (CanvasFor); 1280 x 720
+    canvasW_ = width;
+    canvasH_ = height;
+  }
   void Build(Host& host, RenderView& out);
   static ShaderKind ShaderFor(const std::string& shaderName);
   static DrawItem ItemFor(const Renderer& r, const Mat4& world);  // what one renderer draws
@@ -27,6 +29,7 @@ class RenderViewBuilder {
  private:
   void Visit(Host& host, SceneObject& o, float px, float py, float pw, float ph, RenderView& out);
   void Effects(Host& host, const Scene& scene, RenderView& out);
+  float canvasW_ = 1280, canvasH_ = 720;
   std::map<uint64_t, uint32_t> plays_;  // sound source -> plays already sent
   int effectsScene_ = -1;               // the scene the effects belong to
 };

@@ -196,7 +196,9 @@ void SdlInput::Event(const SDL_Event& e, FrameInput& input) {
       if (screen_.open) {
         if (e.type == SDL_MOUSEBUTTONUP && e.button.button == SDL_BUTTON_LEFT) {
           Vec2 p = MouseToCanvas(e.button.x, e.button.y);
-          if (int cell = screen_.CellAt(p.x, p.y); cell >= 0) ScreenPick(cell / 2, cell % 2);
+          Rect at = Placed({p.x, p.y, 0, 0}, Anchor::Centre, 2 * kCanvasWidth - shown_.canvasW,
+                           2 * kCanvasHeight - shown_.canvasH);  // back to the centred design
+          if (int cell = screen_.CellAt(at.x, at.y); cell >= 0) ScreenPick(cell / 2, cell % 2);
         }
         break;
       }
@@ -283,8 +285,9 @@ bool SdlInput::Driving() const {
   auto covered = [&](Rect r) {
     return TopItemAt(shown_.ui, r.x + r.w * 0.5f, r.y + r.h * 0.5f) != nullptr;
   };
-  Rect steer = shown_.hud.scheme == 2 ? Rect{hud::kWheelX - 1, hud::kWheelY - 1, 2, 2} : hud::kLeft;
-  return !(covered(hud::kAccelerator) && covered(hud::kBrake) && covered(steer));
+  hud::Layout l = hud::Layout::For(shown_.canvasW, shown_.canvasH);
+  Rect steer = shown_.hud.scheme == 2 ? Rect{l.wheelX - 1, l.wheelY - 1, 2, 2} : l.left;
+  return !(covered(l.accelerator) && covered(l.brake) && covered(steer));
 }
 
 // Tab always moves the focus; the menu keys only while no vehicle is driven, or when they

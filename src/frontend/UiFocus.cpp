@@ -16,15 +16,16 @@ bool IsControl(const UIItem& item) {
 // A control can take the focus when a press could reach it: some point of it lies on the
 // canvas, outside the banners, with nothing that takes the pointer drawn above it. So a
 // dialogue's backdrop hides the menu under it, and a label on a button does not.
-bool Reachable(const std::vector<UIItem>& ui, size_t i, const std::vector<AdItem>& ads) {
+bool Reachable(const std::vector<UIItem>& ui, size_t i, const RenderView& view) {
+  const std::vector<AdItem>& ads = view.ads;
   const UIItem& item = ui[i];
   if (!IsControl(item) || !item.interactable || item.w <= 0 || item.h <= 0) return false;
   for (float fy : {0.5f, 0.15f, 0.85f})
     for (float fx : {0.5f, 0.15f, 0.85f}) {
       float x = item.x + item.w * fx, y = item.y + item.h * fy;
-      if (!Rect{0, 0, kCanvasWidth, kCanvasHeight}.Contains(x, y)) continue;
+      if (!Rect{0, 0, view.canvasW, view.canvasH}.Contains(x, y)) continue;
       bool underAd = std::any_of(ads.begin(), ads.end(), [&](const AdItem& ad) {
-        return ad.kind == AdItem::Kind::Banner && BannerRect(ad).Contains(x, y);
+        return ad.kind == AdItem::Kind::Banner && BannerRect(ad, view.canvasW, view.canvasH).Contains(x, y);
       });
       if (!underAd && TopItemAt(ui, x, y) == &item) return true;
     }
@@ -47,6 +48,7 @@ float SpanGap(float a0, float a1, float b0, float b1) {
 
 void UiFocus::SetShown(const RenderView& view) {
   ui_ = view.ui;
+  closeRect_ = AdCloseRect(view.canvasW, view.canvasH);
   pending_.clear();
   fullScreenAd_ = adClosable_ = false;
   for (const AdItem& ad : view.ads)
@@ -57,7 +59,7 @@ void UiFocus::SetShown(const RenderView& view) {
   order_.clear();
   if (fullScreenAd_) return;  // it covers the game and takes every key
   for (size_t i = 0; i < ui_.size(); ++i)
-    if (Reachable(ui_, i, view.ads)) order_.push_back(i);
+    if (Reachable(ui_, i, view)) order_.push_back(i);
 
   // Reading order: rows top to bottom, left to right in a row. Controls whose centres are
   // closer in height than half the smaller one share a row.
@@ -199,7 +201,7 @@ bool UiFocus::Back(FrameInput& out) {
 bool UiFocus::Ring(Rect& r) const {
   if (!visible_) return false;
   if (fullScreenAd_) {
-    r = kAdClose;
+    r = closeRect_;
     return adClosable_;
   }
   int i = Index();

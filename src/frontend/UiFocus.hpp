@@ -45,6 +45,7 @@ class UiFocus {
   void Queue(FrameInput& out, FrameInput::UIEvent::Kind kind, uint64_t handle, float value);
 
   std::vector<UIItem> ui_;
+  Rect closeRect_ = kAdClose;  // where the shown full-screen ad's close control is
   std::vector<size_t> order_;
   bool fullScreenAd_ = false, adClosable_ = false;
   uint64_t focused_ = 0;

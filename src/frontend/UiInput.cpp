@@ -21,13 +21,13 @@ bool Blocks(const UIItem& item) {
   }
 }
 
-bool InWheel(float x, float y) {
-  float dx = x - hud::kWheelX, dy = y - hud::kWheelY;
+bool InWheel(const hud::Layout& l, float x, float y) {
+  float dx = x - l.wheelX, dy = y - l.wheelY;
   return dx * dx + dy * dy <= hud::kWheelRadius * hud::kWheelRadius;
 }
 
-float AngleAt(float x, float y) {
-  return std::atan2(y - hud::kWheelY, x - hud::kWheelX) * kRadToDeg;
+float AngleAt(const hud::Layout& l, float x, float y) {
+  return std::atan2(y - l.wheelY, x - l.wheelX) * kRadToDeg;
 }
 
 float SliderValue(const UIItem& s, float x) {
@@ -47,6 +47,9 @@ const UIItem* TopItemAt(const std::vector<UIItem>& ui, float x, float y) {
 void UiInput::SetShown(const RenderView& view) {
   ui_ = view.ui;
   hud_ = view.hud;
+  canvasW_ = view.canvasW;
+  canvasH_ = view.canvasH;
+  layout_ = hud::Layout::For(canvasW_, canvasH_);
   ads_ = view.ads;
   // Controls that went away with the frame are let go.
   for (Pointer& p : pointers_) {
@@ -82,8 +85,8 @@ void UiInput::Down(int64_t pointer, float x, float y, FrameInput& out) {
   for (const AdItem& ad : ads_) {
     if (ad.kind != AdItem::Kind::Banner) {
       adTaken = true;
-      if (ad.closable && kAdClose.Contains(x, y)) p.control = AdClose;
-    } else if (BannerRect(ad).Contains(x, y)) {
+      if (ad.closable && AdCloseRect(canvasW_, canvasH_).Contains(x, y)) p.control = AdClose;
+    } else if (BannerRect(ad, canvasW_, canvasH_).Contains(x, y)) {
       adTaken = true;
     }
   }
@@ -100,16 +103,16 @@ void UiInput::Down(int64_t pointer, float x, float y, FrameInput& out) {
         }
       }
     } else if (hud_.visible) {
-      if (hud_.scheme == 2 && InWheel(x, y)) {
+      if (hud_.scheme == 2 && InWheel(layout_, x, y)) {
         p.control = Wheel;
-        p.lastAngle = AngleAt(x, y);
-      } else if (hud_.scheme != 2 && hud::kLeft.Contains(x, y)) {
+        p.lastAngle = AngleAt(layout_, x, y);
+      } else if (hud_.scheme != 2 && layout_.left.Contains(x, y)) {
         p.control = Left;
-      } else if (hud_.scheme != 2 && hud::kRight.Contains(x, y)) {
+      } else if (hud_.scheme != 2 && layout_.right.Contains(x, y)) {
         p.control = Right;
-      } else if (hud::kAccelerator.Contains(x, y)) {
+      } else if (layout_.accelerator.Contains(x, y)) {
         p.control = Accelerator;
-      } else if (hud::kBrake.Contains(x, y)) {
+      } else if (layout_.brake.Contains(x, y)) {
         p.control = Brake;
       } else {
         p.control = None;
@@ -124,7 +127,7 @@ void UiInput::Down(int64_t pointer, float x, float y, FrameInput& out) {
 void UiInput::Drag(Pointer& p, float x, float y, FrameInput& out) {
   if (p.control == Wheel) {
     // Turn the wheel by how far the grab point went round its centre.
-    float a = AngleAt(x, y);
+    float a = AngleAt(layout_, x, y);
     float d = a - p.lastAngle;
     if (d > 180) d -= 360;
     if (d < -180) d += 360;
@@ -156,7 +159,7 @@ void UiInput::Up(int64_t pointer, float x, float y, FrameInput& out) {
   Pointer* p = Get(pointer);
   if (!p) return;
   Drag(*p, x, y, out);
-  if (p->control == AdClose && kAdClose.Contains(x, y)) out.closeAd = true;
+  if (p->control == AdClose && AdCloseRect(canvasW_, canvasH_).Contains(x, y)) out.closeAd = true;
   if (p->control == Item && p->inside) {
     const UIItem* item = Find(p->handle);
     if (item && item->interactable && item->kind == UIItem::Kind::Button)

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "engine/RenderView.hpp"
+#include "frontend/UiLayout.hpp"
 
 namespace bp {
 
@@ -47,6 +48,8 @@ class UiInput {
 
   std::vector<UIItem> ui_;
   DrivingHud hud_;
+  float canvasW_ = 1280, canvasH_ = 720;
+  hud::Layout layout_;
   std::vector<AdItem> ads_;
   std::vector<Pointer> pointers_;
   float wheelDegrees_ = 0;

@@ -16,15 +16,16 @@ struct Rect {
   bool Contains(float px, float py) const { return px >= x && py >= y && px < x + w && py < y + h; }
 };
 
-// The reference canvas scaled uniformly into the framebuffer and centred (letterboxed).
+// The canvas scaled uniformly into the framebuffer: 1280 x 720 reference pixels on a 16:9
+// window, wider or taller (CanvasFor) on any other shape, so that it covers the whole window.
 struct Canvas {
   float scale = 1, offsetX = 0, offsetY = 0;
+  float width = kCanvasWidth, height = kCanvasHeight;  // reference pixels
   static Canvas Fit(int pixelWidth, int pixelHeight) {
     Canvas c;
     // A minimised window reports no pixels; keep the mapping invertible all the same.
     c.scale = std::max(std::min(pixelWidth / kCanvasWidth, pixelHeight / kCanvasHeight), 1e-3f);
-    c.offsetX = (pixelWidth - kCanvasWidth * c.scale) * 0.5f;
-    c.offsetY = (pixelHeight - kCanvasHeight * c.scale) * 0.5f;
+    CanvasFor(pixelWidth, pixelHeight, c.width, c.height);
     return c;
   }
   Vec2 ToPixels(float x, float y) const { return {offsetX + x * scale, offsetY + y * scale}; }
@@ -33,7 +34,21 @@ struct Canvas {
   }
 };
 
-// The on-screen driving controls, in reference pixels.
+// Where a thing laid out for 1280 x 720 goes on a canvas of another shape: it keeps its
+// distance from the edges it belongs to.
+enum class Anchor { TopLeft, TopRight, BottomLeft, BottomRight, Bottom, Centre };
+inline Rect Placed(Rect r, Anchor a, float canvasW, float canvasH) {
+  float dx = canvasW - kCanvasWidth, dy = canvasH - kCanvasHeight;
+  float fx = (a == Anchor::TopRight || a == Anchor::BottomRight) ? 1
+             : (a == Anchor::Bottom || a == Anchor::Centre)      ? 0.5f
+                                                                 : 0;
+  float fy = (a == Anchor::BottomLeft || a == Anchor::BottomRight || a == Anchor::Bottom) ? 1
+             : a == Anchor::Centre                                                       ? 0.5f
+                                                                                         : 0;
+  return {r.x + dx * fx, r.y + dy * fy, r.w, r.h};
+}
+
+// The on-screen driving controls, in reference pixels of the 1280 x 720 design.
 namespace hud {
 constexpr float kWheelX = 190, kWheelY = 540, kWheelRadius = 130;  // steering wheel (scheme 2)
 constexpr float kWheelMaxDegrees = 270;                            // wheel turn for full lock
@@ -43,12 +58,34 @@ constexpr Rect kBrake{990, 545, 110, 145};  // pedals
 constexpr Rect kAccelerator{1120, 500, 120, 190};
 constexpr Rect kGear{1000, 450, 80, 70};
 constexpr Rect kSpeed{540, 640, 200, 60};
+
+// The controls on a canvas of any shape: wheel and arrows in the bottom-left corner, pedals
+// and gear in the bottom-right one, the speed at the bottom in the middle.
+struct Layout {
+  float wheelX = kWheelX, wheelY = kWheelY;
+  Rect left = kLeft, right = kRight, brake = kBrake, accelerator = kAccelerator, gear = kGear,
+       speed = kSpeed;
+  static Layout For(float canvasW, float canvasH) {
+    Layout l;
+    Rect wheel = Placed({kWheelX, kWheelY, 0, 0}, Anchor::BottomLeft, canvasW, canvasH);
+    l.wheelX = wheel.x;
+    l.wheelY = wheel.y;
+    l.left = Placed(kLeft, Anchor::BottomLeft, canvasW, canvasH);
+    l.right = Placed(kRight, Anchor::BottomLeft, canvasW, canvasH);
+    l.brake = Placed(kBrake, Anchor::BottomRight, canvasW, canvasH);
+    l.accelerator = Placed(kAccelerator, Anchor::BottomRight, canvasW, canvasH);
+    l.gear = Placed(kGear, Anchor::BottomRight, canvasW, canvasH);
+    l.speed = Placed(kSpeed, Anchor::Bottom, canvasW, canvasH);
+    return l;
+  }
+};
 }  // namespace hud
 
-// A banner's rectangle in its corner, at its reference size.
-inline Rect BannerRect(const AdItem& ad) {
-  float x = (ad.corner == 1 || ad.corner == 3) ? kCanvasWidth - ad.w : 0;
-  float y = (ad.corner == 2 || ad.corner == 3) ? kCanvasHeight - ad.h : 0;
+// A banner's rectangle in its corner of the canvas, at its reference size.
+inline Rect BannerRect(const AdItem& ad, float canvasW = kCanvasWidth,
+                       float canvasH = kCanvasHeight) {
+  float x = (ad.corner == 1 || ad.corner == 3) ? canvasW - ad.w : 0;
+  float y = (ad.corner == 2 || ad.corner == 3) ? canvasH - ad.h : 0;
   return {x, y, ad.w, ad.h};
 }
 
@@ -79,7 +116,10 @@ struct ControlsScreen {
   }
 };
 
-// The close control of a full-screen ad.
+// The close control of a full-screen ad, in the canvas's top-right corner.
 constexpr Rect kAdClose{1180, 24, 76, 76};
+inline Rect AdCloseRect(float canvasW, float canvasH) {
+  return Placed(kAdClose, Anchor::TopRight, canvasW, canvasH);
+}
 
 }  // namespace bp

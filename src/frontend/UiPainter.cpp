@@ -87,6 +87,11 @@ UiPainter::Sized UiPainter::Font(bool bold, float pixels) const {
   return {bold ? bold_[i] : regular_[i], pixels};
 }
 
+// A full-screen design of 1280 x 720 (ad cards, the controls screen) in the canvas's middle.
+Rect UiPainter::Centred(Rect r) const {
+  return ToPixels(Placed(r, Anchor::Centre, canvas_.width, canvas_.height));
+}
+
 Rect UiPainter::ToPixels(Rect r) const {
   Vec2 p = canvas_.ToPixels(r.x, r.y);
   return {p.x, p.y, r.w * canvas_.scale, r.h * canvas_.scale};
@@ -244,6 +249,7 @@ void UiPainter::Item(const UIItem& item, const UiInput& input) {
 
 void UiPainter::Hud(const DrivingHud& hud, const UiInput& input, float wheelDegrees) {
   float s = canvas_.scale;
+  const hud::Layout l = hud::Layout::For(canvas_.width, canvas_.height);
   auto pedal = [&](Rect ref, const char* label, bool held, Color color) {
     Rect r = ToPixels(ref);
     float inset = held ? 5 * s : 0;
@@ -257,7 +263,7 @@ void UiPainter::Hud(const DrivingHud& hud, const UiInput& input, float wheelDegr
     Text(label, {a.x, b.y - 36 * s, b.x - a.x, 30 * s}, 20 * s, Col(color), 1, true);
   };
   if (hud.scheme == 2) {
-    Vec2 c = canvas_.ToPixels(hud::kWheelX, hud::kWheelY);
+    Vec2 c = canvas_.ToPixels(l.wheelX, l.wheelY);
     float R = hud::kWheelRadius * s;
     float rim = 22 * s;
     float turn = wheelDegrees * kDegToRad;
@@ -289,21 +295,21 @@ void UiPainter::Hud(const DrivingHud& hud, const UiInput& input, float wheelDegr
                              V(cx - dir * k * 0.7f, cy + k),
                              held ? Rgba(255, 210, 60) : Rgba(235, 235, 235));
     };
-    arrow(hud::kLeft, true, input.HudHeld(UiInput::Left));
-    arrow(hud::kRight, false, input.HudHeld(UiInput::Right));
+    arrow(l.left, true, input.HudHeld(UiInput::Left));
+    arrow(l.right, false, input.HudHeld(UiInput::Right));
   }
-  pedal(hud::kBrake, "BRAKE", input.HudHeld(UiInput::Brake), {0.95f, 0.35f, 0.3f, 1});
-  pedal(hud::kAccelerator, "GAS", input.HudHeld(UiInput::Accelerator), {0.35f, 0.85f, 0.4f, 1});
+  pedal(l.brake, "BRAKE", input.HudHeld(UiInput::Brake), {0.95f, 0.35f, 0.3f, 1});
+  pedal(l.accelerator, "GAS", input.HudHeld(UiInput::Accelerator), {0.35f, 0.85f, 0.4f, 1});
 
   // Gear: D or R.
-  Rect g = ToPixels(hud::kGear);
+  Rect g = ToPixels(l.gear);
   dl_->AddRectFilled(V(g.x, g.y), V(g.x + g.w, g.y + g.h), Rgba(20, 22, 28, 200), 10 * s);
   Color gc = hud.reverse ? Color{1, 0.35f, 0.3f, 1} : Color{0.4f, 0.9f, 0.45f, 1};
   dl_->AddRect(V(g.x, g.y), V(g.x + g.w, g.y + g.h), Col(gc), 10 * s, 0, 2.5f * s);
   Text(hud.reverse ? "R" : "D", g, 44 * s, Col(gc), 1, true);
 
   // Speed readout.
-  Rect sp = ToPixels(hud::kSpeed);
+  Rect sp = ToPixels(l.speed);
   dl_->AddRectFilled(V(sp.x, sp.y), V(sp.x + sp.w, sp.y + sp.h), Rgba(20, 22, 28, 170),
                      sp.h * 0.5f);
   char speed[32];
@@ -355,7 +361,7 @@ void UiPainter::HouseCard(const AdItem& ad, int pixelWidth, int pixelHeight) {
     Text(text, r, size, ink, 1, true);
   };
   if (ad.kind == AdItem::Kind::Banner) {
-    Rect r = ToPixels(BannerRect(ad));
+    Rect r = ToPixels(BannerRect(ad, canvas_.width, canvas_.height));
     panel(r, 8 * s);
     if (ad.h <= 120) {
       // A strip: who it is from and the card's title, then its sentence.
@@ -381,20 +387,20 @@ void UiPainter::HouseCard(const AdItem& ad, int pixelWidth, int pixelHeight) {
   // Full screen: the whole window dims, the card sits in the middle of it.
   dl_->AddRectFilled(V(0, 0), V(static_cast<float>(pixelWidth), static_cast<float>(pixelHeight)),
                      Rgba(6, 8, 14, 215));
-  Rect card = ToPixels({240, 110, 800, 500});
+  Rect card = Centred({240, 110, 800, 500});
   panel(card, 22 * s);
-  pill(ToPixels({480, 140, 320, 44}), std::string("FROM BUS PARKING \xC2\xB7 ") + badge, 20 * s);
-  Text(ad.title, ToPixels({270, 210, 740, 90}), 60 * s, yellow, 1, true, true);
-  Text(Wrapped(ad.text, 44), ToPixels({290, 310, 700, 150}), 30 * s, white, 1, false, true);
-  if (!ad.price.empty()) pill(ToPixels({520, 480, 240, 60}), ad.price + " cash", 32 * s);
-  Text("This is the game's own card, not an advertiser's.", ToPixels({270, 560, 740, 36}), 20 * s,
+  pill(Centred({480, 140, 320, 44}), std::string("FROM BUS PARKING \xC2\xB7 ") + badge, 20 * s);
+  Text(ad.title, Centred({270, 210, 740, 90}), 60 * s, yellow, 1, true, true);
+  Text(Wrapped(ad.text, 44), Centred({290, 310, 700, 150}), 30 * s, white, 1, false, true);
+  if (!ad.price.empty()) pill(Centred({520, 480, 240, 60}), ad.price + " cash", 32 * s);
+  Text("This is the game's own card, not an advertiser's.", Centred({270, 560, 740, 36}), 20 * s,
        soft, 1, false);
   if (ad.closable) AdCloseButton();
 }
 
 void UiPainter::AdCloseButton() {
   float s = canvas_.scale;
-  Rect c = ToPixels(kAdClose);
+  Rect c = ToPixels(AdCloseRect(canvas_.width, canvas_.height));
   ImVec2 m = V(c.x + c.w * 0.5f, c.y + c.h * 0.5f);
   float rad = c.w * 0.42f, k = rad * 0.42f;
   const ImU32 ink = Rgba(30, 30, 34);
@@ -412,7 +418,7 @@ void UiPainter::Ad(const AdItem& ad, int pixelWidth, int pixelHeight) {
   float s = canvas_.scale;
   const ImU32 tagColor = Rgba(255, 204, 0), ink = Rgba(30, 30, 34);
   if (ad.kind == AdItem::Kind::Banner) {
-    Rect r = ToPixels(BannerRect(ad));
+    Rect r = ToPixels(BannerRect(ad, canvas_.width, canvas_.height));
     ImVec2 a = V(r.x, r.y), b = V(r.x + r.w, r.y + r.h);
     dl_->AddRectFilled(a, b, Rgba(248, 247, 240, 245));
     dl_->AddRect(a, b, Rgba(120, 120, 120, 255), 0, 0, std::max(1.0f, s));
@@ -436,17 +442,17 @@ void UiPainter::Ad(const AdItem& ad, int pixelWidth, int pixelHeight) {
   // Full-screen ads cover the whole window, not only the canvas.
   dl_->AddRectFilled(V(0, 0), V(static_cast<float>(pixelWidth), static_cast<float>(pixelHeight)),
                      Rgba(8, 10, 16, 235));
-  Rect card = ToPixels({190, 90, 900, 540});
+  Rect card = Centred({190, 90, 900, 540});
   ImVec2 a = V(card.x, card.y), b = V(card.x + card.w, card.y + card.h);
   dl_->AddRectFilledMultiColor(a, b, Rgba(40, 90, 170), Rgba(60, 150, 160), Rgba(230, 170, 80),
                                Rgba(180, 70, 90));
   dl_->AddRect(a, b, Rgba(255, 255, 255, 90), 0, 0, 2 * s);
-  Rect tag = ToPixels({540, 130, 200, 50});
+  Rect tag = Centred({540, 130, 200, 50});
   dl_->AddRectFilled(V(tag.x, tag.y), V(tag.x + tag.w, tag.y + tag.h), tagColor, 8 * s);
   Text("TEST AD", tag, 32 * s, ink, 1, true);
   bool video = ad.kind == AdItem::Kind::RewardedVideo;
   std::string title = !ad.text.empty() ? ad.text : video ? "Rewarded video" : "Interstitial";
-  Text(title, ToPixels({220, 220, 840, 80}), 46 * s, Rgba(255, 255, 255), 1, true, true);
+  Text(title, Centred({220, 220, 840, 80}), 46 * s, Rgba(255, 255, 255), 1, true, true);
   if (video) {
     char line[64];
     if (ad.secondsLeft > 0)
@@ -454,8 +460,8 @@ void UiPainter::Ad(const AdItem& ad, int pixelWidth, int pixelHeight) {
                     static_cast<int>(std::ceil(ad.secondsLeft)));
     else
       std::snprintf(line, sizeof line, "Reward earned");
-    Text(line, ToPixels({220, 330, 840, 70}), 40 * s, Rgba(255, 255, 255), 1, true, true);
-    Rect bar = ToPixels({340, 440, 600, 18});
+    Text(line, Centred({220, 330, 840, 70}), 40 * s, Rgba(255, 255, 255), 1, true, true);
+    Rect bar = Centred({340, 440, 600, 18});
     dl_->AddRectFilled(V(bar.x, bar.y), V(bar.x + bar.w, bar.y + bar.h), Rgba(0, 0, 0, 110),
                        bar.h * 0.5f);
     // The bar fills over the countdown; its length is unknown, so it eases towards full.
@@ -463,7 +469,7 @@ void UiPainter::Ad(const AdItem& ad, int pixelWidth, int pixelHeight) {
     dl_->AddRectFilled(V(bar.x, bar.y), V(bar.x + bar.w * t, bar.y + bar.h), tagColor,
                        bar.h * 0.5f);
   } else {
-    Text("This is where the advertiser's picture would be.", ToPixels({220, 340, 840, 60}), 26 * s,
+    Text("This is where the advertiser's picture would be.", Centred({220, 340, 840, 60}), 26 * s,
          Rgba(255, 255, 255, 230), 1, false, true);
   }
   if (ad.closable) AdCloseButton();
@@ -493,26 +499,26 @@ void UiPainter::Controls(const ControlsScreen& cs, int pixelWidth, int pixelHeig
   float s = canvas_.scale;
   dl_->AddRectFilled(V(0, 0), V(static_cast<float>(pixelWidth), static_cast<float>(pixelHeight)),
                      Rgba(0, 0, 0, 140));
-  Rect box = ToPixels(ControlsScreen::kPanel);
+  Rect box = Centred(ControlsScreen::kPanel);
   dl_->AddRectFilled(V(box.x, box.y), V(box.x + box.w, box.y + box.h), Rgba(12, 14, 20, 235),
                      16 * s);
   dl_->AddRect(V(box.x, box.y), V(box.x + box.w, box.y + box.h), Rgba(255, 204, 0, 200), 16 * s, 0,
                2 * s);
-  Text("Controls", ToPixels({170, 28, 940, 40}), 30 * s, Rgba(255, 204, 0), 1, true);
+  Text("Controls", Centred({170, 28, 940, 40}), 30 * s, Rgba(255, 204, 0), 1, true);
   const ImU32 head = Rgba(255, 204, 0), white = Rgba(255, 255, 255), soft = Rgba(200, 205, 216);
-  Text("Keyboard", ToPixels({ControlsScreen::kKeysX, 66, ControlsScreen::kCellW, 26}), 18 * s, head,
+  Text("Keyboard", Centred({ControlsScreen::kKeysX, 66, ControlsScreen::kCellW, 26}), 18 * s, head,
        1, true);
-  Text("Gamepad", ToPixels({ControlsScreen::kPadX, 66, ControlsScreen::kCellW, 26}), 18 * s, head,
+  Text("Gamepad", Centred({ControlsScreen::kPadX, 66, ControlsScreen::kCellW, 26}), 18 * s, head,
        1, true);
   for (int r = 0; r < int(cs.rows.size()); ++r) {
     const auto& row = cs.rows[r];
     float y = ControlsScreen::kTop + r * ControlsScreen::kRowH;
     bool last = r + 1 == int(cs.rows.size());
-    Text(row.label, ToPixels({ControlsScreen::kLabelX, y, 310, ControlsScreen::kRowH - 3}), 18 * s,
+    Text(row.label, Centred({ControlsScreen::kLabelX, y, 310, ControlsScreen::kRowH - 3}), 18 * s,
          last ? head : white, 0, last);
     for (int c = 0; c < 2; ++c) {
       if (last && c == 1) continue;
-      Rect cell = ToPixels(ControlsScreen::Cell(r, c));
+      Rect cell = Centred(ControlsScreen::Cell(r, c));
       bool focused = r == cs.row && (c == cs.column || last);
       ImU32 fill = focused ? (cs.waiting ? Rgba(255, 204, 0, 230) : Rgba(70, 200, 255, 90))
                            : Rgba(255, 255, 255, 18);
@@ -522,7 +528,7 @@ void UiPainter::Controls(const ControlsScreen& cs, int pixelWidth, int pixelHeig
       Text(text, cell, 17 * s, focused && cs.waiting ? Rgba(20, 20, 24) : soft, 1, false);
     }
   }
-  Text(cs.note, ToPixels({190, 660, 900, 30}), 18 * s, soft, 1, false);
+  Text(cs.note, Centred({190, 660, 900, 30}), 18 * s, soft, 1, false);
 }
 
 void UiPainter::Paint(ImDrawList* list, const RenderView& view, const UiInput& input,

@@ -36,6 +36,7 @@ class UiPainter {
   void Text(const std::string& text, Rect r, float size, unsigned color, int align, bool bold,
             bool shadow = false);
   Rect ToPixels(Rect r) const;
+  Rect Centred(Rect r) const;
   void Item(const UIItem& item, const UiInput& input);
   void Hud(const DrivingHud& hud, const UiInput& input, float wheelDegrees);
   void Ad(const AdItem& ad, int pixelWidth, int pixelHeight);

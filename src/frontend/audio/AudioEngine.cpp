@@ -83,6 +83,7 @@ bool AudioEngine::Start(Log& log, const std::string& soundsDir) {
     device_->process =
         reinterpret_cast<LPALPROCESSUPDATESSOFT>(alGetProcAddress("alProcessUpdatesSOFT"));
   }
+  hasRadius_ = alIsExtensionPresent("AL_EXT_SOURCE_RADIUS");
   int clips = bank_.Load(soundsDir, log);
   if (clips == 0) log.Warning("Sound: no clips in " + soundsDir + ", running silent");
   voices_.resize(kSources);
@@ -182,6 +183,8 @@ void AudioEngine::Place(Voice& v, bool spatial, Vec3 world, float dt, float refe
              -Dot(rel, listenerForward_));
   alSourcef(v.source, AL_ROLLOFF_FACTOR, 1);
   alSourcef(v.source, AL_REFERENCE_DISTANCE, reference);
+  // A bus is no point: close by it fills more of the stereo field than one ear.
+  if (hasRadius_) alSourcef(v.source, AL_SOURCE_RADIUS, reference >= kVehicleMetres ? 4.0f : 0.0f);
   v.last = world;
   v.placed = true;
 }

@@ -81,6 +81,7 @@ class AudioEngine {
       listenerForward_{0, 0, 1};
   double lastTime_ = -1;
   bool held_ = false;
+  bool hasRadius_ = false;  // AL_EXT_SOURCE_RADIUS: sources with a size
 };
 
 }  // namespace bp
