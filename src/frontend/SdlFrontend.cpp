@@ -9,6 +9,8 @@
 #include <stb_image_write.h>
 
 #include <algorithm>
+#include <fstream>
+#include <iterator>
 #include <cmath>
 #include <vector>
 
@@ -332,7 +334,10 @@ void SdlFrontend::RememberWindow() {
     now.x = std::max(now.x, 0);
     now.y = std::max(now.y, 0);
   }
-  if (SettingsJson(now) != SettingsJson(settings_)) SaveSettings(settings_.path, now, log_);
+  // Against the file itself: a run started with --fullscreen differs from it from the start.
+  std::ifstream f(settings_.path, std::ios::binary);
+  std::string onDisk((std::istreambuf_iterator<char>(f)), std::istreambuf_iterator<char>());
+  if (SettingsJson(now) != onDisk) SaveSettings(settings_.path, now, log_);
 }
 
 bool SdlFrontend::SaveScreenshot(const std::string& pngPath) {
