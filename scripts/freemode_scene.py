@@ -450,7 +450,14 @@ def canvas():
                      "components": [{"type": "Panel", "color": [0.02, 0.03, 0.06, 0.95]}],
                      "children": [{"name": "Text", "rect": {"anchor": [0.5, 0.5], "size": [600, 60]},
                                    "components": [{"type": "Text", "text": "Loading...", "size": 40, "color": [1, 1, 1, 1]}]}]}
-    return {"name": "Canvas", "rect": {"stretch": True}, "children": hud + [pause, fail, settings, loading, loading_panel]}
+    # The goal, on a card for the first seconds (the coach's map hides it again).
+    card = {"name": "StartCard", "active": False, "rect": {"anchor": [0.5, 0.3], "size": [760, 90]},
+            "components": [{"type": "Panel", "color": [0, 0, 0, 0.6]}],
+            "children": [{"name": "Text", "rect": {"stretch": True},
+                          "components": [{"type": "Text", "text": "Drive through the gold gates for 10 more seconds",
+                                          "size": 30, "color": [1, 0.85, 0.1, 1]}]}]}
+    return {"name": "Canvas", "rect": {"stretch": True},
+            "children": hud + [card, pause, fail, settings, loading, loading_panel]}
 
 
 def scene():
@@ -510,6 +517,8 @@ def scene():
         vehicles(),
         {"prefab": "camera_rig", "name": "CameraRig"},
         canvas(),
+        {"name": "Coach", "components": [{"type": "CoachMap", "controller": "FreeMode", "startCard": "Canvas/StartCard",
+                                          "mapX": 24, "mapY": 160}]},
     ]
     return {"materials": materials(),
             "environment": {"skybox": "DaySky", "sun": "Sun", "ambient": [0.36, 0.37, 0.42]},

@@ -1,5 +1,6 @@
 // The small map in a corner of a parking level: the level's route, the bay, the vehicle with
-// the way it faces, north up, and the distance left to the bay.
+// the way it faces, north up, and the distance left to the bay. In free drive it shows the
+// pick-up gates instead, the distance to the nearest, and a card at the start with the goal.
 #pragma once
 
 #include <vector>
@@ -14,12 +15,16 @@ namespace bp {
 class ScriptInfo;
 class Overlay;
 class ParkingController;
+class FreeMode;
 
 class CoachMap : public Behaviour {
  public:
-  static constexpr float kX = 150, kY = 124, kSize = 160;  // on the reference canvas
+  static constexpr float kSize = 160;  // on the reference canvas
 
-  Ref<SceneObject> controller;  // the object carrying the mode's controller
+  Ref<SceneObject> controller;  // the object carrying the parking controller or free drive
+  Ref<SceneObject> startCard;   // free drive: the goal, shown for the first seconds
+  float cardSeconds = 5;
+  float mapX = 150, mapY = 124;  // the map's top left corner on the reference canvas
 
   static void Describe(ScriptInfo& s);
   void Awake() override;
@@ -28,7 +33,12 @@ class CoachMap : public Behaviour {
 
  private:
   Overlay* overlay_ = nullptr;
+  SceneObject* Vehicle() const;
+  bool Shown() const;
+  std::vector<Vec3> Gates();  // free drive's active pick-ups
+
   ParkingController* pc_ = nullptr;
+  FreeMode* fm_ = nullptr;
   SceneObject* bay_ = nullptr;
   std::vector<Vec3> route_;   // dots along the route, every few metres
   Vec3 low_, high_;           // the ground the map shows
