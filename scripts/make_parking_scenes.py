@@ -113,13 +113,16 @@ def trigger(size, center):
 # --- prefabs. Shared material names; every parking scene defines them in its own colours.
 
 def make_prefabs():
-    write_prefab("cone", {"name": "Cone", "tag": "Water", "components": [solid([0.5, 0.8, 0.5], [0, 0.4, 0])],
+    # Fixed until struck, then a light body that tips over (the run fails all the same).
+    write_prefab("cone", {"name": "Cone", "tag": "Water", "components": [solid([0.5, 0.8, 0.5], [0, 0.4, 0]),
+                                                                        {"type": "RigidBody", "mass": 4, "kinematic": True},
+                                                                        {"type": "ConeTip"}],
                           "children": [model("Body", "cone.glb")]})
     write_prefab("barrier", {"name": "Barrier", "tag": "Water", "components": [solid([3, 1.1, 0.4], [0, 0.55, 0])],
                              "children": [model("Board", "barrier.glb")]})
     # Touching water fails the run: a tall trigger over a flat pool, so the chassis finds it.
     write_prefab("water_pool", {"name": "WaterPool", "tag": "Water", "scale": [6, 1, 6],
-                                "components": [trigger([1, 2, 1], [0, 1, 0])], "children": [
+                                "components": [trigger([1, 2, 1], [0, 1, 0]), {"type": "WaterSplash"}], "children": [
         part("Surface", "Box", [0, 0.02, 0], [1, 0.04, 1], "Water"),
         part("Rim", "Box", [0, 0.01, 0], [1.08, 0.02, 1.08], "Kerb")]})
     # The finish zone: its forward axis is the way the vehicle faces when parked; a vehicle
@@ -139,7 +142,7 @@ def make_prefabs():
             part("Glow", "Box", [0, 0.03, 0], [3.7, 0.02, BAY_LENGTH - 1], color=[0.2, 0.9, 0.3, 1]),
             part("Flag", "Box", [0, 4.2, deep * (BAY_LENGTH / 2 - 0.3)], [1.6, 0.8, 0.08], color=[0.2, 0.9, 0.3, 1])]}
         write_prefab(name, {"name": "FinishZone", "tag": "Complete",
-                            "components": [trigger([2.2, 4, 6], [0, 2, deep * 6])],
+                            "components": [trigger([2.2, 4, 6], [0, 2, deep * 6]), {"type": "FinishCue"}],
                             "children": [parked, marker]})
     # A parking bay: the finish zone between two rows of cones, a barrier across the deep end.
     # A level sets the bay's width by moving the rows ("override": Left, Right).

@@ -14,6 +14,7 @@
 #include "engine/RenderViewBuilder.hpp"
 #include "engine/store/SavedProgress.hpp"
 #include "frontend/UiFocus.hpp"
+#include "game/menus/MainMode.hpp"
 
 namespace bp {
 namespace {
@@ -38,6 +39,7 @@ std::unique_ptr<Frontend> OpenWindow(benchmark::State& state, Log& log) {
   log.SetEcho(false);
   FrontendSettings fs;
   fs.vsync = false;
+  fs.frameCap = 0;  // the frame's own cost, not the cap's wait
   auto frontend = CreateSdlFrontend(fs, log);
   if (!frontend) state.SkipWithError("no window");
   return frontend;
@@ -83,8 +85,31 @@ void FrameOfScene(benchmark::State& state, const char* scene) {
 void BM_FrameFreeMode(benchmark::State& state) { FrameOfScene(state, "FreeMode"); }
 BENCHMARK(BM_FrameFreeMode)->Unit(benchmark::kMillisecond)->Iterations(300);
 
+// By night: headlights, street lamps and their pools, the starry sky.
+void BM_FrameFreeModeNight(benchmark::State& state) {
+  MainMode::isDay = false;
+  FrameOfScene(state, "FreeMode");
+  MainMode::isDay = true;
+}
+BENCHMARK(BM_FrameFreeModeNight)->Unit(benchmark::kMillisecond)->Iterations(300);
+
 void BM_FrameJungleMode(benchmark::State& state) { FrameOfScene(state, "junglemode"); }
 BENCHMARK(BM_FrameJungleMode)->Unit(benchmark::kMillisecond)->Iterations(300);
+
+void BM_FrameSnowMode(benchmark::State& state) { FrameOfScene(state, "SnowMode"); }
+BENCHMARK(BM_FrameSnowMode)->Unit(benchmark::kMillisecond)->Iterations(300);
+
+void BM_FrameDesertScene(benchmark::State& state) { FrameOfScene(state, "DesertScene"); }
+BENCHMARK(BM_FrameDesertScene)->Unit(benchmark::kMillisecond)->Iterations(300);
+
+void BM_FrameMountainScene(benchmark::State& state) { FrameOfScene(state, "MountainScene"); }
+BENCHMARK(BM_FrameMountainScene)->Unit(benchmark::kMillisecond)->Iterations(300);
+
+void BM_FrameMainMenu(benchmark::State& state) { FrameOfScene(state, "MainMenu"); }
+BENCHMARK(BM_FrameMainMenu)->Unit(benchmark::kMillisecond)->Iterations(300);
+
+void BM_FrameGarage(benchmark::State& state) { FrameOfScene(state, "Gun Selection"); }
+BENCHMARK(BM_FrameGarage)->Unit(benchmark::kMillisecond)->Iterations(300);
 
 // The keyboard focus's share of a frame: finding the controls a press could reach (and their
 // reading order) in a scene's UI, as Present does once a frame.
@@ -112,6 +137,50 @@ BENCHMARK(BM_FocusMainMenu)->Unit(benchmark::kMicrosecond);
 
 void BM_FocusJungleMode(benchmark::State& state) { FocusOfScene(state, "junglemode"); }
 BENCHMARK(BM_FocusJungleMode)->Unit(benchmark::kMicrosecond);
+
+// A scene switch as the player meets it: from the main menu into a parking level, the level's
+// load and its first drawn frame together (models and textures are already loaded once a run).
+void BM_SwitchMenuToLevel(benchmark::State& state) {
+  UseOffscreenWithoutDisplay();
+  Log log;
+  auto frontend = OpenWindow(state, log);
+  if (!frontend) return;
+  Host host(Settings(), log);
+  host.progress().SetInt("tut", 1);
+  host.Boot("MainMenu");
+  RenderViewBuilder builder;
+  RenderView view;
+  auto frame = [&] {
+    FrameInput in;
+    frontend->Poll(in);
+    host.Frame(1.0f / 60, in);
+    builder.Build(host, view);
+    frontend->Present(view);
+  };
+  // Every level once before measuring, as a player who has played each mode.
+  for (const char* level : {"junglemode", "SnowMode", "DesertScene", "MountainScene", "MainMenu"}) {
+    host.scenes().LoadScene(level);
+    frame();
+    frame();
+  }
+  std::vector<double> ms;
+  const char* levels[] = {"junglemode", "SnowMode", "DesertScene", "MountainScene"};
+  int k = 0;
+  for (auto _ : state) {
+    auto t0 = Clock::now();
+    host.scenes().LoadScene(levels[k++ % 4]);
+    frame();
+    ms.push_back(std::chrono::duration<double, std::milli>(Clock::now() - t0).count());
+    state.PauseTiming();
+    host.scenes().LoadScene("MainMenu");
+    frame();
+    state.ResumeTiming();
+  }
+  std::sort(ms.begin(), ms.end());
+  state.counters["median_ms"] = ms[ms.size() / 2];
+  state.counters["max_ms"] = ms.back();
+}
+BENCHMARK(BM_SwitchMenuToLevel)->Unit(benchmark::kMillisecond)->Iterations(20);
 
 void BM_StartupToFirstFrame(benchmark::State& state) {
   UseOffscreenWithoutDisplay();

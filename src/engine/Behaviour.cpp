@@ -17,6 +17,7 @@ Audio& Behaviour::audio() const { return host().audio(); }
 Links& Behaviour::links() const { return host().links(); }
 Scene* Behaviour::activeScene() const { return host().activeScene(); }
 PhysicsBridge& Behaviour::physics() const { return host().physics(); }
+Effects& Behaviour::effects() const { return host().effects(); }
 const ObjectTable* Behaviour::objects() const { return &host().objects(); }
 ObjectHandle Behaviour::ownHandle() const { return object().handle(); }
 std::vector<Behaviour*> Behaviour::ScriptsOf(std::string_view className) const {

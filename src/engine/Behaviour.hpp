@@ -17,6 +17,8 @@
 
 namespace bp {
 
+class Effects;
+
 class Host;
 class GameClock;
 class SavedProgress;
@@ -57,6 +59,7 @@ class Behaviour : public Component {
   Audio& audio() const;
   Links& links() const;                 // web pages the game opens
   PhysicsBridge& physics() const;       // ray casts, the player's vehicle
+  Effects& effects() const;             // particles and camera moves that only show
   std::vector<Behaviour*> ScriptsOf(std::string_view className) const;  // in the active scene
   template <class T>
   Ref<T> ComponentRef() const { return Ref<T>(objects(), ownHandle()); }  // own object's T

@@ -42,6 +42,7 @@
 #include "engine/SceneManager.hpp"
 #include "engine/store/ProgressValue.hpp"
 #include "engine/DelayedSequence.hpp"
+#include "engine/Effects.hpp"
 
 namespace bp {
 
@@ -90,6 +91,7 @@ class Host {
   ObjectTable& objects() { return objects_; }
   PhysicsBridge& physics() { return *physics_; }
   ModelLibrary& models() { return *models_; }  // meshes and textures, loaded once a run
+  Effects& effects() { return effects_; }       // what only shows: particles, skid marks
   const HostSettings& settings() const { return settings_; }
 
   // --- scenes and objects
@@ -183,6 +185,7 @@ class Host {
   std::unique_ptr<SavedProgress> progress_;
   std::unique_ptr<PhysicsBridge> physics_;
   std::unique_ptr<ModelLibrary> models_;
+  Effects effects_;
   std::unique_ptr<Scene> active_;
   std::unique_ptr<Scene> survivors_;
   struct ScriptEntry {

@@ -123,6 +123,34 @@ void RenderViewBuilder::Visit(Host& host, SceneObject& o, float px, float py, fl
   for (auto* c : o.children()) Visit(host, *c, x, y, w, h, out);
 }
 
+// Steps the effects on the game's clock, feeds them the driven vehicle's wheels, and adds
+// their draws (and the finish's camera move) to the view.
+void RenderViewBuilder::Effects(Host& host, const Scene& scene, RenderView& out) {
+  bp::Effects& fx = host.effects();
+  if (scene.id != effectsScene_) {
+    fx.Clear();
+    effectsScene_ = scene.id;
+  }
+  bp::Effects::Wheels w;
+  if (SceneObject* v = host.physics().ActiveVehicle()) {
+    auto* dv = v->Get<DrivableVehicle>();
+    auto* rb = v->Get<RigidBody>();
+    w.present = v->activeInHierarchy();
+    w.speedKmh = dv->speedKmh;
+    w.brake = host.input().brake;
+    w.held = rb && rb->isKinematic;
+    w.forward = v->rotation().Forward();
+    for (const auto& wheel : dv->wheels) w.contacts.push_back(wheel.position - Vec3{0, wheel.radius, 0});
+    for (const char* name : {"Road", "Asphalt", "Ground"})
+      if (const Material* m = scene.FindMaterial(name)) {
+        w.ground = m->color;
+        break;
+      }
+  }
+  fx.Step(host.clock().deltaTime(), host.clock().unscaledDeltaTime(), w);
+  fx.Emit(out);
+}
+
 void RenderViewBuilder::Build(Host& host, RenderView& out) {
   out = RenderView{};
   out.canvasW = canvasW_;
@@ -183,6 +211,7 @@ void RenderViewBuilder::Build(Host& host, RenderView& out) {
     sound.listenerRotation = out.camera.rotation;
   }
   out.models = &host.models();
+  Effects(host, *scene, out);
   for (auto& hook : host.renderHooks) hook(host, out);
 }
 

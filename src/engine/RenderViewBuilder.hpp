@@ -14,6 +14,7 @@ class Renderer;
 
 class Host;
 class SceneObject;
+struct Scene;
 
 class RenderViewBuilder {
  public:
@@ -27,8 +28,10 @@ class RenderViewBuilder {
 
  private:
   void Visit(Host& host, SceneObject& o, float px, float py, float pw, float ph, RenderView& out);
+  void Effects(Host& host, const Scene& scene, RenderView& out);
   float canvasW_ = 1280, canvasH_ = 720;
   std::map<uint64_t, uint32_t> plays_;  // sound source -> plays already sent
+  int effectsScene_ = -1;               // the scene the effects belong to
 };
 
 }  // namespace bp
