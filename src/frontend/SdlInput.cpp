@@ -41,7 +41,7 @@ std::string KeyName(int scancode) {
   return SDL_GetScancodeName(static_cast<SDL_Scancode>(scancode));
 }
 
-// "Up / W" for the screen and the key help.
+// "Up / W" for the controls screen.
 std::string Joined(const std::vector<std::string>& names) {
   std::string s;
   for (auto& n : names) s += (s.empty() ? "" : " / ") + n;

@@ -1,5 +1,5 @@
-// Paints the 2D layer with ImGui draw lists: UI items, the driving controls, test ads and the
-// key help, all laid out on the reference canvas.
+// Paints the 2D layer with ImGui draw lists: UI items, the driving controls, the ads (test
+// ads and the house network's cards) and the controls screen, laid out on the canvas.
 #pragma once
 
 #include <string>
