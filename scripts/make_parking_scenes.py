@@ -571,7 +571,9 @@ def materials(theme):
     # so its material's colour is lifted by the texture's own mean.
     ground = {"junglemode.json": "grass", "snowmode.json": "snow", "desertscene.json": "sand",
               "mountainscene.json": "grass"}[theme["file"]]
-    for name, texture, tiling in (("Ground", ground, 0.25), ("Dune", ground, 0.1),
+    # The far scenery (dunes, hills, mountains) stays plain: it fills much of the view, and a
+    # texture there costs software GL more than it shows at that distance.
+    for name, texture, tiling in (("Ground", ground, 0.25),
                                   ("Road", "asphalt", 0.2), ("Rock", "rock", 0.5),
                                   ("Kerb", "concrete", 0.5), ("Snow", "snow", 0.3)):
         lift = TEXTURE_LIFT[texture]
@@ -617,11 +619,12 @@ def backdrop(mode):
         if mode == 1:    # jungle: dark green hills
             out.append(part(f"Hill{i}", "Sphere", [x, 0, z], [70, h * 1.5, 60], "Foliage"))
         elif mode == 2:  # snow: white peaks
-            out.append(part(f"Peak{i}", "Cone", [x, h / 2, z], [60, h, 60], "Snow"))
+            out.append(part(f"Peak{i}", "Cone", [x, h / 2, z], [60, h, 60], "Dune"))
         elif mode == 3:  # desert: low dunes
             out.append(part(f"Dune{i}", "Sphere", [x, -4, z], [90, h * 0.7, 50], "Dune", rot=[0, (i * 37) % 180, 0]))
         else:            # mountain: rock with snowy tops
-            out.append(part(f"Mountain{i}", "Cone", [x, h * 0.9, z], [80, h * 1.8, 80], "Rock"))
+            out.append(part(f"Mountain{i}", "Cone", [x, h * 0.9, z], [80, h * 1.8, 80], "Dune",
+                            color=[0.45, 0.43, 0.42, 1]))
             out.append(part(f"Snowcap{i}", "Cone", [x, h * 1.6 + 2, z], [26, h * 0.45, 26], "Snow"))
     return out
 

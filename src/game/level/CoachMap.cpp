@@ -10,6 +10,7 @@
 #include "engine/Host.hpp"
 #include "game/level/FreeMode.hpp"
 #include "game/level/ParkingController.hpp"
+#include "game/level/RunRecorder.hpp"
 
 namespace bp {
 
@@ -71,16 +72,7 @@ void CoachMap::Start() {
     host().objects().ForEach([&](SceneObject& o) {
       if (scene && o.sceneId() == scene->id && o.tag() == "Checkpoint") route_.push_back(o.position());
     });
-    if (route_.empty()) return;
-    low_ = high_ = route_.front();
-    for (auto& p : route_) {
-      low_ = {std::min(low_.x, p.x), 0, std::min(low_.z, p.z)};
-      high_ = {std::max(high_.x, p.x), 0, std::max(high_.z, p.z)};
-    }
-    Vec3 mid = (low_ + high_) * 0.5f;
-    float half = std::max(high_.x - low_.x, high_.z - low_.z) * 0.5f + 12;
-    low_ = mid - Vec3{half, 0, half};
-    high_ = mid + Vec3{half, 0, half};
+    Fit(route_);
     route_.clear();  // the gates are drawn as they stand each frame
     return;
   }
@@ -89,13 +81,7 @@ void CoachMap::Start() {
   for (auto& l : pc_->all_levles)
     if (l && l->activeSelf()) level = l.get();
   if (!level) return;
-  std::function<SceneObject*(SceneObject&)> bayIn = [&](SceneObject& o) -> SceneObject* {
-    if (o.tag() == "Complete") return &o;
-    for (auto* c : o.children())
-      if (SceneObject* f = bayIn(*c)) return f;
-    return nullptr;
-  };
-  bay_ = bayIn(*level);
+  bay_ = RunRecorder::BayOf(*level);
   std::vector<Vec3> path;
   if (pc_->playercar) path.push_back(pc_->playercar->position());
   if (SceneObject* p = level->FindChild("Path"))
@@ -106,9 +92,13 @@ void CoachMap::Start() {
     for (float t = 0; t < d; t += kDotEvery) route_.push_back(Lerp(path[i], path[i + 1], t / d));
   }
   if (!path.empty()) route_.push_back(path.back());
-  if (route_.empty()) return;
-  low_ = high_ = route_.front();
-  for (auto& p : route_) {
+  Fit(route_);
+}
+
+void CoachMap::Fit(const std::vector<Vec3>& points) {
+  if (points.empty()) return;
+  low_ = high_ = points.front();
+  for (auto& p : points) {
     low_ = {std::min(low_.x, p.x), 0, std::min(low_.z, p.z)};
     high_ = {std::max(high_.x, p.x), 0, std::max(high_.z, p.z)};
   }

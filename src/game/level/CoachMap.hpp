@@ -33,6 +33,7 @@ class CoachMap : public Behaviour {
 
  private:
   Overlay* overlay_ = nullptr;
+  void Fit(const std::vector<Vec3>& points);  // the map's ground around these points
   SceneObject* Vehicle() const;
   bool Shown() const;
   std::vector<Vec3> Gates();  // free drive's active pick-ups

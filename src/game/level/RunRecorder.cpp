@@ -187,13 +187,14 @@ void RunRecorder::DrawGhost() {
 
 SceneObject* RunRecorder::FindBay() const {
   if (!pc_ || run_.level >= int(pc_->all_levles.size()) || !pc_->all_levles[run_.level]) return nullptr;
-  std::function<SceneObject*(SceneObject&)> find = [&](SceneObject& o) -> SceneObject* {
-    if (o.tag() == "Complete") return &o;
-    for (auto* c : o.children())
-      if (SceneObject* f = find(*c)) return f;
-    return nullptr;
-  };
-  return find(*pc_->all_levles[run_.level]);
+  return BayOf(*pc_->all_levles[run_.level]);
+}
+
+SceneObject* RunRecorder::BayOf(SceneObject& level) {
+  if (level.tag() == "Complete") return &level;
+  for (auto* c : level.children())
+    if (SceneObject* f = BayOf(*c)) return f;
+  return nullptr;
 }
 
 void RunRecorder::Finish(RunRecord::Result result) {

@@ -56,6 +56,7 @@ class RunRecorder : public Behaviour {
   // how far it turns from the bay's heading (degrees, 0..180).
   static void Measure(Vec3 position, Quat heading, Vec3 bayPosition, Quat bayHeading,
                       float& offset, float& angle);
+  static SceneObject* BayOf(SceneObject& level);  // the level's finish zone ("Complete")
   // Stars as text: "★★☆".
   static std::string StarText(int stars);
 
