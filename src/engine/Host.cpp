@@ -112,7 +112,7 @@ SceneObject& Host::CreateObject(std::string name, SceneObject* parent, int scene
 
 void Host::RegisterScript(SceneObject& object, Behaviour& script, const ScriptInfo& info) {
   script.info_ = &info;
-  scripts_.push_back({object.handle(), &script});
+  scripts_.push_back({object.handle(), &script, info.hooks});
 }
 
 void Host::DiscardObjects(const std::vector<SceneObject*>& created) {
@@ -406,6 +406,7 @@ void Host::RunUpdates(bool late) {
   }
   for (size_t i = 0; i < count && i < scripts_.size(); ++i) {
     auto e = scripts_[i];
+    if (!(late ? e.hooks.lateUpdate : e.hooks.update)) continue;
     if (!objects_.Get(e.object) || !e.script->started_ || !e.script->isActiveAndEnabled()) continue;
     if (!RunScript([&] { late ? e.script->LateUpdate() : e.script->Update(); })) return;
   }

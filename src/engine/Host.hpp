@@ -32,6 +32,7 @@
 #include "engine/Audio.hpp"
 #include "engine/Controls.hpp"
 #include "engine/GameClock.hpp"
+#include "engine/ScriptHooks.hpp"
 #include "engine/Input.hpp"
 #include "engine/Links.hpp"
 #include "engine/Log.hpp"
@@ -196,6 +197,7 @@ class Host {
   struct ScriptEntry {
     ObjectHandle object;
     Behaviour* script;
+    ScriptHooks hooks;  // the class's per-frame hooks: the others are never called
   };
   std::vector<ScriptEntry> scripts_;  // creation order
   std::vector<ObjectHandle> pendingDestroy_;

@@ -47,10 +47,11 @@ const ScriptInfo::HandlerInfo* ScriptInfo::FindHandler(std::string_view n) const
 }
 
 bool ScriptRegistry::Add(const char* name, std::function<std::unique_ptr<Behaviour>()> create,
-                         void (*describe)(ScriptInfo&)) {
+                         void (*describe)(ScriptInfo&), ScriptHooks hooks) {
   ScriptInfo info;
   info.name = name;
   info.create = std::move(create);
+  info.hooks = hooks;
   describe(info);
   Registry()[name] = std::move(info);
   return true;

@@ -22,6 +22,7 @@
 #include "engine/Behaviour.hpp"
 #include "engine/Math.hpp"
 #include "engine/SceneObject.hpp"
+#include "engine/ScriptHooks.hpp"
 
 namespace bp {
 
@@ -117,6 +118,7 @@ class ScriptInfo {
 
   std::string name;
   std::function<std::unique_ptr<Behaviour>()> create;
+  ScriptHooks hooks;
   std::vector<FieldInfo> fields;
   std::vector<HandlerInfo> handlers;
 
@@ -197,16 +199,25 @@ class ScriptInfo {
 };
 
 // Every script class, by name.
+// Which per-frame hooks (ScriptHooks, Behaviour.hpp) a script class overrides.
+template <class T>
+constexpr ScriptHooks HooksOf() {
+  using Plain = void (Behaviour::*)();
+  return {!std::is_same_v<decltype(&T::Update), Plain>,
+          !std::is_same_v<decltype(&T::LateUpdate), Plain>};
+}
+
 class ScriptRegistry {
  public:
   static bool Add(const char* name, std::function<std::unique_ptr<Behaviour>()> create,
-                  void (*describe)(ScriptInfo&));
+                  void (*describe)(ScriptInfo&), ScriptHooks hooks = {});
   static const ScriptInfo* Find(std::string_view name);
   static std::vector<std::string> Names();
 };
 
 #define BP_REGISTER_SCRIPT(Class)                                                         \
   [[maybe_unused]] static const bool bp_registered_##Class = ::bp::ScriptRegistry::Add( \
-      #Class, [] { return std::unique_ptr<::bp::Behaviour>(new Class()); }, &Class::Describe)
+      #Class, [] { return std::unique_ptr<::bp::Behaviour>(new Class()); }, &Class::Describe, \
+      ::bp::HooksOf<Class>())
 
 }  // namespace bp

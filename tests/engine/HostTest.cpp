@@ -64,6 +64,16 @@ class HostTest : public ::testing::Test {
   TestHost t{FixtureAssets("host")};
 };
 
+// The frame calls only the hooks a class overrides, its own or a base script's.
+class LateOnly : public Behaviour {
+ public:
+  void LateUpdate() override {}
+};
+class LateOnlyChild : public LateOnly {};
+static_assert(!HooksOf<LateOnly>().update && HooksOf<LateOnly>().lateUpdate);
+static_assert(!HooksOf<LateOnlyChild>().update && HooksOf<LateOnlyChild>().lateUpdate);
+static_assert(HooksOf<Recorder>().update && HooksOf<Recorder>().lateUpdate);
+
 TEST_F(HostTest, AwakeAllThenStartActiveOnesThenUpdatesBeforeLateHooks) {
   // Load: every script awakes, active ones start; the inactive child neither starts nor updates.
   EXPECT_LT(IndexOf("awake C"), IndexOf("start A"));
