@@ -53,11 +53,19 @@ int PrintProgress(const CommandLine& cl, Log& log) {
 // The attract demo: menus to parking mode one, level 0, which the autopilot drives. It prints
 // the scenes it passes (with the log), then the result and the cash.
 int RunDemo(Host& host, std::function<bool()> afterFrame) {
+  // What a newcomer reads: the scenes it passes and the result (the log has the rest).
+  std::printf("demo: scene %s\n", host.scenes().ActiveSceneName().c_str());
+  int listener = host.log().AddListener([](LogLevel level, std::string_view text) {
+    if (level == LogLevel::Info && text.starts_with("scene "))
+      std::printf("demo: %.*s\n", int(text.size()), text.data());
+  });
   ScenarioRunner runner(host);
+  runner.quiet = true;
   InstallCommands(runner);
   runner.afterFrame = std::move(afterFrame);
   std::string demo = host.settings().assetsDir + "/scenarios/demo.scn";
   int result = runner.RunFile(demo);
+  host.log().RemoveListener(listener);
   std::printf("demo: %s; cash %d\n", result == 0 ? "level completed" : "did not finish",
               host.progress().Get(keys::TotalCash));
   return result;
@@ -306,6 +314,10 @@ int main(int argc, char** argv) {
     return 0;
   }
   Log log;
+  // A player's run (a window, or the demo) keeps its terminal to warnings and errors; the log
+  // file keeps every line, and --verbose prints them all. Tool runs print everything.
+  const bool demoRun = cl.autopilot || (cl.headless && !cl.scenario && !cl.frames);
+  if ((IsPlayerRun(cl) || demoRun) && !cl.verbose) log.SetEchoLevel(LogLevel::Warning);
   OpenLogFile(cl, log);
   if (cl.printProgress) return PrintProgress(cl, log);
 

@@ -31,6 +31,7 @@ const Flag kFlags[] = {
     {"--settings", "FILE", "settings file (default $XDG_CONFIG_HOME/busparking/settings.json)"},
     {"--print-progress", nullptr, "print every saved key as KEY int|float VALUE and exit"},
     {"--no-ads", nullptr, "run with the ad networks switched off"},
+    {"--verbose", nullptr, "window and demo: print every log line, not only warnings"},
     {"--ads", "house|test", "the game's own cards (window default) or the offline test ads"},
     {"--fullscreen", nullptr, "window: start fullscreen (and remember it)"},
     {"--windowed", nullptr, "window: start in a window (and remember it)"},
@@ -121,6 +122,7 @@ bool CommandLine::Parse(int argc, const char* const* argv, std::string& error) {
     else if (a == "--settings") settingsFile = v;
     else if (a == "--print-progress") printProgress = true;
     else if (a == "--no-ads") noAds = true;
+    else if (a == "--verbose") verbose = true;
     else if (a == "--ads") { if (v != "house" && v != "test") return bad(); adNetwork = v; }
     else if (a == "--fullscreen") fullscreen = true;
     else if (a == "--windowed") fullscreen = false;

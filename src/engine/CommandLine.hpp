@@ -21,6 +21,7 @@ struct CommandLine {
   bool help = false;
   bool version = false;
   bool noAds = false;
+  bool verbose = false;  // a player's run prints every log line, not only warnings and errors
   std::optional<std::string> adNetwork;  // "house" or "test"; default: the settings' choice
   std::optional<bool> fullscreen;        // --fullscreen / --windowed
   bool autopilot = false;

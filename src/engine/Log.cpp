@@ -22,7 +22,7 @@ const char* Log::LevelName(LogLevel level) {
 }
 
 void Log::Write(LogLevel level, std::string_view text) {
-  if (echo_) std::fprintf(stderr, "[%s] %.*s\n", LevelName(level), int(text.size()), text.data());
+  if (echo_ && level >= echoLevel_) std::fprintf(stderr, "[%s] %.*s\n", LevelName(level), int(text.size()), text.data());
   if (file_) {
     // The file is read after the fact, so its lines carry the local time.
     char stamp[32];

@@ -23,6 +23,8 @@ class Log {
   void Write(LogLevel level, std::string_view text);
 
   void SetEcho(bool toStderr) { echo_ = toStderr; }  // print lines to stderr (default on)
+  // Print only lines of this level and above to stderr; the file and listeners get all.
+  void SetEchoLevel(LogLevel lowest) { echoLevel_ = lowest; }
   bool OpenFile(const std::string& path);            // also append lines to this file
   // As OpenFile, and rotate the file whenever it reaches maxBytes, keeping `keep` old ones.
   bool OpenRotatingFile(const std::string& path, long maxBytes, int keep);
@@ -35,6 +37,7 @@ class Log {
 
  private:
   bool echo_ = true;
+  LogLevel echoLevel_ = LogLevel::Info;
   std::FILE* file_ = nullptr;
   std::string path_;
   long maxBytes_ = 0;  // 0: the file grows without rotation

@@ -401,7 +401,7 @@ int ScenarioRunner::Run(const std::string& text) {
     start();
   }
   lastOutput = "PASS " + std::to_string(lines.size()) + " lines";
-  std::puts(lastOutput.c_str());
+  if (!quiet) std::puts(lastOutput.c_str());
   return 0;
 }
 

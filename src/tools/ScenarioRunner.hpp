@@ -62,6 +62,8 @@ class ScenarioRunner {
   // Called after every frame the runner runs (a window presents it here); false stops the run.
   std::function<bool()> afterFrame;
 
+  bool quiet = false;  // print no PASS line (the demo says its own result)
+
   // Test support: what the last run printed.
   std::string lastOutput;
 

@@ -53,8 +53,10 @@ play() {
 # The demo's own outcome (0 completed, 1 not) is the demo's business; a crash is not.
 played() { local rc=0; play "$@" >"$out" 2>&1 || rc=$?; ((rc <= 1)) || fail "exit $rc: $(tail -3 "$out")"; }
 out=$tmp/first.out played
-grep -q "assets $prefix/share/games/busparking\$" "$tmp/first.out" ||
-  fail "the installed game did not use its installed assets: $(grep assets "$tmp/first.out")"
+# The terminal shows only warnings; the log file has the start line with the assets used.
+log=$home/.local/state/busparking/busparking.log
+grep -q "assets $prefix/share/games/busparking\$" "$log" ||
+  fail "the installed game did not use its installed assets: $(grep assets "$log")"
 settings=$home/.config/busparking/settings.json
 log=$home/.local/state/busparking/busparking.log
 [[ -f $settings ]] || fail "the first run wrote no settings file"

@@ -8,7 +8,7 @@ tmp=$(mktemp -d)
 trap 'rm -rf "$tmp"' EXIT
 printf '[general]\ndrivers = wave\n[wave]\nfile = %s/game.wav\n' "$tmp" > "$tmp/alsoft.conf"
 ALSOFT_CONF=$tmp/alsoft.conf xvfb-run -a -s "-screen 0 1280x720x24" "$BUILD/busparking" \
-  --save :memory: --autopilot --exit-after 20 > "$tmp/log" 2>&1 || true
+  --save :memory: --autopilot --exit-after 20 --verbose > "$tmp/log" 2>&1 || true
 if ! grep -q "Sound: OpenAL on" "$tmp/log"; then
   echo "game_sound: the game opened no sound device"; tail -5 "$tmp/log"; exit 1
 fi
