@@ -35,23 +35,23 @@ def seconds(n):
 
 def shape(x, lo=None, hi=None, order=2):
     """Band-limits x (circularly) with smooth high-pass `lo` and low-pass `hi` edges in Hz."""
-    spec = np.fft.rfft(x)
+    spectrum = np.fft.rfft(x)
     f = np.fft.rfftfreq(len(x), 1 / SR)
     g = np.ones_like(f)
     if lo:
         g *= 1 / np.sqrt(1 + (lo / np.maximum(f, 1e-3)) ** (2 * order))
     if hi:
         g *= 1 / np.sqrt(1 + (f / hi) ** (2 * order))
-    return np.fft.irfft(spec * g, len(x))
+    return np.fft.irfft(spectrum * g, len(x))
 
 
 def peak(x, freq, q, gain):
     """Adds a resonance at `freq` Hz (circular)."""
-    spec = np.fft.rfft(x)
+    spectrum = np.fft.rfft(x)
     f = np.fft.rfftfreq(len(x), 1 / SR)
     bw = freq / q
     g = 1 + gain / (1 + ((f - freq) / bw) ** 2)
-    return np.fft.irfft(spec * g, len(x))
+    return np.fft.irfft(spectrum * g, len(x))
 
 
 def add(buf, at, clip):

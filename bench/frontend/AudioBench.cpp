@@ -38,51 +38,53 @@ void Step(SoundView& v, double& t, int frame) {
   v.impacts.assign(1, {SoundImpact::Kind::Knock, {2, 0, 3}, 10});
 }
 
-void AudioFrame(benchmark::State& state) {
+// A loopback engine playing the busy frame; Advance moves it on by one frame.
+struct BusySound {
   Log log;
-  log.SetEcho(false);
   AudioEngine audio;
-  if (!audio.OpenLoopback(BUSPARKING_BUILD_ASSETS "/sounds", log, kRate)) {
-    state.SkipWithError("no OpenAL loopback device");
-    return;
-  }
-  SoundView v = BusyView();
-  std::vector<float> buf(2 * kPerFrame);
+  SoundView view = BusyView();
+  std::vector<float> buf = std::vector<float>(2 * kPerFrame);
   double t = 0;
   int frame = 0;
-  for (auto _ : state) {
-    Step(v, t, frame++);
-    auto start = std::chrono::steady_clock::now();
-    audio.Frame(v);
-    auto end = std::chrono::steady_clock::now();
-    state.SetIterationTime(std::chrono::duration<double>(end - start).count());
-    audio.Render(buf.data(), kPerFrame);  // the mixing thread's share, outside the timing
+  bool Open(benchmark::State& state) {
+    log.SetEcho(false);
+    if (audio.OpenLoopback(BUSPARKING_BUILD_ASSETS "/sounds", log, kRate)) return true;
+    state.SkipWithError("no OpenAL loopback device");
+    return false;
   }
-  state.counters["voices"] = audio.Voices();
+  void Advance() { Step(view, t, frame++); }
+};
+
+// Times one call and reports it as the iteration's time.
+template <class F>
+void Timed(benchmark::State& state, F&& call) {
+  auto start = std::chrono::steady_clock::now();
+  call();
+  auto end = std::chrono::steady_clock::now();
+  state.SetIterationTime(std::chrono::duration<double>(end - start).count());
+}
+
+void AudioFrame(benchmark::State& state) {
+  BusySound s;
+  if (!s.Open(state)) return;
+  for (auto _ : state) {
+    s.Advance();
+    Timed(state, [&] { s.audio.Frame(s.view); });
+    s.audio.Render(s.buf.data(), kPerFrame);  // the mixing thread's share, outside the timing
+  }
+  state.counters["voices"] = s.audio.Voices();
 }
 BENCHMARK(AudioFrame)->UseManualTime()->Unit(benchmark::kMicrosecond);
 
 void AudioMixOneFrame(benchmark::State& state) {
-  Log log;
-  log.SetEcho(false);
-  AudioEngine audio;
-  if (!audio.OpenLoopback(BUSPARKING_BUILD_ASSETS "/sounds", log, kRate)) {
-    state.SkipWithError("no OpenAL loopback device");
-    return;
-  }
-  SoundView v = BusyView();
-  std::vector<float> buf(2 * kPerFrame);
-  double t = 0;
-  int frame = 0;
+  BusySound s;
+  if (!s.Open(state)) return;
   for (auto _ : state) {
-    Step(v, t, frame++);
-    auto start = std::chrono::steady_clock::now();
-    audio.Render(buf.data(), kPerFrame);
-    auto end = std::chrono::steady_clock::now();
-    state.SetIterationTime(std::chrono::duration<double>(end - start).count());
-    audio.Frame(v);
+    s.Advance();
+    Timed(state, [&] { s.audio.Render(s.buf.data(), kPerFrame); });
+    s.audio.Frame(s.view);
   }
-  state.counters["voices"] = audio.Voices();
+  state.counters["voices"] = s.audio.Voices();
 }
 BENCHMARK(AudioMixOneFrame)->UseManualTime()->Unit(benchmark::kMicrosecond);
 

@@ -80,7 +80,9 @@ TEST(LevelValidatorTest, LevelALongVehicleCannotDoFailsTheRun) {
   for (const LevelReport& r : rows) {
     bool longest = r.vehicleName == "ArticulatedBus";
     EXPECT_EQ(r.passed, !longest) << LevelValidator::Row(r);
-    if (longest) EXPECT_EQ(r.result, "fail") << LevelValidator::Row(r);
+    if (longest) {
+      EXPECT_EQ(r.result, "fail") << LevelValidator::Row(r);
+    }
   }
 }
 

@@ -132,8 +132,12 @@ TEST_F(CameraTest, EachVehicleItsOwnDistanceAndTheCameraStaysOutOfWalls) {
     Vec3 p = cam->position();
     EXPECT_NEAR(p.x, c.expected.x, 0.1);
     EXPECT_NEAR(p.z, c.expected.z, 0.1);
-    if (c.vehicle != 2) EXPECT_NEAR(p.y, c.expected.y, 0.05);
-    if (c.vehicle == 2) EXPECT_GT(p.z, -6.8f);  // in front of the wall at z -7, not in it
+    if (c.vehicle != 2) {
+      EXPECT_NEAR(p.y, c.expected.y, 0.05);
+    }
+    if (c.vehicle == 2) {
+      EXPECT_GT(p.z, -6.8f);  // in front of the wall at z -7, not in it
+    }
   }
 }
 
