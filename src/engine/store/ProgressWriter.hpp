@@ -2,8 +2,9 @@
 //
 // The game thread calls HandOver at the end of a frame with the entries that changed; they
 // join a pending batch under a mutex that the writer takes only to swap that batch for an
-// empty one, never while it writes (and the frame only tries that mutex: if the writer holds it
-// just then, the entries wait for the next frame's hand-over). The writer commits everything it took in one transaction,
+// empty one, never while it writes, so a frame waits at most for that swap (never for the disk,
+// and never leaves its entries for a next frame that may not come, behind a full-screen ad or
+// at a stall). The writer commits everything it took in one transaction,
 // so frames that arrive while a commit runs (a slow disk) are coalesced into the next one.
 // Checkpoints run on the writer as well: when asked (RequestCheckpoint) and after every
 // kCheckpointEvery commits. A failed commit keeps its entries (newer values win) and is retried
@@ -46,21 +47,14 @@ class ProgressWriter {
   ~ProgressWriter();  // commits everything handed over, checkpoints and closes the file
 
   // Game thread. `fill(pending)` appends the entries to hand over to the writer's pending
-  // batch; it never waits for the disk. Without `wait` it does not wait for the lock either: if
-  // the writer is swapping just then, fill is not called and HandOver returns false (the caller
-  // keeps its entries for the next frame).
+  // batch; it waits only for the writer's swap of that batch, never for the disk.
   template <class Fill>
-  bool HandOver(Fill&& fill, bool wait = false) {
-    std::unique_lock lock(mutex_, std::defer_lock);
-    if (wait)
-      lock.lock();
-    else if (!lock.try_lock())
-      return false;
+  void HandOver(Fill&& fill) {
+    std::unique_lock lock(mutex_);
     fill(pending_);
     ++requested_;
     lock.unlock();
     if (asleep_.load(std::memory_order_relaxed)) wake_.notify_one();  // else it polls
-    return true;
   }
   void RequestCheckpoint();
   // Waits until everything handed over so far has been tried; true if all of it is committed.

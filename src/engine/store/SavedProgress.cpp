@@ -115,12 +115,15 @@ void SavedProgress::Commit() {
     dirty_.clear();
     return;
   }
-  if (!dirty_.empty() && HandOver(false)) dirty_.clear();  // else: at the next frame's end
+  if (!dirty_.empty()) {
+    HandOver();
+    dirty_.clear();
+  }
   Say();
 }
 
-bool SavedProgress::HandOver(bool wait) {
-  return writer_->HandOver(
+void SavedProgress::HandOver() {
+  writer_->HandOver(
       [this](std::vector<Entry>& pending) {
         // Frames that come while the writer is busy replace the pending values of their keys,
         // so the batch stays as small as the set of keys changed.
@@ -133,8 +136,7 @@ bool SavedProgress::HandOver(bool wait) {
           else
             *it = e;
         }
-      },
-      wait);
+      });
 }
 
 void SavedProgress::Checkpoint() {
@@ -147,7 +149,7 @@ bool SavedProgress::Flush() {
     dirty_.clear();
     return true;
   }
-  HandOver(true);
+  HandOver();
   dirty_.clear();
   bool ok = writer_->Flush();
   Say();

@@ -68,9 +68,9 @@ class SavedProgress {
   bool Has(StoreKey<T> key) const { return HasKey(key.name); }
 
 
-  // Hands the dirty keys to the writer thread; never waits for the disk, nor for the writer
-  // (if it is busy swapping just then, the keys stay dirty for the next frame's Commit). The
-  // writer's reports (a failed commit, once) are logged here.
+  // Hands the dirty keys to the writer thread; never waits for the disk, only (rarely) for the
+  // writer's swap of its batch, so the keys never wait for a next frame. The writer's reports
+  // (a failed commit, once) are logged here.
   void Commit();
   // Commit, and have the writer fold the journal into the file after it (at scene switches).
   void Checkpoint();
@@ -101,7 +101,7 @@ class SavedProgress {
   Entry* Find(std::string_view key);
   void Say();  // logs what the writer reported
   void MarkDirty(std::string_view key);
-  bool HandOver(bool wait);  // the dirty keys to the writer; false if it was busy (no wait)
+  void HandOver();  // the dirty keys to the writer (waits only for its swap of the batch)
 
   std::string path_;
   Log& log_;
