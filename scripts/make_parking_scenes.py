@@ -722,12 +722,13 @@ def canvas(theme):
             ui_button("Steering", "steering", "WHEEL", (0.06, 0.3), (120, 56), GREY),
             ui_button("LeftRight", "leftright", "< >", (0.06, 0.4), (120, 56), GREY),
             # Coaching switches: the best run's ghost, and the swept-path guide (key P).
-            {"name": "Ghost", "rect": {"anchor": [0.06, 0.52], "size": [120, 50]},
+            # The switch's track fills the left half of its rect, its label the right half.
+            {"name": "Ghost", "rect": {"anchor": [0.075, 0.495], "size": [160, 50]},
              "components": [{"type": "Toggle", "on": False, "onChange": {"target": "Coach", "handler": "ghost"}}],
-             "children": [ui_text("Label", "GHOST", (0.5, 0.5), (120, 50), 22)]},
-            {"name": "SweptPath", "rect": {"anchor": [0.06, 0.61], "size": [120, 50]},
+             "children": [ui_text("Label", "GHOST", (0.76, 0.5), (76, 50), 22)]},
+            {"name": "SweptPath", "rect": {"anchor": [0.075, 0.565], "size": [160, 50]},
              "components": [{"type": "Toggle", "on": False, "onChange": {"target": "Coach", "handler": "sweptpath"}}],
-             "children": [ui_text("Label", "PATH", (0.5, 0.5), (120, 50), 22)]},
+             "children": [ui_text("Label", "PATH", (0.76, 0.5), (76, 50), 22)]},
             ui_text("GhostTime", "", (0.5, 0.15), (300, 50), 34)]},
         {"name": "TimeBox", "rect": {"anchor": [0.5, 0.06], "size": [220, 64]},
          "components": [{"type": "Panel", "color": [0, 0, 0, 0.5]}], "children": [
