@@ -5,6 +5,7 @@
 //   Parts ...... ParseSettings, SettingsJson, DefaultSettingsPath
 //   Save ....... SaveSettings (the game's own changes: bindings, window geometry)
 //   Volumes .... SaveSoundLevels (the settings panel's sliders, kept for the next run)
+//   Picks ...... PickMsaaSamples (what "msaa": -1 means on this machine)
 #pragma once
 
 #include <string>
@@ -48,5 +49,10 @@ bool SaveSettings(const std::string& path, const FrontendSettings& settings, Log
 // was (no file: the defaults with these volumes). A file that does not parse is left alone:
 // false, with a warning.
 bool SaveSoundLevels(const std::string& path, const SoundLevels& levels, Log& log);
+
+// Samples a pixel for the 3D world's edges: the file's `msaa` (-1: 4 on a GPU, none on software
+// GL, where every sample is paid for by the CPU), at most what the driver offers; 0 when that
+// leaves fewer than 2.
+int PickMsaaSamples(int setting, bool softwareGl, int maxSamples);
 
 }  // namespace bp
