@@ -117,9 +117,9 @@ def cylinder(name, centre, radius, depth, axis, material, segments=20, bevel=0.0
     return obj
 
 
-def cone(name, centre, r1, r2, depth, material, segments=20):
+def cone(name, centre, r1, r2, depth, material, segments=20, caps=True):
     bm = bmesh.new()
-    bmesh.ops.create_cone(bm, cap_ends=True, cap_tris=False, segments=segments, radius1=r1,
+    bmesh.ops.create_cone(bm, cap_ends=caps, cap_tris=False, segments=segments, radius1=r1,
                           radius2=r2, depth=depth)
     obj = _object(name, bm, material)
     obj.location = P(*centre)
@@ -533,9 +533,15 @@ def prop_pine():
     clear_scene()
     bark = mat("Trunk", (0.35, 0.24, 0.15), 0.9)
     needles = mat("Needles", (0.1, 0.32, 0.18), 0.9)
+    # The upper part of each tier is a material of its own, where snow lies in a snowy scene
+    # (scenes recolour it by name); elsewhere it is the sunlit green of new growth.
+    tips = mat("NeedleTips", (0.13, 0.38, 0.2), 0.9)
     parts = [cylinder("Trunk", (0, 1.0, 0), 0.2, 2.0, "y", bark, 8)]
     for k, (y, r) in enumerate([(2.2, 2.0), (3.6, 1.6), (4.9, 1.2), (6.0, 0.8)]):
-        parts.append(cone(f"Tier{k}", (0, y, 0), r, 0.05, 2.0, needles, 12))
+        low, split = 0.8, r + (0.05 - r) * 0.4  # the skirt's height, its radius at the top
+        parts.append(cone(f"Tier{k}", (0, y - 1 + low / 2, 0), r, split, low, needles, 12))
+        parts.append(cone(f"Tip{k}", (0, y - 1 + low + (2 - low) / 2, 0), split, 0.05, 2 - low, tips, 12,
+                          caps=False))  # its ends are hidden: inside the skirt, and a point
     single("pine.glb", "Pine", parts, 20)
 
 

@@ -162,12 +162,16 @@ def make_prefabs():
         part("PostR", "Cylinder", [3.6, 2, 0], [0.25, 4, 0.25], "Checkpoint"),
         part("Top", "Box", [0, 4.1, 0], [7.5, 0.3, 0.3], "Checkpoint"),
         part("Ring", "Sphere", [0, 5.2, 0], [0.9, 0.9, 0.25], "Checkpoint")]})
+    # The models' own colours give way to each scene's: its walls and roofs (snow on them in
+    # the snow mode), its foliage, and the tips of the pines' tiers (snow-laden there too).
     write_prefab("building", {"name": "Building", "components": [solid([8, 9, 8], [0, 4.5, 0])], "children": [
-        model("Walls", "building.glb", rot=[0, 180, 0])]})
+        model("Walls", "building.glb", rot=[0, 180, 0], materialColors=[["Wall", "Wall"], ["Roof", "Roof"]])]})
     write_prefab("tree", {"name": "Tree", "components": [solid([0.8, 6, 0.8], [0, 3, 0])], "children": [
-        model("Tree", "tree.glb")]})
+        model("Tree", "tree.glb", materialColors=[["Leaves", "Foliage"], ["Leaves2", "FoliageTip"],
+                                                  ["Trunk", "Trunk"]])]})
     write_prefab("pine", {"name": "Pine", "components": [solid([0.8, 7, 0.8], [0, 3.5, 0])], "children": [
-        model("Pine", "pine.glb")]})
+        model("Pine", "pine.glb", materialColors=[["Needles", "Foliage"], ["NeedleTips", "FoliageTip"],
+                                                  ["Trunk", "Trunk"]])]})
     write_prefab("cactus", {"name": "Cactus", "components": [solid([0.8, 4, 0.8], [0, 2, 0])], "children": [
         part("Stem", "Capsule", [0, 2, 0], [0.8, 4, 0.8], "Foliage"),
         part("ArmL", "Capsule", [-0.8, 2.4, 0], [0.5, 1.4, 0.5], "Foliage"),

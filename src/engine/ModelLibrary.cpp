@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <cstring>
 #include <filesystem>
 #include <stb_image.h>
@@ -70,7 +71,7 @@ bool ReadIndices(const tinygltf::Model& m, int index, std::vector<uint32_t>& out
 
 // Appends a glTF mesh's triangles, placed by `place`.
 void AppendMesh(const tinygltf::Model& m, const std::vector<int>& imageTexture,
-                const std::string& file, int meshIndex,
+                const std::string& file, int meshIndex, const MaterialColors& colors,
                 const Mat4& place, std::vector<ModelMesh::Vertex>& vertices,
                 std::vector<std::pair<int, std::vector<uint32_t>>>& byTexture) {
   const tinygltf::Mesh& mesh = m.meshes[meshIndex];
@@ -109,6 +110,9 @@ void AppendMesh(const tinygltf::Model& m, const std::vector<int>& imageTexture,
       if (pbr.baseColorFactor.size() == 4)
         base = {static_cast<float>(pbr.baseColorFactor[0]), static_cast<float>(pbr.baseColorFactor[1]),
                 static_cast<float>(pbr.baseColorFactor[2]), static_cast<float>(pbr.baseColorFactor[3])};
+      const std::string& name = m.materials[prim.material].name;
+      for (const auto& [material, color] : colors)
+        if (material == name) base = color;
       int t = pbr.baseColorTexture.index;
       if (t >= 0 && t < static_cast<int>(m.textures.size())) {
         int source = m.textures[t].source;
@@ -211,16 +215,28 @@ ModelLibrary::File& ModelLibrary::Open(const std::string& file) {
   return *files_.emplace(file, std::move(f)).first->second;
 }
 
-int ModelLibrary::Model(const std::string& file, const std::string& node) {
+int ModelLibrary::Model(const std::string& file, const std::string& node,
+                        const MaterialColors& colors) {
   std::string name = node.empty() ? file : file + "#" + node;
+  for (const auto& [material, c] : colors) {
+    char rgba[80];
+    std::snprintf(rgba, sizeof rgba, "%g,%g,%g,%g", c.r, c.g, c.b, c.a);
+    name += " " + material + "=" + rgba;
+  }
   if (auto it = modelIds_.find(name); it != modelIds_.end()) return it->second;
   File& f = Open(file);
+  for (const auto& entry : colors) {
+    const std::string& material = entry.first;
+    if (std::none_of(f.gltf.materials.begin(), f.gltf.materials.end(),
+                     [&](const tinygltf::Material& mat) { return mat.name == material; }))
+      throw ModelError(file + ": no material \"" + material + "\"");
+  }
   std::vector<ModelMesh::Vertex> vertices;
   std::vector<std::pair<int, std::vector<uint32_t>>> byTexture;
   if (node.empty()) {
     for (size_t i = 0; i < f.nodes.size(); ++i)
       if (int mesh = f.gltf.nodes[i].mesh; mesh >= 0 && mesh < int(f.gltf.meshes.size()))
-        AppendMesh(f.gltf, f.imageTexture, file, mesh, f.world[i], vertices, byTexture);
+        AppendMesh(f.gltf, f.imageTexture, file, mesh, colors, f.world[i], vertices, byTexture);
   } else {
     auto it = f.byName.find(node);
     if (it == f.byName.end()) throw ModelError(file + ": no node \"" + node + "\"");
@@ -228,7 +244,7 @@ int ModelLibrary::Model(const std::string& file, const std::string& node) {
     if (mesh < 0 || mesh >= int(f.gltf.meshes.size()))
       throw ModelError(file + ": node \"" + node + "\" has no mesh");
     // The node's own mesh, in the node's own space: its object in the scene places it.
-    AppendMesh(f.gltf, f.imageTexture, file, mesh, Mat4{}, vertices, byTexture);
+    AppendMesh(f.gltf, f.imageTexture, file, mesh, colors, Mat4{}, vertices, byTexture);
   }
   if (vertices.empty()) throw ModelError(file + ": no mesh to draw");
   auto mesh = std::make_unique<ModelMesh>();

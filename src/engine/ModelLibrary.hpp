@@ -2,7 +2,8 @@
 // binary models (.glb) and PNG textures, as plain data. Nothing here knows GL; the renderer
 // uploads what it is given the first time it draws it. Paths are relative to the assets folder.
 //
-//   Model(file, node)  the id of a model's mesh: one named node of a .glb, or the whole file
+//   Model(file, node)  the id of a model's mesh: one named node of a .glb, or the whole file;
+//                      with colours of its own for some of the file's materials, a variant
 //   Texture(file)      the id of a texture image
 //   Mesh(id), Image(id), ModelName(id), TextureName(id), Models(), Textures()
 //   Nodes(file)        the file's node layout (names, parents, placements), e.g. wheel seats
@@ -20,6 +21,10 @@
 #include "engine/Math.hpp"
 
 namespace bp {
+
+// A model's own material colours replaced by material name (a snowy pine's tips, a desert
+// town's walls): the variant is a mesh of its own, so it draws at the cost of the original.
+using MaterialColors = std::vector<std::pair<std::string, Color>>;
 
 class ModelError : public std::runtime_error {
  public:
@@ -64,7 +69,8 @@ class ModelLibrary {
   explicit ModelLibrary(std::string assetsDir);
   ~ModelLibrary();
 
-  int Model(const std::string& file, const std::string& node = "");  // throws ModelError
+  int Model(const std::string& file, const std::string& node = "",
+            const MaterialColors& colors = {});  // throws ModelError
   int Texture(const std::string& file);  // checks the file is there; decoded on first Image()
   const std::vector<ModelNode>& Nodes(const std::string& file);       // throws ModelError
 

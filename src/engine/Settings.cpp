@@ -49,6 +49,7 @@ const IntField kInts[] = {
     {"y", &FrontendSettings::y, -1, 65535},
     {"frameCap", &FrontendSettings::frameCap, 0, 1000},
     {"shadowMapSize", &FrontendSettings::shadowMapSize, -1, 8192},  // -1: the front end picks
+    {"msaa", &FrontendSettings::msaa, -1, 16},                      // -1: the front end picks
 };
 const BoolField kBools[] = {
     {"fullscreen", &FrontendSettings::fullscreen},
@@ -63,7 +64,8 @@ const FloatField kFloats[] = {
 const char* const kFileOrder[] = {"width",      "height",      "x",
                                   "y",          "fullscreen",  "vsync",
                                   "frameCap",   "uiScale",     "steeringSensitivity",
-                                  "renderScale", "shadowMapSize", "ads"};
+                                  "renderScale", "shadowMapSize", "msaa",
+                                  "ads"};
 // Text settings and the words each may be.
 struct ChoiceField {
   const char* name;
@@ -165,6 +167,12 @@ ordered_json LevelsJson(const SoundLevels& levels) {
 }
 
 }  // namespace
+
+int PickMsaaSamples(int setting, bool softwareGl, int maxSamples) {
+  int samples = setting < 0 ? (softwareGl ? 0 : 4) : setting;
+  samples = std::min(samples, maxSamples);
+  return samples >= 2 ? samples : 0;
+}
 
 std::string DefaultSettingsPath() {
   return XdgFile("XDG_CONFIG_HOME", ".config", "settings.json");

@@ -6,6 +6,7 @@
 //   Save ....... SaveSettings (the game's own changes: bindings, window geometry)
 //   Panels ..... PanelSettings, SavePanelSettings (what the settings panels set, kept for the
 //                next run)
+//   Picks ...... PickMsaaSamples (what "msaa": -1 means on this machine)
 #pragma once
 
 #include <string>
@@ -57,5 +58,10 @@ struct PanelSettings {
 // as it was (no file: the defaults with these values). A file that does not parse is left
 // alone: false, with a warning.
 bool SavePanelSettings(const std::string& path, const PanelSettings& values, Log& log);
+
+// Samples a pixel for the 3D world's edges: the file's `msaa` (-1: 4 on a GPU, none on software
+// GL, where every sample is paid for by the CPU), at most what the driver offers; 0 when that
+// leaves fewer than 2.
+int PickMsaaSamples(int setting, bool softwareGl, int maxSamples);
 
 }  // namespace bp

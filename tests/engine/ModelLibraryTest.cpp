@@ -60,6 +60,41 @@ TEST(ModelLibraryTest, ReadsTheVehicleNodesInTheGamesAxesAndWindsThemLikeTheUnit
   EXPECT_LT(kerb.vertices[0].r, 0.9f);
 }
 
+// A scene's own colours for some of a model's materials: those parts change, the rest and the
+// shape stay, and each variant is made once.
+TEST(ModelLibraryTest, MaterialColorsRecolourTheirPartsOnly) {
+  ModelLibrary lib(test::GameAssets());
+  const Color blue{0.1f, 0.2f, 0.9f, 1};
+  int plain = lib.Model("models/cone.glb");
+  int banded = lib.Model("models/cone.glb", "", {{"Reflect", blue}});
+  EXPECT_NE(banded, plain);
+  EXPECT_EQ(lib.Model("models/cone.glb", "", {{"Reflect", blue}}), banded);
+  const ModelMesh &a = lib.Mesh(plain), &b = lib.Mesh(banded);
+  ASSERT_EQ(a.vertices.size(), b.vertices.size());
+  EXPECT_EQ(a.indices, b.indices);
+  int white = 0, recoloured = 0, other = 0;
+  for (size_t i = 0; i < a.vertices.size(); ++i) {
+    Color was{a.vertices[i].r, a.vertices[i].g, a.vertices[i].b, a.vertices[i].a};
+    Color now{b.vertices[i].r, b.vertices[i].g, b.vertices[i].b, b.vertices[i].a};
+    if (was.r > 0.9f && was.g > 0.9f) {
+      ++white;
+      recoloured += now == blue;
+    } else {
+      other += now == was;
+    }
+  }
+  EXPECT_GT(white, 0);
+  EXPECT_EQ(recoloured, white) << "every band vertex is blue";
+  EXPECT_EQ(other, int(a.vertices.size()) - white) << "the orange body and the base are unchanged";
+  try {
+    lib.Model("models/cone.glb", "", {{"Needles", blue}});
+    ADD_FAILURE() << "an unknown material was taken";
+  } catch (const ModelError& e) {
+    EXPECT_NE(std::string(e.what()).find("models/cone.glb: no material \"Needles\""),
+              std::string::npos) << e.what();
+  }
+}
+
 TEST(ModelLibraryTest, BadFilesAndNamesSayWhatWasWrong) {
   fs::path dir = fs::temp_directory_path() / "bp-models";
   fs::create_directories(dir / "models");

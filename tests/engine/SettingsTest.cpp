@@ -89,6 +89,28 @@ TEST_F(SettingsTest, FirstRunWritesTheDefaultsWhichReadBackTheSame) {
   EXPECT_EQ(ReadFile(path_), written);
 }
 
+// "msaa": -1 smooths edges on a GPU and leaves software GL's frame as it was; a number chooses,
+// within what the driver offers.
+TEST(MsaaPick, AutoByRendererAndTheFileOverrides) {
+  struct Case {
+    int setting;
+    bool software;
+    int maxSamples;
+    int samples;
+  };
+  const Case cases[] = {
+      {-1, false, 8, 4}, {-1, true, 8, 0},   // auto: 4x on a GPU, off on software GL
+      {-1, false, 2, 2}, {-1, false, 0, 0},  // auto within the driver's limit
+      {0, false, 8, 0},  {8, true, 8, 8},    // the file's choice, software GL too
+      {16, false, 8, 8}, {1, false, 8, 0},   // capped; one sample is no multisampling
+  };
+  for (const Case& c : cases)
+    EXPECT_EQ(PickMsaaSamples(c.setting, c.software, c.maxSamples), c.samples)
+        << "msaa " << c.setting << (c.software ? ", software GL" : ", GPU") << ", driver max "
+        << c.maxSamples;
+  EXPECT_EQ(FrontendSettings{}.msaa, -1) << "the default is the machine's pick";
+}
+
 TEST_F(SettingsTest, ANamedFileThatIsMissingIsNotMade) {
   FrontendSettings s;
   EXPECT_FALSE(LoadSettings(path_, s, log_, /*writeDefaults=*/false));
@@ -99,7 +121,7 @@ TEST_F(SettingsTest, ANamedFileThatIsMissingIsNotMade) {
 
 TEST_F(SettingsTest, PlayerChoicesAreRead) {
   Write(R"({"width": 1920, "height": 1080, "fullscreen": true, "vsync": false, "uiScale": 1.25,
-            "steeringSensitivity": 0.5, "shadowMapSize": 0, "renderScale": 0.75,
+            "steeringSensitivity": 0.5, "shadowMapSize": 0, "renderScale": 0.75, "msaa": 8,
             "keys": {"throttle": ["I"], "brake": "Left Shift", "horn": "Return"},
             "sound": {"engine": 0.25, "ui": 0}})");
   FrontendSettings s;
@@ -113,6 +135,7 @@ TEST_F(SettingsTest, PlayerChoicesAreRead) {
   EXPECT_FLOAT_EQ(s.steeringSensitivity, 0.5f);
   EXPECT_EQ(s.shadowMapSize, 0);
   EXPECT_FLOAT_EQ(s.renderScale, 0.75f);
+  EXPECT_EQ(s.msaa, 8);
   EXPECT_EQ(s.keys.throttle, (std::vector<std::string>{"I"}));
   EXPECT_EQ(s.keys.brake, (std::vector<std::string>{"Left Shift"}));
   EXPECT_EQ(s.keys.reverse, (std::vector<std::string>{"Down", "S"})) << "unnamed keys keep theirs";
