@@ -425,23 +425,33 @@ def canvas():
                       "components": [{"type": "Text", "text": caption, "size": 22, "color": [1, 1, 1, 0.9]}]},
                      {"name": name, "rect": {"anchor": [0.5, 0.5], "offset": [60, y], "size": [420, 28]},
                       "components": [{"type": "Slider", "value": 1, "min": 0, "max": 1}]}]
+    # The steering sensitivity under the mix, with its value beside the slider.
+    steering_rows = [
+        {"name": "SteeringLabel", "rect": {"anchor": [0.5, 0.5], "offset": [-260, 36], "size": [160, 34]},
+         "components": [{"type": "Text", "text": "SENSITIVITY", "size": 22, "color": [1, 1, 1, 0.9]}]},
+        {"name": "Sensitivity", "rect": {"anchor": [0.5, 0.5], "offset": [60, 36], "size": [420, 28]},
+         "components": [{"type": "Slider", "value": 1, "min": 0.2, "max": 3}]},
+        {"name": "SensitivityValue", "rect": {"anchor": [0.5, 0.5], "offset": [330, 36], "size": [90, 34]},
+         "components": [{"type": "Text", "text": "1.0\u00d7", "size": 22, "color": [1, 0.8, 0.2, 1], "align": 0}]}]
     settings = panel("SettingsPanel", "SETTINGS", [
-        button("Steering", {"anchor": [0.5, 0.5], "offset": [-130, 90], "size": [220, 90]}, "STEERING", "steering", blue, 24),
-        button("LeftRight", {"anchor": [0.5, 0.5], "offset": [130, 90], "size": [220, 90]}, "LEFT / RIGHT", "leftright", blue, 24),
-        button("Back", centred(220, 260, 64), "BACK", "BckFromSettings", grey),
+        button("Steering", {"anchor": [0.5, 0.5], "offset": [-130, 115], "size": [220, 80]}, "STEERING", "steering", blue, 24),
+        button("LeftRight", {"anchor": [0.5, 0.5], "offset": [130, 115], "size": [220, 80]}, "LEFT / RIGHT", "leftright", blue, 24),
+        button("Back", centred(230, 260, 64), "BACK", "BckFromSettings", grey),
     ], [
         {"name": "VolumeLabel", "rect": {"anchor": [0.5, 0.5], "offset": [-260, -220], "size": [160, 40]},
          "components": [{"type": "Text", "text": "VOLUME", "size": 26, "color": [1, 1, 1, 1]}]},
         {"name": "Volume", "rect": {"anchor": [0.5, 0.5], "offset": [60, -220], "size": [420, 40]},
          "components": [{"type": "Slider", "value": 1, "min": 0, "max": 1}]},
-    ] + mix_rows + [
-        {"name": "SteeringActive", "active": True, "rect": {"anchor": [0.5, 0.5], "offset": [-130, 142], "size": [220, 10]},
+    ] + mix_rows + steering_rows + [
+        {"name": "SteeringActive", "active": True, "rect": {"anchor": [0.5, 0.5], "offset": [-130, 162], "size": [220, 10]},
          "components": [{"type": "Image", "color": [1, 0.8, 0.2, 1]}]},
-        {"name": "TouchActive", "active": False, "rect": {"anchor": [0.5, 0.5], "offset": [130, 142], "size": [220, 10]},
+        {"name": "TouchActive", "active": False, "rect": {"anchor": [0.5, 0.5], "offset": [130, 162], "size": [220, 10]},
          "components": [{"type": "Image", "color": [1, 0.8, 0.2, 1]}]},
     ], title_y=-290)
     settings["components"].append(dict({"type": "VolumePanel"},
                                        **{field: f"Canvas/SettingsPanel/{name}" for name, _, field in mix}))
+    settings["components"].append({"type": "SteeringSensitivity", "slider": "Canvas/SettingsPanel/Sensitivity",
+                                   "valueLabel": "Canvas/SettingsPanel/SensitivityValue"})
     loading = {"name": "AdLoading", "active": False, "rect": {"stretch": True},
                "components": [{"type": "Panel", "color": [0.02, 0.03, 0.06, 0.7]}],
                "children": [{"name": "Text", "rect": {"anchor": [0.5, 0.5], "size": [600, 60]},

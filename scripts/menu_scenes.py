@@ -243,14 +243,23 @@ def main_menu():
            ("Ambience", "AMBIENCE", "ambience"), ("Ui", "BUTTONS", "ui")]
     mix_rows = []
     for i, (name, caption, _) in enumerate(mix):
-        y = 380 + 42 * i
+        y = 428 + 36 * i
         mix_rows += [text(name + "Label", caption, rect((0.0, 0.0), (200, 34), (40, y), pivot=(0, 0)), size=22, align=0),
                      {"name": name, "rect": rect((0.0, 0.0), (420, 28), (250, y + 3), pivot=(0, 0)),
                       "components": [{"type": "Slider", "value": 1, "min": 0, "max": 1}]}]
+    # The steering sensitivity under the controls, its value beside the slider.
+    steering_rows = [
+        text("SteeringLabel", "SENSITIVITY", rect((0.0, 0.0), (200, 34), (40, 350), pivot=(0, 0)), size=22, align=0),
+        {"name": "Sensitivity", "rect": rect((0.0, 0.0), (340, 28), (250, 353), pivot=(0, 0)),
+         "components": [{"type": "Slider", "value": 1, "min": 0.2, "max": 3}]},
+        text("SensitivityValue", "1.0\u00d7", rect((0.0, 0.0), (80, 34), (610, 350), pivot=(0, 0)), size=22,
+             color=GOLD, align=0)]
     card = "Canvas/SettingPanel/Card"
     settings = panel("SettingPanel", rect(stretch=True), color=DIM, active=False, children=[
       panel("Card", rect((0.5, 0.5), (720, 680)), color=[0.05, 0.08, 0.15, 0.97],
-            components=[dict({"type": "VolumePanel"}, **{field: f"{card}/{name}" for name, _, field in mix})],
+            components=[dict({"type": "VolumePanel"}, **{field: f"{card}/{name}" for name, _, field in mix}),
+                        {"type": "SteeringSensitivity", "slider": f"{card}/Sensitivity",
+                         "valueLabel": f"{card}/SensitivityValue"}],
             children=[
         text("Title", "SETTINGS", rect((0.5, 0.0), (600, 60), (0, 16), pivot=(0.5, 0)), size=42, color=GOLD),
         button("Cross", "X", rect((1.0, 0.0), (60, 60), (-14, 14), pivot=(1, 0)),
@@ -271,9 +280,10 @@ def main_menu():
                click(C, "All_mainbtnController", string="steering"), color=BLUE, size=24),
         button("LeftRight", "LEFT / RIGHT", rect((0.0, 0.0), (190, 70), (460, 265), pivot=(0, 0)),
                click(C, "All_mainbtnController", string="leftright"), color=BLUE, size=24),
-        text("MixLabel", "MIX", rect((0.0, 0.0), (200, 34), (40, 345), pivot=(0, 0)), size=22, color=GOLD, align=0),
+        ] + steering_rows + [
+        text("MixLabel", "MIX", rect((0.0, 0.0), (200, 34), (40, 394), pivot=(0, 0)), size=22, color=GOLD, align=0),
         ] + mix_rows + [
-        button("OkSetting", "OK", rect((0.5, 1.0), (240, 64), (0, -18), pivot=(0.5, 1)),
+        button("OkSetting", "OK", rect((0.5, 1.0), (240, 56), (0, -14), pivot=(0.5, 1)),
                click(C, "All_mainbtnController", string="oksetting"), color=GREEN, size=32),
     ])])
     exitp = panel("ExitPanel", rect(stretch=True), color=DIM, active=False, children=[
