@@ -209,6 +209,25 @@ def modelled(name, parts):
     section = [{"name": "RearBody", "components": [renderer(model, "RearSection")]}]
     return front + shown_wheels(parts) + [dict(rear, children=section + rear_lamps + shown_wheels(rear["children"]))]
 
+def paths_named(obj, names, prefix="."):
+    """Prefab paths ("./Model/...") of the objects under `obj` named one of `names`."""
+    out = {}
+    for c in obj.get("children", []):
+        path = prefix + "/" + c["name"]
+        if c["name"] in names:
+            out[c["name"]] = path
+        out.update(paths_named(c, names, path))
+    return out
+
+
+def lamps(root):
+    """VehicleLamps on the vehicle, for its lamps wherever the model puts them (an articulated
+    bus has its rear lamps on the rear section)."""
+    found = paths_named(root, ("TailLamps", "ReverseLamps"))
+    fields = {"TailLamps": "tailLamps", "ReverseLamps": "reverseLamps"}
+    return dict({"type": "VehicleLamps"}, **{fields[n]: p for n, p in sorted(found.items())})
+
+
 vehicles = json.load(open(os.path.join(ROOT, "assets", "scenes", "vehicles.json")))["vehicles"]
 for v in vehicles:
     name = v["name"]
@@ -219,6 +238,7 @@ for v in vehicles:
         {"type": "RigidBody", "mass": mass},
         {"type": "Collider", "shape": "Box", "size": [W, H, L], "center": [0, GC[name] + H / 2, 0]}],
         "children": [model]}
+    root["components"].append(lamps(root))
     dump(os.path.join(OUT, name.lower() + ".json"), root)
     dump(os.path.join(OUT, name.lower() + "_model.json"), model)
     print(name, L, W, H)
