@@ -719,8 +719,20 @@ def mix_sliders(top, step=0.06):
     return rows
 
 
+def steering_row(y):
+    """The steering sensitivity under the mix: a slider of its own range, its value beside it."""
+    return [{"name": "SteeringLabel", "rect": {"anchor": [0.31, y], "size": [200, 36]},
+             "components": [{"type": "Text", "text": "SENSITIVITY", "size": 24, "color": [1, 1, 1, 0.9], "align": 2}]},
+            {"name": "Sensitivity", "rect": {"anchor": [0.57, y], "size": [420, 30]},
+             "components": [{"type": "Slider", "value": 1, "min": 0.2, "max": 3}]},
+            {"name": "SensitivityValue", "rect": {"anchor": [0.78, y], "size": [90, 36]},
+             "components": [{"type": "Text", "text": "1.0\u00d7", "size": 24, "color": GOLD, "align": 0}]}]
+
+
 def volume_panel(panel, path):
     panel["components"].append(dict({"type": "VolumePanel"}, **{field: f"{path}/{name}" for name, _, field in MIX}))
+    panel["components"].append({"type": "SteeringSensitivity", "slider": f"{path}/Sensitivity",
+                                "valueLabel": f"{path}/SensitivityValue"})
     return panel
 
 
@@ -783,8 +795,9 @@ def canvas(theme):
             {"name": "VolumeLabel", "rect": {"anchor": [0.5, 0.32], "size": [400, 50]},
              "components": [{"type": "Text", "text": "VOLUME", "size": 30, "color": [1, 1, 1, 1]}]},
             {"name": "Volume", "rect": {"anchor": [0.5, 0.38], "size": [500, 40]},
-             "components": [{"type": "Slider", "value": 1, "min": 0, "max": 1}]}] + mix_sliders(0.46) + [
-            ui_button("Close", "crosssettingpannel", "CLOSE", (0.5, 0.86), color=GREY)]), "Canvas/SettingsPanel"),
+             "components": [{"type": "Slider", "value": 1, "min": 0, "max": 1}]}] + mix_sliders(0.46) +
+            steering_row(0.77) + [
+            ui_button("Close", "crosssettingpannel", "CLOSE", (0.5, 0.88), color=GREY)]), "Canvas/SettingsPanel"),
         ui_panel("AdLoading", "LOADING AD...", [], color=(0, 0, 0, 0.7)),
         ui_panel("Loading", "LOADING...", [], color=(0, 0, 0, 0.9)),
         {"prefab": "tutorial_overlay", "name": "TutorialOverlay"}]}

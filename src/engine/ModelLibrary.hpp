@@ -1,6 +1,7 @@
 // Meshes and textures read from files, once per run and shared by every scene: glTF 2.0
-// binary models (.glb) and PNG textures, as plain data. Nothing here knows GL; the renderer
-// uploads what it is given the first time it draws it. Paths are relative to the assets folder.
+// binary models (.glb: positions, normals, UVs, vertex colours, base colour factor or texture)
+// and PNG textures, as plain data. Nothing here knows GL; the renderer uploads what it is given
+// the first time it draws it. Paths are relative to the assets folder.
 //
 //   Model(file, node)  the id of a model's mesh: one named node of a .glb, or the whole file;
 //                      with colours of its own for some of the file's materials, a variant
@@ -38,7 +39,7 @@ struct ModelMesh {
     float px, py, pz;
     float nx, ny, nz;
     float u, v;
-    float r, g, b, a;                // the material's base colour factor
+    float r, g, b, a;                // the material's base colour factor times COLOR_0
   };
   struct Part {
     int firstIndex = 0, indexCount = 0;

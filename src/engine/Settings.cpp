@@ -8,6 +8,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cmath>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
@@ -390,26 +391,32 @@ bool LoadSettings(const std::string& path, FrontendSettings& out, Log& log, bool
   return false;
 }
 
-bool SaveSoundLevels(const std::string& path, const SoundLevels& levels, Log& log) {
+bool SavePanelSettings(const std::string& path, const PanelSettings& values, Log& log) {
   namespace fs = std::filesystem;
+  // Whatever a script left there, the file only ever gets a value it can read back.
+  float sensitivity = std::isfinite(values.steeringSensitivity)
+                          ? std::clamp(values.steeringSensitivity, 0.2f, 3.0f)
+                          : 1.0f;
   std::error_code ec;
   if (!fs::exists(path, ec)) {
     FrontendSettings defaults;
-    defaults.sound = levels;
+    defaults.sound = values.sound;
+    defaults.steeringSensitivity = sensitivity;
     std::string error;
     if (WriteNew(path, SettingsJson(defaults), error)) return true;
-    log.Warning("settings: " + error + "; the volumes are not kept");
+    log.Warning("settings: " + error + "; the settings panel's changes are not kept");
     return false;
   }
   std::string text, problem;
   bool read = ReadSmallFile(path, text, problem);
   ordered_json j = read ? ordered_json::parse(text, nullptr, false) : ordered_json();
   if (!read || j.is_discarded() || !j.is_object()) {
-    log.Warning("settings: " + path + ": not a settings file; the volumes are not kept, the file " +
-                "is left as it is");
+    log.Warning("settings: " + path + ": not a settings file; the settings panel's changes are " +
+                "not kept, the file is left as it is");
     return false;
   }
-  j["sound"] = LevelsJson(levels);
+  j["sound"] = LevelsJson(values.sound);
+  j["steeringSensitivity"] = std::round(double(sensitivity) * 100) / 100;  // 1.25, not 1.2500001
   // A whole new file, then renamed over the old one: a crash leaves one or the other.
   std::string tmp = path + ".new" + std::to_string(getpid());
   {
@@ -418,14 +425,14 @@ bool SaveSoundLevels(const std::string& path, const SoundLevels& levels, Log& lo
     out.close();
     if (!out) {
       fs::remove(tmp, ec);
-      log.Warning("settings: cannot write " + tmp + "; the volumes are not kept");
+      log.Warning("settings: cannot write " + tmp + "; the settings panel's changes are not kept");
       return false;
     }
   }
   fs::rename(tmp, path, ec);
   if (ec) {
     fs::remove(tmp, ec);
-    log.Warning("settings: cannot replace " + path + "; the volumes are not kept");
+    log.Warning("settings: cannot replace " + path + "; the settings panel's changes are not kept");
     return false;
   }
   return true;

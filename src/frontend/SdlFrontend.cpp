@@ -376,12 +376,15 @@ void SdlFrontend::CapFrameRate() {
 }
 
 // What the player changed while playing stays for the next run: the window's size and place
-// (as a window, not fullscreen), fullscreen itself, and the controls screen's bindings.
+// (as a window, not fullscreen), fullscreen itself, the controls screen's bindings, and what
+// the game's settings panel set last (the mix, the steering sensitivity).
 void SdlFrontend::RememberWindow() {
   if (settings_.path.empty()) return;
   FrontendSettings now = settings_;
   now.keys = input_.Settings().keys;
   now.pad = input_.Settings().pad;
+  now.sound = input_.Settings().sound;
+  now.steeringSensitivity = input_.Settings().steeringSensitivity;
   now.fullscreen = fullscreen_;
   if (!fullscreen_ && !(SDL_GetWindowFlags(window_) & (SDL_WINDOW_MAXIMIZED | SDL_WINDOW_MINIMIZED))) {
     SDL_GetWindowSize(window_, &now.width, &now.height);

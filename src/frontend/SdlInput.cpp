@@ -121,6 +121,10 @@ void SdlInput::SetShown(const RenderView& view) {
   ui_.SetShown(view);
   shown_ = view;
   shown_.sound = {};
+  // What the game's settings panel sets counts from the next frame on, and is what a save of
+  // the controls writes.
+  settings_.steeringSensitivity = view.steeringSensitivity;
+  settings_.sound = view.sound.levels;
 }
 
 void SdlInput::EndPoll(FrameInput& input, float seconds) {

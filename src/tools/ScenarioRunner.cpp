@@ -230,6 +230,16 @@ void ScenarioRunner::AddCoreCommands() {
     if (std::fabs(s->value - v) > 1e-6) return "the value is " + Fmt(s->value);
     return std::nullopt;
   };
+  // Drags a slider to V as the player would (an inactive or locked one does not move).
+  c["slide"] = [](ScenarioRunner& r, const Args& a, const std::string&) -> Result {
+    double v;
+    if (a.size() != 2 || !ParseDouble(a[1], v)) return "usage: slide CLASS.FIELD V";
+    SceneObject* o = nullptr;
+    if (auto e = r.FindFieldObject(a[0], o)) return e;
+    if (!o || !o->Get<Slider>()) return "the field refers to no slider";
+    r.host().SetWidgetValue(o->handle(), float(v));
+    return std::nullopt;
+  };
   c["expect interactable"] = [](ScenarioRunner& r, const Args& a, const std::string&) -> Result {
     bool want;
     if (a.size() != 2 || !ParseBool(a[1], want))

@@ -143,30 +143,41 @@ TEST_F(SettingsTest, PlayerChoicesAreRead) {
   EXPECT_EQ(s.sound, (SoundLevels{1, 0.25f, 1, 1, 0})) << "unnamed volumes stay full";
 }
 
-// The settings panel's volumes go into the file the player keeps: everything else in it stays,
-// a file that does not parse is never replaced, and no file at all gets the defaults.
-TEST_F(SettingsTest, SavedVolumesKeepTheRestOfTheFile) {
-  SoundLevels mix{0.5f, 0.25f, 1, 0, 0.75f};
-  Write(R"({"width": 1920, "keys": {"brake": "Left Shift"}, "sound": {"master": 1}})");
-  EXPECT_TRUE(SaveSoundLevels(path_, mix, log_));
+// The settings panels' volumes and steering go into the file the player keeps: everything else
+// in it stays, a file that does not parse is never replaced, and no file at all gets the
+// defaults.
+TEST_F(SettingsTest, SavedPanelSettingsKeepTheRestOfTheFile) {
+  PanelSettings panel{{0.5f, 0.25f, 1, 0, 0.75f}, 1.7f};
+  const SoundLevels& mix = panel.sound;
+  Write(R"({"width": 1920, "keys": {"brake": "Left Shift"}, "sound": {"master": 1},
+            "steeringSensitivity": 0.5})");
+  EXPECT_TRUE(SavePanelSettings(path_, panel, log_));
   FrontendSettings s;
   EXPECT_TRUE(LoadSettings(path_, s, log_));
   EXPECT_EQ(s.sound, mix);
+  EXPECT_FLOAT_EQ(s.steeringSensitivity, 1.7f);
   EXPECT_EQ(s.width, 1920);
   EXPECT_EQ(s.keys.brake, (std::vector<std::string>{"Left Shift"}));
   EXPECT_EQ(std::distance(fs::directory_iterator(fs::path(path_).parent_path()), {}), 1)
       << "no temporary file is left behind";
 
   Write("{ \"width\": ");
-  EXPECT_FALSE(SaveSoundLevels(path_, mix, log_));
+  EXPECT_FALSE(SavePanelSettings(path_, panel, log_));
   EXPECT_EQ(ReadFile(path_), "{ \"width\": ");
 
   fs::remove(path_);
-  EXPECT_TRUE(SaveSoundLevels(path_, mix, log_));
+  EXPECT_TRUE(SavePanelSettings(path_, panel, log_));
   FrontendSettings fresh;
   EXPECT_TRUE(LoadSettings(path_, fresh, log_));
   EXPECT_EQ(fresh.sound, mix);
+  EXPECT_FLOAT_EQ(fresh.steeringSensitivity, 1.7f);
   EXPECT_EQ(fresh.width, 1280);
+
+  // A value out of the file's range is kept as the nearest it accepts, so the file still loads.
+  panel.steeringSensitivity = 9;
+  EXPECT_TRUE(SavePanelSettings(path_, panel, log_));
+  EXPECT_TRUE(LoadSettings(path_, fresh, log_));
+  EXPECT_FLOAT_EQ(fresh.steeringSensitivity, 3);
 }
 
 // A bad file: one warning line that names the file and each problem; the file is untouched.
