@@ -523,13 +523,14 @@ def interior(parts, z_front, z_back, W, floor, rows, dash_y, cab=True):
         parts.append(torus("SteeringWheel", (-W / 2 + 0.65, dash_y + 0.3, z_front - 0.85), 0.22, 0.025, "z", mat("Dash", DASH, 0.7)))
         parts.append(box("DriverSeat", (-W / 2 + 0.65, floor + 0.5, z_front - 1.5), (0.5, 0.12, 0.5), seat, 0.03))
         parts.append(box("DriverBack", (-W / 2 + 0.65, floor + 0.85, z_front - 1.8), (0.5, 0.7, 0.1), seat, 0.03))
+    # The passenger rows stand behind the cab view and inside the shell: plain boxes are enough.
     first = z_front - (2.4 if cab else 0.6)
     step = (first - z_back) / max(rows, 1)
     for k in range(rows):
         z = first - k * step
         for s in (-1, 1):
-            parts.append(box("Seat", (s * (W / 4 + 0.05), floor + 0.45, z), (W / 2 - 0.45, 0.1, 0.45), seat, 0.03))
-            parts.append(box("SeatBack", (s * (W / 4 + 0.05), floor + 0.8, z - 0.22), (W / 2 - 0.45, 0.6, 0.08), seat, 0.03))
+            parts.append(box("Seat", (s * (W / 4 + 0.05), floor + 0.45, z), (W / 2 - 0.45, 0.1, 0.45), seat))
+            parts.append(box("SeatBack", (s * (W / 4 + 0.05), floor + 0.8, z - 0.22), (W / 2 - 0.45, 0.6, 0.08), seat))
 
 
 def bus_section(parts, mats, W, H, base, fz, rz, seats, r=0.5, decks=1, door_zs=(), rows=8,

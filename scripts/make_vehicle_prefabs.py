@@ -209,6 +209,20 @@ def modelled(name, parts):
     section = [{"name": "RearBody", "components": [renderer(model, "RearSection")]}]
     return front + shown_wheels(parts) + [dict(rear, children=section + rear_lamps + shown_wheels(rear["children"]))]
 
+def on_show(model):
+    """The model as the shop shows it: an articulated bus stands as if halfway through a turn
+    to the right (front wheels turned, the rear section swung the other way), so that it reads
+    as one that bends. The drivable prefab stays straight: the physics poses it."""
+    shown = json.loads(json.dumps(model))
+    for p in shown["children"]:
+        if p["name"] == "RearSection":
+            p["rotation"] = [0, -14, 0]
+            for q in shown["children"]:
+                if q["name"] in ("Wheel0", "Wheel1"):
+                    q["rotation"] = [0, 18, 0]
+    return shown
+
+
 def paths_named(obj, names, prefix="."):
     """Prefab paths ("./Model/...") of the objects under `obj` named one of `names`."""
     out = {}
@@ -240,5 +254,5 @@ for v in vehicles:
         "children": [model]}
     root["components"].append(lamps(root))
     dump(os.path.join(OUT, name.lower() + ".json"), root)
-    dump(os.path.join(OUT, name.lower() + "_model.json"), model)
+    dump(os.path.join(OUT, name.lower() + "_model.json"), on_show(model))
     print(name, L, W, H)

@@ -1,4 +1,7 @@
+// The settings panels of the main menu, free drive and the four parking modes: the player's mix
+// and the steering sensitivity, shown, set and kept.
 #include "game/menus/SteeringSensitivity.hpp"
+#include "game/menus/VolumePanel.hpp"
 
 #include <gtest/gtest.h>
 
@@ -17,7 +20,7 @@ using test::TestHost;
 struct Panel {
   const char* scene;
   const char* panel;
-  const char* widgets;  // the folder holding Sensitivity and SensitivityValue
+  const char* widgets;  // the folder holding the sliders and the sensitivity's value label
 };
 const Panel kPanels[] = {
     {"MainMenu", "Canvas/SettingPanel", "Canvas/SettingPanel/Card"},
@@ -43,9 +46,36 @@ void OpenPanel(TestHost& t, const Panel& p) {
   t.Frames(1);
 }
 
+// Every settings panel carries the five mix sliders: they show the mix the run started with,
+// and moving one sets its own volume only, never the game's global volume.
+TEST(SettingsPanelsTest, EveryPanelShowsAndSetsTheMix) {
+  for (const Panel& p : kPanels) {
+    SCOPED_TRACE(p.scene);
+    TestHost t{GameAssets()};
+    t.host->audio().levels = {0.9f, 0.3f, 0.5f, 0.7f, 0.2f};
+    ASSERT_TRUE(t.Boot(p.scene));
+    t.Frames(1);
+    float volume = t.host->audio().volume;
+    OpenPanel(t, p);
+    auto slider = [&](const char* name) {
+      SceneObject* o = t.host->Find(std::string(p.widgets) + "/" + name);
+      return o ? o->Get<Slider>() : nullptr;
+    };
+    ASSERT_TRUE(slider("Master") && slider("Engine") && slider("Effects") && slider("Ambience") &&
+                slider("Ui"));
+    EXPECT_EQ(slider("Engine")->value, 0.3f);
+    EXPECT_EQ(slider("Ui")->value, 0.2f);
+    slider("Ambience")->SetValue(0.1f);
+    t.Frames(1);
+    SoundLevels want{0.9f, 0.3f, 0.5f, 0.1f, 0.2f};
+    EXPECT_EQ(t.host->audio().levels, want);
+    EXPECT_EQ(t.host->audio().volume, volume);
+  }
+}
+
 // Every settings panel shows the sensitivity the run has, and a drag sets it in tenths, for the
 // window's controls from the next frame's view on; nothing else moves with it.
-TEST(SteeringSensitivityTest, EverySettingsPanelShowsAndSetsIt) {
+TEST(SettingsPanelsTest, EveryPanelShowsAndSetsTheSteeringSensitivity) {
   for (const Panel& p : kPanels) {
     SCOPED_TRACE(p.scene);
     TestHost t{GameAssets()};
@@ -78,7 +108,7 @@ TEST(SteeringSensitivityTest, EverySettingsPanelShowsAndSetsIt) {
 
 // Set on a panel, kept in the player's file with everything else in it, and shown again by the
 // next run; opening the panel alone writes nothing.
-TEST(SteeringSensitivityTest, ASetSensitivitySurvivesARestart) {
+TEST(SettingsPanelsTest, ASetSensitivitySurvivesARestart) {
   test::TempDir dir{"bp-steering"};
   std::string path = (dir / "settings.json").string();
   test::WriteFile(path, R"({"width": 1600, "keys": {"brake": "B"}, "steeringSensitivity": 1.4,
