@@ -84,6 +84,7 @@ def materials():
     # Light on the road at night, added onto it: lamp pools and the vehicles' beams.
     m["LampPool"] = {"shader": "Glow", "color": [0.55, 0.42, 0.22, 1], "texture": "textures/pool.png", "tiling": 0}
     m["Beam"] = {"shader": "Glow", "color": [0.5, 0.48, 0.4, 1], "texture": "textures/beam.png", "tiling": 0}
+    m["ReverseBeam"] = {"shader": "Glow", "color": [0.36, 0.36, 0.34, 1], "texture": "textures/beam.png", "tiling": 0}
     # Textures (scripts/make_textures.py) under the colours: every look of a surface that
     # the dressing swaps keeps its texture, lifted by the texture's mean.
     for names, texture, tiling, lift in (
@@ -352,12 +353,42 @@ FRONT = {"CityBus": 6.1, "SchoolBus": 5.6, "Coach": 6.35, "DoubleDecker": 5.7, "
          "ArticulatedBus": 9.1}
 
 
+def lens_back(name, node):
+    """How far behind its object a lens node of the vehicle's model reaches (metres, the least z
+    of its mesh: the model files are built to the vehicle's own axes)."""
+    import struct
+    data = open(f"assets/models/{name.lower()}.glb", "rb").read()
+    doc = json.loads(data[20:20 + struct.unpack("<I", data[12:16])[0]])
+    mesh = next(n["mesh"] for n in doc["nodes"] if n.get("name") == node)
+    return min(doc["accessors"][p["attributes"]["POSITION"]]["min"][2] for p in doc["meshes"][mesh]["primitives"])
+
+
+def reversing_glow(name):
+    """By night the reversing lamps throw a little light on the road behind: a glow beside the
+    prefab's lenses (on the rear section of an articulated bus), which VehicleLamps shows in
+    reverse. Glow shows only in the dark, so it needs no switch of its own by day. It floats a
+    little over the road, so that the bus dipping as it brakes does not sink its far end."""
+    prefab = json.load(open(f"assets/scenes/prefabs/vehicles/{name.lower()}.json"))
+    lamps = next((c for c in prefab["components"] if c["type"] == "VehicleLamps"), {})
+    if "reverseLamps" not in lamps:
+        return {}
+    z = lens_back(name, "ReverseLights")
+    glow = {"name": "ReverseGlow", "active": False, "position": [0, 0.2, rnd(z - 3.9)], "rotation": [0, 180, 0],
+            "scale": [6, 1, 8], "components": [{"type": "Renderer", "mesh": "Plane", "material": "ReverseBeam",
+                                                  "castShadows": False}]}
+    lenses = lamps["reverseLamps"]
+    return {"override": {lenses[2:]: {"children": [glow]}},
+            "components": [{"type": "VehicleLamps", "reverseLight": lenses + "/ReverseGlow"}]}
+
+
 def vehicles():
     ch = []
     for name in VEHICLES:
+        glow = reversing_glow(name)
         ch.append({"prefab": "vehicles/" + name.lower(), "name": name, "active": False,
-                   "position": [3, 0.05, -30], "rotation": [0, 0, 0],
-                   "components": [{"type": "FreeModePlayer", "game": "FreeMode", "old": "Pickups/Gate00"}],
+                   "position": [3, 0.05, -30], "rotation": [0, 0, 0], **({"override": glow["override"]} if glow else {}),
+                   "components": [{"type": "FreeModePlayer", "game": "FreeMode", "old": "Pickups/Gate00"}] +
+                   glow.get("components", []),
                    "children": [{"name": "Headlights", "position": [0, 1, FRONT.get(name, 6)],
                                  "rotation": [9, 0, 0],  # dipped: the cone meets the road ahead
                                  "components": [{"type": "Light", "kind": "Spot", "color": [1, 0.96, 0.85, 1],
@@ -425,23 +456,34 @@ def canvas():
                       "components": [{"type": "Text", "text": caption, "size": 22, "color": [1, 1, 1, 0.9]}]},
                      {"name": name, "rect": {"anchor": [0.5, 0.5], "offset": [60, y], "size": [420, 28]},
                       "components": [{"type": "Slider", "value": 1, "min": 0, "max": 1}]}]
+    # The steering sensitivity under the mix, with its value beside the slider (the track from 0,
+    # so the keys' steps land on round values; the script keeps the knob at 0.2 or more).
+    steering_rows = [
+        {"name": "SteeringLabel", "rect": {"anchor": [0.5, 0.5], "offset": [-260, 36], "size": [160, 34]},
+         "components": [{"type": "Text", "text": "SENSITIVITY", "size": 22, "color": [1, 1, 1, 0.9]}]},
+        {"name": "Sensitivity", "rect": {"anchor": [0.5, 0.5], "offset": [60, 36], "size": [420, 28]},
+         "components": [{"type": "Slider", "value": 1, "min": 0, "max": 3}]},
+        {"name": "SensitivityValue", "rect": {"anchor": [0.5, 0.5], "offset": [330, 36], "size": [90, 34]},
+         "components": [{"type": "Text", "text": "1.0\u00d7", "size": 22, "color": [1, 0.8, 0.2, 1], "align": 0}]}]
     settings = panel("SettingsPanel", "SETTINGS", [
-        button("Steering", {"anchor": [0.5, 0.5], "offset": [-130, 90], "size": [220, 90]}, "STEERING", "steering", blue, 24),
-        button("LeftRight", {"anchor": [0.5, 0.5], "offset": [130, 90], "size": [220, 90]}, "LEFT / RIGHT", "leftright", blue, 24),
-        button("Back", centred(220, 260, 64), "BACK", "BckFromSettings", grey),
+        button("Steering", {"anchor": [0.5, 0.5], "offset": [-130, 115], "size": [220, 80]}, "STEERING", "steering", blue, 24),
+        button("LeftRight", {"anchor": [0.5, 0.5], "offset": [130, 115], "size": [220, 80]}, "LEFT / RIGHT", "leftright", blue, 24),
+        button("Back", centred(230, 260, 64), "BACK", "BckFromSettings", grey),
     ], [
         {"name": "VolumeLabel", "rect": {"anchor": [0.5, 0.5], "offset": [-260, -220], "size": [160, 40]},
          "components": [{"type": "Text", "text": "VOLUME", "size": 26, "color": [1, 1, 1, 1]}]},
         {"name": "Volume", "rect": {"anchor": [0.5, 0.5], "offset": [60, -220], "size": [420, 40]},
          "components": [{"type": "Slider", "value": 1, "min": 0, "max": 1}]},
-    ] + mix_rows + [
-        {"name": "SteeringActive", "active": True, "rect": {"anchor": [0.5, 0.5], "offset": [-130, 142], "size": [220, 10]},
+    ] + mix_rows + steering_rows + [
+        {"name": "SteeringActive", "active": True, "rect": {"anchor": [0.5, 0.5], "offset": [-130, 162], "size": [220, 10]},
          "components": [{"type": "Image", "color": [1, 0.8, 0.2, 1]}]},
-        {"name": "TouchActive", "active": False, "rect": {"anchor": [0.5, 0.5], "offset": [130, 142], "size": [220, 10]},
+        {"name": "TouchActive", "active": False, "rect": {"anchor": [0.5, 0.5], "offset": [130, 162], "size": [220, 10]},
          "components": [{"type": "Image", "color": [1, 0.8, 0.2, 1]}]},
     ], title_y=-290)
     settings["components"].append(dict({"type": "VolumePanel"},
                                        **{field: f"Canvas/SettingsPanel/{name}" for name, _, field in mix}))
+    settings["components"].append({"type": "SteeringSensitivity", "slider": "Canvas/SettingsPanel/Sensitivity",
+                                   "valueLabel": "Canvas/SettingsPanel/SensitivityValue"})
     loading = {"name": "AdLoading", "active": False, "rect": {"stretch": True},
                "components": [{"type": "Panel", "color": [0.02, 0.03, 0.06, 0.7]}],
                "children": [{"name": "Text", "rect": {"anchor": [0.5, 0.5], "size": [600, 60]},

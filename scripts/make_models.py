@@ -9,10 +9,16 @@ reads these nodes by name:
             "Wheel0".."Wheel3" (front left, front right, rear left, rear right; each a wheel
             mesh round its own centre, placed at its seat), "Headlights", "Taillights",
             "ReverseLights" (lenses, drawn glowing); empties "HeadlightL"/"HeadlightR" where
-            the beams start.
+            the beams start. The articulated bus adds "RearSection" (the rear shell, round the
+            road point under the hinge), with "Taillights"/"ReverseLights" round the same
+            point, and "Wheel4"/"Wheel5" on the rear axle.
   props     one node named after the prop ("Cone", "Barrier", ...).
 Sizes follow the vehicle presets and prefabs (scripts/make_vehicle_prefabs.py,
-scripts/make_parking_scenes.py): metres, the vehicle's origin on the ground at its centre.
+scripts/make_parking_scenes.py): metres, the vehicle's origin on the ground at its centre; the
+articulated bus reads its axles and hinge from the physics preset (scripts/vehicle_presets.py).
+Vehicles carry ambient occlusion baked by Cycles into vertex colours (COLOR_0; see "baked
+shading"), which the game multiplies into the material colours: no texture, nothing extra per
+pixel. The whole run takes about 15 s.
 
 Axes: the game's x right, y up, z ahead; Blender's are x, y, z with z up. P() converts a point
 (the glTF exporter then turns Blender's axes into glTF's, and the game mirrors those into its
@@ -28,6 +34,10 @@ from mathutils import Matrix, Vector
 
 ROOT = os.path.normpath(os.path.join(os.path.dirname(os.path.abspath(__file__)), ".."))
 OUT = os.path.join(ROOT, "assets", "models")
+sys.path.insert(0, os.path.join(ROOT, "scripts"))
+from vehicle_presets import preset  # noqa: E402  (the physics' sizes)
+
+TYRE_OUT = 0.22  # a tyre's centre outboard of the physics' wheel centre (the prefabs' too)
 
 
 def P(x, y, z):
@@ -54,7 +64,8 @@ def mat(name, rgb, rough=0.6, metal=0.0):
     return m
 
 
-GLASS = (0.10, 0.16, 0.22)
+GLASS = (0.3, 0.37, 0.45)  # a vehicle's: blue-grey, lighter still where it takes in the sky
+WINDOW = (0.10, 0.16, 0.22)  # a building's or a parked car's: dark, nothing lit behind it
 RUBBER = (0.05, 0.05, 0.055)
 TRIM = (0.13, 0.13, 0.14)
 CHROME = (0.72, 0.73, 0.75)
@@ -97,6 +108,25 @@ def box(name, centre, size, material, bevel=0.0, segments=2):
     return obj
 
 
+def pane(name, centre, size, facing, material):
+    """A flat one-sided panel (game axes) facing `facing` ("x+", "x-", "z+", "z-"): glass that
+    the cab view, from inside, looks through, as it looks through the shell's own walls."""
+    axis, sign = facing[0], 1 if facing[1] == "+" else -1
+    cx, cy, cz = centre
+    a, b = size  # across (z for a side pane, x for a front one), then up
+    if axis == "x":
+        corners = [(cx, cy - b / 2, cz - a / 2), (cx, cy - b / 2, cz + a / 2), (cx, cy + b / 2, cz + a / 2), (cx, cy + b / 2, cz - a / 2)]
+    else:
+        corners = [(cx - a / 2, cy - b / 2, cz), (cx + a / 2, cy - b / 2, cz), (cx + a / 2, cy + b / 2, cz), (cx - a / 2, cy + b / 2, cz)]
+    bm = bmesh.new()
+    face = bm.faces.new([bm.verts.new(P(*c)) for c in corners])
+    face.normal_update()
+    want = P(sign, 0, 0) if axis == "x" else P(0, 0, sign)
+    if face.normal.dot(want) < 0:
+        bmesh.ops.reverse_faces(bm, faces=[face])
+    return _object(name, bm, material)
+
+
 def cylinder(name, centre, radius, depth, axis, material, segments=20, bevel=0.0, cap_radius=None):
     """A cylinder along a game axis ("x", "y" or "z")."""
     bm = bmesh.new()
@@ -117,9 +147,9 @@ def cylinder(name, centre, radius, depth, axis, material, segments=20, bevel=0.0
     return obj
 
 
-def cone(name, centre, r1, r2, depth, material, segments=20):
+def cone(name, centre, r1, r2, depth, material, segments=20, caps=True):
     bm = bmesh.new()
-    bmesh.ops.create_cone(bm, cap_ends=True, cap_tris=False, segments=segments, radius1=r1,
+    bmesh.ops.create_cone(bm, cap_ends=caps, cap_tris=False, segments=segments, radius1=r1,
                           radius2=r2, depth=depth)
     obj = _object(name, bm, material)
     obj.location = P(*centre)
@@ -168,12 +198,15 @@ def select_only(objs):
     bpy.context.view_layer.objects.active = objs[0]
 
 
-def join(name, objs, smooth_angle=35):
-    """Applies every modifier and joins the objects into one mesh named `name`."""
+def join(name, objs, smooth_angle=35, diced=False):
+    """Applies every modifier and joins the objects into one mesh named `name`; with `diced`,
+    the large panels (DICED) are cut into cells first, to carry a vehicle's baked shading."""
     for o in objs:
         select_only([o])
         for m in list(o.modifiers):
             bpy.ops.object.modifier_apply(modifier=m.name)
+        if diced and o.name.split(".")[0] in DICED:
+            dice(o)
     select_only(objs)
     if len(objs) > 1:
         bpy.ops.object.join()
@@ -213,15 +246,181 @@ def clear_scene():
     _materials.clear()
 
 
-def export(file):
+def export(file, colors=False):
+    """Writes the scene. Vehicles carry their baked shading as vertex colours (COLOR_0, which
+    multiplies each material's colour) and no UVs, since nothing textures them."""
     os.makedirs(OUT, exist_ok=True)
     path = os.path.join(OUT, file)
     bpy.ops.export_scene.gltf(filepath=path, export_format="GLB", export_apply=True,
-                              export_yup=True, export_texcoords=True, export_normals=True,
-                              export_materials="EXPORT", export_colors=False,
+                              export_yup=True, export_texcoords=not colors, export_normals=True,
+                              export_materials="EXPORT", export_colors=colors,
                               export_cameras=False, export_lights=False, export_extras=False,
                               export_animations=False)
     print("wrote", path, os.path.getsize(path), "bytes")
+
+
+# --- baked shading --------------------------------------------------------------------------
+
+AO_SAMPLES = 48      # Cycles samples a vertex: enough for a smooth result at vertex density
+AO_DISTANCE = 2.0    # metres: what is nearer than this shades a surface
+AO_FLOOR = 0.25      # the darkest a fully enclosed corner gets
+AO_CURVE = 1.4       # > 1 deepens the half-shaded (a bus's lower sides, its wheel wells)
+UNSHADED = {"Seat", "FloorMat", "Dash"}
+DICE = 0.6           # metres between extra cuts through a panel, so the shading has vertices
+DICED = {"Shell", "Roof", "Skirt", "Stripe", "Glass", "Cab", "CabRoof", "Cargo", "CargoStripe",
+         "Hood", "LuggageDoor", "Swoosh", "DeckLine", "Floor"}
+
+
+def dice(obj, step=DICE):
+    """Cuts the mesh by planes `step` apart along each axis, so that a long panel carries
+    enough vertices for per-vertex shading to show where the wheels, skirt and roof shade it."""
+    bm = bmesh.new()
+    bm.from_mesh(obj.data)
+    for axis in range(3):
+        lo = min(v.co[axis] for v in bm.verts)
+        hi = max(v.co[axis] for v in bm.verts)
+        normal = Vector([1.0 if i == axis else 0.0 for i in range(3)])
+        at = lo + step
+        while at < hi - step * 0.25:
+            bmesh.ops.bisect_plane(bm, geom=bm.verts[:] + bm.edges[:] + bm.faces[:],
+                                   plane_co=normal * at, plane_no=normal)
+            at += step
+    bm.to_mesh(obj.data)
+    bm.free()
+
+
+def split_sharp(obj):
+    """Splits the mesh at its sharp edges, so that every flat side has vertices of its own to
+    carry its shading (the smooth normals split there anyway)."""
+    bm = bmesh.new()
+    bm.from_mesh(obj.data)
+    sharp = obj.data.auto_smooth_angle
+    bmesh.ops.split_edges(bm, edges=[e for e in bm.edges if len(e.link_faces) != 2
+                                     or e.calc_face_angle(0) > sharp])
+    bm.to_mesh(obj.data)
+    bm.free()
+
+
+def bake_ao(obj, occluders):
+    """Bakes ambient occlusion into a colour attribute of `obj` (a value a vertex: the glTF
+    exporter of Blender 3.4 reads face-corner colours in vertex order) with
+    only `occluders` (and obj) in the render, then lifts its darkest to AO_FLOOR."""
+    scene = bpy.context.scene
+    scene.render.engine = "CYCLES"
+    scene.cycles.device = "CPU"
+    scene.cycles.samples = AO_SAMPLES
+    scene.cycles.use_denoising = False
+    scene.render.bake.target = "VERTEX_COLORS"  # the operator's own target is not enough
+    if scene.world is None:
+        scene.world = bpy.data.worlds.new("World")
+    scene.world.light_settings.distance = AO_DISTANCE
+    keep = set(occluders) | {obj}
+    for o in scene.objects:
+        o.hide_render = o not in keep
+    attr = obj.data.color_attributes.new("AO", "BYTE_COLOR", "POINT")
+    obj.data.color_attributes.active_color = attr
+    select_only([obj])
+    bpy.ops.object.bake(type="AO", target="VERTEX_COLORS")
+    values = [0.0] * (len(obj.data.vertices) * 4)
+    attr.data.foreach_get("color", values)
+    raw = cover_hidden(obj.data, values[0::4])
+    for i, ao in enumerate(raw):
+        a = AO_FLOOR + (1 - AO_FLOOR) * ao ** AO_CURVE
+        values[i * 4:i * 4 + 4] = [a, a, a, 1.0]
+    attr.data.foreach_set("color", values)
+    obj.data.update()  # else the exporter reads the depsgraph's copy from before the bake
+    for o in scene.objects:
+        o.hide_render = False
+
+
+def cover_hidden(me, ao):
+    """A vertex that a part laid over the surface covers (a window on the shell) bakes black,
+    and would smear its black over the visible face round it: it takes its visible
+    neighbours' shading instead. The cab's insides (UNSHADED) are lit through the windows,
+    which the bake does not see: they keep an even light shade."""
+    inside = {i for i, m in enumerate(me.materials) if m and m.name.split(".")[0] in UNSHADED}
+    ao = list(ao)
+    for poly in me.polygons:
+        if poly.material_index in inside:
+            for v in poly.vertices:
+                ao[v] = 0.8
+    near = [[] for _ in ao]
+    for e in me.edges:
+        a, b = e.vertices
+        near[a].append(b)
+        near[b].append(a)
+    hidden = {i for i, a in enumerate(ao) if a < 0.2}
+    for _ in range(4):
+        seen = {}
+        for i in hidden:
+            lit = [ao[j] for j in near[i] if j not in hidden]
+            if lit:
+                seen[i] = sum(lit) / len(lit)
+        if not seen:
+            break
+        for i, a in seen.items():
+            ao[i] = a
+        hidden -= set(seen)
+    return ao
+
+
+def sky_in_glass(obj):
+    """Glass takes in a little of the sky: each pane lighter and bluer towards its top edge,
+    darker low down where the seats stand behind it, over the baked shading."""
+    me = obj.data
+    glass = {i for i, m in enumerate(me.materials) if m and m.name.startswith("Glass")}
+    if not glass:
+        return
+    # Panes: the vertices that glass faces join (the sharp edges were split, so a pane's
+    # side is a pane of its own).
+    parent = list(range(len(me.vertices)))
+    def root(i):
+        while parent[i] != i:
+            parent[i] = parent[parent[i]]
+            i = parent[i]
+        return i
+    members = set()
+    for poly in me.polygons:
+        if poly.material_index in glass:
+            vs = list(poly.vertices)
+            members.update(vs)
+            for v in vs[1:]:
+                parent[root(v)] = root(vs[0])
+    zs = [v.co.z for v in me.vertices]
+    span = {}
+    for v in members:
+        lo, hi = span.get(root(v), (zs[v], zs[v]))
+        span[root(v)] = (min(lo, zs[v]), max(hi, zs[v]))
+    attr = me.color_attributes["AO"]
+    values = [0.0] * (len(me.vertices) * 4)
+    attr.data.foreach_get("color", values)
+    for v in members:
+        lo, hi = span[root(v)]
+        t = (zs[v] - lo) / (hi - lo) if hi - lo > 0.05 else 0.5
+        shade = (0.78 + 0.42 * t) * values[v * 4] ** -0.5  # glass keeps half its shading
+        for c, tint in enumerate((1.0, 1.0 + 0.03 * t, 1.0 + 0.08 * t)):
+            values[v * 4 + c] = min(1.0, values[v * 4 + c] * shade * tint)
+    attr.data.foreach_set("color", values)
+    me.update()
+
+
+def finish_vehicle(file):
+    """Shades the vehicle's shells (their own shapes, the wheels and a ground under them) and
+    each wheel on its own (it turns), then writes the file."""
+    bodies = [o for o in bpy.context.scene.objects if o.name in ("Body", "RearSection")]
+    wheel = bpy.context.scene.objects["Wheel0"]
+    wheel_objs = [o for o in bpy.context.scene.objects if o.name.startswith("Wheel")]
+    split_sharp(wheel)
+    bake_ao(wheel, [])
+    bpy.ops.mesh.primitive_plane_add(size=60, location=(0, 0, 0))
+    ground = bpy.context.view_layer.objects.active
+    for b in bodies:
+        split_sharp(b)
+    for b in bodies:
+        bake_ao(b, bodies + wheel_objs + [ground])
+        sky_in_glass(b)
+    bpy.data.objects.remove(ground)
+    export(file, colors=True)
 
 
 # --- vehicles ---------------------------------------------------------------------------------
@@ -243,20 +442,23 @@ def wheel_mesh(name, r, w, rim_rgb=CHROME):
     return join(name, parts, smooth_angle=50)
 
 
-def lights_nodes(front_z, rear_z, W, y_head, y_tail, head_w=0.42):
-    """The lens nodes, in the vehicle's space."""
+def lights_nodes(W, y_head, y_tail, front_z=None, rear_z=None, head_w=0.42, origin=(0, 0, 0)):
+    """The lens nodes, in the vehicle's space: "Headlights" (and the beams' empties) at a front
+    end, "Taillights" and "ReverseLights" at a rear end; each node's origin at `origin`."""
     hx = W / 2 - 0.38
-    head = [box("HL", (-hx, y_head, front_z + 0.02), (head_w, 0.2, 0.06), mat("LensHead", LENS_HEAD, 0.1), 0.03),
-            box("HR", (hx, y_head, front_z + 0.02), (head_w, 0.2, 0.06), mat("LensHead", LENS_HEAD, 0.1), 0.03)]
-    tail = [box("TL", (-W / 2 + 0.22, y_tail, rear_z - 0.02), (0.26, 0.42, 0.06), mat("LensTail", LENS_TAIL, 0.2), 0.03),
-            box("TR", (W / 2 - 0.22, y_tail, rear_z - 0.02), (0.26, 0.42, 0.06), mat("LensTail", LENS_TAIL, 0.2), 0.03)]
-    rev = [box("RL", (-W / 2 + 0.22, y_tail - 0.32, rear_z - 0.02), (0.26, 0.16, 0.06), mat("LensReverse", LENS_REVERSE, 0.2), 0.02),
-           box("RR", (W / 2 - 0.22, y_tail - 0.32, rear_z - 0.02), (0.26, 0.16, 0.06), mat("LensReverse", LENS_REVERSE, 0.2), 0.02)]
-    join("Headlights", head)
-    join("Taillights", tail)
-    join("ReverseLights", rev)
-    empty("HeadlightL", (-hx, y_head, front_z + 0.05))
-    empty("HeadlightR", (hx, y_head, front_z + 0.05))
+    if front_z is not None:
+        head = [box("HL", (-hx, y_head, front_z + 0.02), (head_w, 0.2, 0.06), mat("LensHead", LENS_HEAD, 0.1), 0.03),
+                box("HR", (hx, y_head, front_z + 0.02), (head_w, 0.2, 0.06), mat("LensHead", LENS_HEAD, 0.1), 0.03)]
+        place_origin(join("Headlights", head), origin)
+        empty("HeadlightL", (-hx, y_head, front_z + 0.05))
+        empty("HeadlightR", (hx, y_head, front_z + 0.05))
+    if rear_z is not None:
+        tail = [box("TL", (-W / 2 + 0.22, y_tail, rear_z - 0.02), (0.26, 0.42, 0.06), mat("LensTail", LENS_TAIL, 0.2), 0.03),
+                box("TR", (W / 2 - 0.22, y_tail, rear_z - 0.02), (0.26, 0.42, 0.06), mat("LensTail", LENS_TAIL, 0.2), 0.03)]
+        rev = [box("RL", (-W / 2 + 0.22, y_tail - 0.32, rear_z - 0.02), (0.26, 0.16, 0.06), mat("LensReverse", LENS_REVERSE, 0.2), 0.02),
+               box("RR", (W / 2 - 0.22, y_tail - 0.32, rear_z - 0.02), (0.26, 0.16, 0.06), mat("LensReverse", LENS_REVERSE, 0.2), 0.02)]
+        place_origin(join("Taillights", tail), origin)
+        place_origin(join("ReverseLights", rev), origin)
 
 
 def wheels(seats, r, w):
@@ -268,7 +470,7 @@ def wheels(seats, r, w):
             first.location = P(x, r, z)
         else:
             o = first.copy()  # shares the mesh: one mesh in the file
-            o.name = f"Wheel{i}" if i < 4 else ("TrailerWheelL" if x < 0 else "TrailerWheelR")
+            o.name = f"Wheel{i}"
             bpy.context.scene.collection.objects.link(o)
             o.location = P(x, r, z)
 
@@ -286,17 +488,19 @@ def arches(parts_holder, seats, r, W, base):
 def windows_row(parts, side_x, y0, y1, z0, z1, pillars, body_m):
     """Glass along one side from z0 to z1, split by body-coloured pillars."""
     glass = mat("Glass", GLASS, 0.05, 0.3)
-    parts.append(box("Glass", (side_x, (y0 + y1) / 2, (z0 + z1) / 2), (0.04, y1 - y0, z1 - z0), glass, 0.02))
+    parts.append(pane("Glass", (side_x + math.copysign(0.015, side_x), (y0 + y1) / 2, (z0 + z1) / 2), (z1 - z0, y1 - y0), "x+" if side_x > 0 else "x-", glass))
     n = pillars
     for k in range(n + 1):
         z = z0 + (z1 - z0) * k / n
         parts.append(box("Pillar", (side_x * 1.004, (y0 + y1) / 2, z), (0.05, y1 - y0 + 0.02, 0.12), body_m, 0.02))
 
 
-def plates(parts, front_z, rear_z, y, rgb=PLATE):
+def plates(parts, y, front_z=None, rear_z=None, rgb=PLATE):
     plate = mat("Plate", rgb, 0.4)
     text = mat("PlateText", (0.08, 0.08, 0.1), 0.5)
     for z, s in ((front_z, 1), (rear_z, -1)):
+        if z is None:
+            continue
         parts.append(box("Plate", (0, y, z + s * 0.02), (0.52, 0.13, 0.03), plate, 0.01))
         # Characters as dark blocks: readable as a number plate from a car's length away.
         for k in range(6):
@@ -310,70 +514,91 @@ def mirrors(parts, front_z, W, y, arm_out=0.35):
         parts.append(box("Mirror", (s * (W / 2 + arm_out), y, front_z - 0.15), (0.08, 0.45, 0.22), trim, 0.03))
 
 
-def interior(parts, z_front, z_back, W, floor, rows, dash_y):
+def interior(parts, z_front, z_back, W, floor, rows, dash_y, cab=True):
     """What the cab view shows: a dashboard, a steering wheel, the driver's seat, passenger rows."""
     seat = mat("Seat", SEAT, 0.8)
     parts.append(box("Floor", (0, floor + 0.02, (z_front + z_back) / 2), (W - 0.2, 0.04, z_front - z_back - 0.3), mat("FloorMat", (0.2, 0.2, 0.22), 0.9)))
-    parts.append(box("Dash", (0, dash_y, z_front - 0.45), (W - 0.3, 0.35, 0.5), mat("Dash", DASH, 0.7), 0.05))
-    parts.append(torus("SteeringWheel", (-W / 2 + 0.65, dash_y + 0.3, z_front - 0.85), 0.22, 0.025, "z", mat("Dash", DASH, 0.7)))
-    parts.append(box("DriverSeat", (-W / 2 + 0.65, floor + 0.5, z_front - 1.5), (0.5, 0.12, 0.5), seat, 0.03))
-    parts.append(box("DriverBack", (-W / 2 + 0.65, floor + 0.85, z_front - 1.8), (0.5, 0.7, 0.1), seat, 0.03))
-    step = (z_front - 2.4 - z_back) / max(rows, 1)
+    if cab:
+        parts.append(box("Dash", (0, dash_y, z_front - 0.45), (W - 0.3, 0.35, 0.5), mat("Dash", DASH, 0.7), 0.05))
+        parts.append(torus("SteeringWheel", (-W / 2 + 0.65, dash_y + 0.3, z_front - 0.85), 0.22, 0.025, "z", mat("Dash", DASH, 0.7)))
+        parts.append(box("DriverSeat", (-W / 2 + 0.65, floor + 0.5, z_front - 1.5), (0.5, 0.12, 0.5), seat, 0.03))
+        parts.append(box("DriverBack", (-W / 2 + 0.65, floor + 0.85, z_front - 1.8), (0.5, 0.7, 0.1), seat, 0.03))
+    # The passenger rows stand behind the cab view and inside the shell: plain boxes are enough.
+    first = z_front - (2.4 if cab else 0.6)
+    step = (first - z_back) / max(rows, 1)
     for k in range(rows):
-        z = z_front - 2.4 - k * step
+        z = first - k * step
         for s in (-1, 1):
-            parts.append(box("Seat", (s * (W / 4 + 0.05), floor + 0.45, z), (W / 2 - 0.45, 0.1, 0.45), seat, 0.03))
-            parts.append(box("SeatBack", (s * (W / 4 + 0.05), floor + 0.8, z - 0.22), (W / 2 - 0.45, 0.6, 0.08), seat, 0.03))
+            parts.append(box("Seat", (s * (W / 4 + 0.05), floor + 0.45, z), (W / 2 - 0.45, 0.1, 0.45), seat))
+            parts.append(box("SeatBack", (s * (W / 4 + 0.05), floor + 0.8, z - 0.22), (W / 2 - 0.45, 0.6, 0.08), seat))
 
 
-def bus(file, L, W, H, base, body, band, roof, seats, r=0.5, w=0.35, decks=1, extra=None,
-        front_z=None, door_zs=(), rows=8, hood=0.0):
-    """A bus: a rounded shell from `base` up to base + H, glass band, windscreen, doors."""
-    clear_scene()
-    body_m = mat("Paint", body, 0.35)
-    band_m = mat("Band", band, 0.4)
-    roof_m = mat("Roof", roof, 0.4)
-    trim = mat("Trim", TRIM, 0.5)
-    glass = mat("Glass", GLASS, 0.05, 0.3)
-    fz = L / 2 if front_z is None else front_z  # front face of the passenger box
-    rz = -L / 2
-    parts = [box("Shell", (0, base + H / 2, (fz + rz) / 2), (W, H, fz - rz), body_m, bevel=0.18, segments=3),
-             box("Roof", (0, base + H + 0.06, (fz + rz) / 2), (W - 0.3, 0.14, fz - rz - 0.6), roof_m, 0.06),
-             box("Skirt", (0, base + 0.12, (fz + rz) / 2), (W + 0.02, 0.22, fz - rz - 0.3), trim, 0.05),
-             box("Stripe", (0, base + H * 0.33, (fz + rz) / 2), (W + 0.02, 0.16, fz - rz - 0.35), band_m, 0.02)]
-    # Side windows, one band a deck.
+def bus_section(parts, mats, W, H, base, fz, rz, seats, r=0.5, decks=1, door_zs=(), rows=8,
+                hood=0.0, front=True, rear=True):
+    """The parts of a bus's body from its front face `fz` back to `rz`: a rounded shell from
+    `base` up to base + H, glass bands, doors, wheel wells, seats. A front end adds the
+    windscreen, bumper, grille, plate, mirrors and the driver's cab; a rear end the rear
+    window, bumper and plate (an articulated bus's sections each have one of the two)."""
+    body_m, band_m, roof_m, trim, glass = mats
+    parts += [box("Shell", (0, base + H / 2, (fz + rz) / 2), (W, H, fz - rz), body_m, bevel=0.18, segments=3),
+              box("Roof", (0, base + H + 0.06, (fz + rz) / 2), (W - 0.3, 0.14, fz - rz - 0.6), roof_m, 0.06),
+              box("Skirt", (0, base + 0.12, (fz + rz) / 2), (W + 0.02, 0.22, fz - rz - 0.3), trim, 0.05),
+              box("Stripe", (0, base + H * 0.33, (fz + rz) / 2), (W + 0.02, 0.16, fz - rz - 0.35), band_m, 0.02)]
+    # Side windows, one band a deck; the driver's corner and the rear corners stay solid.
+    wz0, wz1 = rz + (0.7 if rear else 0.35), fz - (1.3 if front else 0.35)
     for d in range(decks):
         y0 = base + H * (0.47 if decks == 1 else (0.3 + 0.4 * d))
         y1 = base + H * (0.86 if decks == 1 else (0.52 + 0.4 * d))
         for s in (-1, 1):
-            windows_row(parts, s * (W / 2 + 0.005), y0, y1, rz + 0.7, fz - 1.3, max(3, int((fz - rz) / 1.6)), body_m)
-    # Windscreen and rear window.
-    ws_y0 = base + H * (0.32 if decks == 1 else 0.28)
-    parts.append(box("Windscreen", (0, (ws_y0 + base + H * 0.9) / 2, fz + 0.005), (W - 0.25, base + H * 0.9 - ws_y0, 0.04), glass, 0.04))
-    parts.append(box("Wiper", (-0.4, ws_y0 + 0.1, fz + 0.03), (0.8, 0.03, 0.02), trim))
-    parts.append(box("RearWindow", (0, base + H * 0.7, rz - 0.005), (W - 0.5, H * 0.3, 0.04), glass, 0.04))
-    parts.append(box("RouteSign", (0, base + H * 0.93, fz + 0.01), (W - 0.7, 0.25, 0.03), mat("Sign", (1.0, 0.62, 0.08), 0.3)))
+            windows_row(parts, s * (W / 2 + 0.005), y0, y1, wz0, wz1, max(3, round((wz1 - wz0) / 1.45)), body_m)
     # Doors on the kerb side (right): glass leaves in a dark frame.
     for dz in door_zs:
         parts.append(box("DoorFrame", (W / 2 + 0.01, base + H * 0.45, dz), (0.04, H * 0.82, 1.25), trim, 0.02))
         for k in (-1, 1):
             parts.append(box("DoorLeaf", (W / 2 + 0.025, base + H * 0.47, dz + k * 0.3), (0.03, H * 0.74, 0.55), glass, 0.01))
-    # Bumpers, grille.
-    nose = fz + hood  # the front of the bonnet, or of the box
-    parts.append(box("BumperFront", (0, base + 0.2, nose + 0.07), (W + 0.04, 0.34, 0.2), trim, 0.08))
-    parts.append(box("BumperRear", (0, base + 0.2, rz - 0.07), (W + 0.04, 0.34, 0.2), trim, 0.08))
-    if not hood:
-        parts.append(box("Grille", (0, base + 0.55, fz + 0.01), (W - 1.3, 0.3, 0.03), trim, 0.02))
-    plates(parts, nose + 0.1, rz - 0.1, base + 0.22)
-    mirrors(parts, fz, W, base + H * 0.7)
     arches(parts, seats, r, W, base)
-    interior(parts, fz, rz, W, base + 0.1, rows, base + 0.95)
+    interior(parts, fz, rz, W, base + 0.1, rows, base + 0.95, cab=front)
+    nose = fz + hood  # the front of the bonnet, or of the box
+    if front:
+        ws_y0 = base + H * (0.32 if decks == 1 else 0.28)
+        parts.append(pane("Windscreen", (0, (ws_y0 + base + H * 0.9) / 2, fz + 0.02), (W - 0.25, base + H * 0.9 - ws_y0), "z+", glass))
+        # The windscreen's frame, which the cab view sees from inside.
+        for s in (-1, 1):
+            parts.append(box("APillar", (s * (W / 2 - 0.08), (ws_y0 + base + H * 0.9) / 2, fz - 0.06), (0.14, base + H * 0.9 - ws_y0, 0.12), body_m))
+        parts.append(box("Wiper", (-0.4, ws_y0 + 0.1, fz + 0.03), (0.8, 0.03, 0.02), trim))
+        parts.append(box("RouteSign", (0, base + H * 0.93, fz + 0.01), (W - 0.7, 0.25, 0.03), mat("Sign", (1.0, 0.62, 0.08), 0.3)))
+        parts.append(box("BumperFront", (0, base + 0.2, nose + 0.07), (W + 0.04, 0.34, 0.2), trim, 0.08))
+        if not hood:
+            parts.append(box("Grille", (0, base + 0.55, fz + 0.01), (W - 1.3, 0.3, 0.03), trim, 0.02))
+        plates(parts, base + 0.22, front_z=nose + 0.1)
+        mirrors(parts, fz, W, base + H * 0.7)
+    if rear:
+        parts.append(box("RearWindow", (0, base + H * 0.7, rz - 0.005), (W - 0.5, H * 0.3, 0.04), glass, 0.04))
+        parts.append(box("BumperRear", (0, base + 0.2, rz - 0.07), (W + 0.04, 0.34, 0.2), trim, 0.08))
+        plates(parts, base + 0.22, rear_z=rz - 0.1)
+    return nose
+
+
+def bus_materials(body, band, roof):
+    return (mat("Paint", body, 0.35), mat("Band", band, 0.4), mat("Roof", roof, 0.4),
+            mat("Trim", TRIM, 0.5), mat("Glass", GLASS, 0.05, 0.3))
+
+
+def bus(file, L, W, H, base, body, band, roof, seats, r=0.5, w=0.35, decks=1, extra=None,
+        front_z=None, door_zs=(), rows=8, hood=0.0):
+    """A bus: one section with both ends, its lens nodes and wheels."""
+    clear_scene()
+    mats = bus_materials(body, band, roof)
+    fz = L / 2 if front_z is None else front_z  # front face of the passenger box
+    rz = -L / 2
+    parts = []
+    nose = bus_section(parts, mats, W, H, base, fz, rz, seats, r, decks, door_zs, rows, hood)
     if extra:
-        extra(parts, body_m, trim, glass)
-    join("Body", parts)
-    lights_nodes(nose, rz - 0.08, W, base + 0.55, base + 0.85)
+        extra(parts, mats[0], mats[3], mats[4])
+    join("Body", parts, diced=True)
+    lights_nodes(W, base + 0.55, base + 0.85, front_z=nose, rear_z=rz - 0.08)
     wheels(seats, r, w)
-    export(file)
+    finish_vehicle(file)
 
 
 def citybus():
@@ -408,7 +633,7 @@ def coach():
 
 def doubledecker():
     def extra(parts, body_m, trim, glass):
-        parts.append(box("DeckLine", (0, 0.35 + 4.3 * 0.52, 0), (2.55 + 0.03, 0.1, 11.2 - 0.3), mat("Deck", (0.95, 0.85, 0.3), 0.4)))
+        parts.append(box("DeckLine", (0, 0.35 + 4.3 * 0.6, 0), (2.55 + 0.03, 0.1, 11.2 - 0.3), mat("Deck", (0.95, 0.85, 0.3), 0.4)))
     bus("doubledecker.glb", 11.2, 2.55, 4.3, 0.35, (0.75, 0.05, 0.08), (0.95, 0.85, 0.3), (0.7, 0.05, 0.08),
         [(-1.27, 2.95), (1.27, 2.95), (-1.27, -2.95), (1.27, -2.95)], decks=2, door_zs=(4.2,), extra=extra)
 
@@ -424,7 +649,7 @@ def truck():
     fz, rz = L / 2, -L / 2
     parts = [box("Cab", (0, 0.3 + 1.5, fz - cabL / 2), (W, 2.6, cabL), cab_m, 0.2, 3),
              box("CabRoof", (0, 0.3 + 2.95, fz - cabL / 2 - 0.2), (W - 0.3, 0.35, cabL - 0.5), cab_m, 0.15),
-             box("Windscreen", (0, 0.3 + 2.1, fz + 0.005), (W - 0.25, 1.0, 0.04), glass, 0.04),
+             pane("Windscreen", (0, 0.3 + 2.1, fz + 0.02), (W - 0.25, 1.0), "z+", glass),
              box("Grille", (0, 0.3 + 1.0, fz + 0.01), (W - 0.9, 0.7, 0.03), trim, 0.03),
              box("Cargo", (0, 0.3 + 1.95, rz + boxL / 2), (W + 0.05, 3.3, boxL), cargo, 0.06),
              box("CargoStripe", (0, 0.3 + 1.0, rz + boxL / 2), (W + 0.08, 0.3, boxL - 0.2), mat("Stripe", (0.9, 0.3, 0.1), 0.4)),
@@ -432,7 +657,8 @@ def truck():
              box("Tank", (-W / 2 + 0.25, 0.65, fz - cabL - 0.8), (0.4, 0.5, 1.2), mat("Tank", CHROME, 0.3, 0.8), 0.15),
              cylinder("Exhaust", (W / 2 - 0.15, 0.3 + 2.6, fz - cabL - 0.08), 0.07, 1.6, "y", mat("Tank", CHROME, 0.3, 0.8), 10)]
     for s in (-1, 1):
-        parts.append(box("SideWindow", (s * (W / 2 + 0.005), 0.3 + 2.1, fz - 0.8), (0.04, 0.8, 1.0), glass, 0.03))
+        parts.append(pane("SideWindow", (s * (W / 2 + 0.02), 0.3 + 2.1, fz - 0.8), (1.0, 0.8), "x+" if s > 0 else "x-", glass))
+        parts.append(box("APillar", (s * (W / 2 - 0.08), 0.3 + 2.1, fz - 0.06), (0.14, 1.0, 0.12), cab_m))
         parts.append(box("CabDoor", (s * (W / 2 + 0.01), 0.3 + 1.3, fz - 0.9), (0.03, 1.2, 1.1), mat("Door", (0.13, 0.32, 0.7), 0.35), 0.02))
         # Rear doors' hinges on the cargo box.
         parts.append(box("Hinge", (s * (W / 2 - 0.1), 0.3 + 1.95, rz - 0.02), (0.08, 3.0, 0.04), trim))
@@ -440,26 +666,75 @@ def truck():
     parts.append(box("BumperRear", (0, 0.55, rz - 0.07), (W + 0.04, 0.3, 0.2), trim, 0.06))
     seats = [(-1.245, 2.5), (1.245, 2.5), (-1.245, -2.5), (1.245, -2.5)]
     arches(parts, seats, 0.53, W, 0.3)
-    plates(parts, fz + 0.1, rz - 0.1, 0.6, rgb=(1.0, 0.85, 0.1))
+    plates(parts, 0.6, fz + 0.1, rz - 0.1, rgb=(1.0, 0.85, 0.1))
     mirrors(parts, fz, W, 0.3 + 2.2)
     parts.append(box("Dash", (0, 0.3 + 1.6, fz - 0.45), (W - 0.3, 0.3, 0.5), mat("Dash", DASH, 0.7), 0.05))
     parts.append(torus("SteeringWheel", (-W / 2 + 0.65, 0.3 + 1.85, fz - 0.8), 0.22, 0.025, "z", mat("Dash", DASH, 0.7)))
-    join("Body", parts)
-    lights_nodes(fz + 0.05, rz - 0.08, W, 0.85, 1.0)
+    join("Body", parts, diced=True)
+    lights_nodes(W, 0.85, 1.0, front_z=fz + 0.05, rear_z=rz - 0.08)
     wheels(seats, 0.53, 0.4)
-    export("truck.glb")
+    finish_vehicle("truck.glb")
+
+
+def bellows(name, centre, radius, y0, y1, folds, material):
+    """A drum of vertical folds round a vertical axis: the joint of an articulated bus. Round
+    in plan about the hinge, it fills the gap between the sections alike at any bend."""
+    bm = bmesh.new()
+    n = folds * 2
+    rings = []
+    for y in (y0, y1):
+        ring = []
+        for k in range(n):
+            a = 2 * math.pi * k / n
+            rr = radius * (1.0 if k % 2 == 0 else 0.96)
+            ring.append(bm.verts.new(P(centre[0] + rr * math.cos(a), y, centre[2] + rr * math.sin(a))))
+        rings.append(ring)
+    for k in range(n):
+        a, b = rings[0][k], rings[0][(k + 1) % n]
+        bm.faces.new((a, b, rings[1][(k + 1) % n], rings[1][k]))
+    bm.faces.new(rings[1])
+    bm.faces.new(list(reversed(rings[0])))
+    bmesh.ops.recalc_face_normals(bm, faces=bm.faces[:])
+    return _object(name, bm, material)
 
 
 def articulated():
-    L, W, H, base = 18.0, 2.55, 2.9, 0.3
-    front = 10.0
-    def extra(parts, body_m, trim, glass):
-        # The joint: dark bellows between the two halves.
-        z = L / 2 - front - 0.5
-        for k in range(6):
-            parts.append(box("Bellows", (0, base + H / 2, z - 0.45 + k * 0.18), (W - 0.12 + (k % 2) * 0.08, H - 0.2, 0.12), mat("Bellows", (0.1, 0.1, 0.1), 0.9)))
-    bus("articulatedbus.glb", L, W, H, base, (0.1, 0.6, 0.3), (0.95, 0.95, 0.3), (0.9, 0.9, 0.9),
-        [(-1.27, 6.8), (1.27, 6.8), (-1.27, 0.9), (1.27, 0.9), (-1.27, -L / 2 + 2.6), (1.27, -L / 2 + 2.6)], door_zs=(7.6, 2.5, -5.0), rows=12, extra=extra)
+    """An 18 m articulated bus in two nodes that the physics poses apart: "Body", the front
+    section round the vehicle's origin (midway between its two axles), and "RearSection", the
+    rear one round the road point under the hinge. Axles, hinge and boxes are the physics
+    preset's. The sections' ends stand back from the hinge and a ribbed drum round the hinge
+    axis fills the gap, so the joint reads the same straight and bent."""
+    clear_scene()
+    s = preset("ArticulatedBus")
+    W, H, base = 2 * s["halfExtents"][0], 2 * s["halfExtents"][1], s["groundClearance"]
+    r, w, hitch = s["wheelRadius"], s["wheelWidth"], s["hitch"]
+    front_end = s["bodyOffset"] + s["halfExtents"][2]
+    rear_end = -(hitch + s["kJointGap"] + s["rearLength"])
+    x = s["track"] / 2 + TYRE_OUT
+    front_seats = [(-x, s["wheelbase"] / 2), (x, s["wheelbase"] / 2), (-x, -s["wheelbase"] / 2), (x, -s["wheelbase"] / 2)]
+    rear_seats = [(-x, -hitch - s["rearAxle"]), (x, -hitch - s["rearAxle"])]
+    mats = bus_materials((0.1, 0.6, 0.3), (0.95, 0.95, 0.3), (0.9, 0.9, 0.9))
+    trim = mats[3]
+
+    front = []
+    bus_section(front, mats, W, H, base, front_end, -hitch + 0.5, front_seats, r, door_zs=(4.35, -0.85),
+                rows=7, rear=False)
+    rubber = mat("Bellows", (0.09, 0.09, 0.1), 0.9)
+    front.append(bellows("Bellows", (0, 0, -hitch), W / 2 - 0.04, base + 0.05, base + H - 0.05, 28, rubber))
+    front.append(cylinder("Turntable", (0, base + 0.02, -hitch), 1.0, 0.12, "y", trim, 20))
+    join("Body", front, diced=True)
+    lights_nodes(W, base + 0.55, base + 0.85, front_z=front_end)
+
+    rear = []
+    bus_section(rear, mats, W, H, base, -hitch - 0.6, rear_end, rear_seats, r, door_zs=(-hitch - 3.7,),
+                rows=6, front=False)
+    rear.append(box("RoofUnit", (0, base + H + 0.3, -hitch - 2.6), (1.8, 0.35, 2.5), mat("Unit", (0.85, 0.85, 0.85), 0.5), 0.1))
+    rear.append(box("EngineGrille", (0, base + 0.75, rear_end - 0.01), (W - 0.9, 0.35, 0.03), trim, 0.02))
+    hinge = (0, 0, -hitch)
+    place_origin(join("RearSection", rear, diced=True), hinge)
+    lights_nodes(W, base + 0.55, base + 0.85, rear_z=rear_end - 0.08, origin=hinge)
+    wheels(front_seats + rear_seats, r, w)
+    finish_vehicle("articulatedbus.glb")
 
 
 # --- props ------------------------------------------------------------------------------------
@@ -533,16 +808,22 @@ def prop_pine():
     clear_scene()
     bark = mat("Trunk", (0.35, 0.24, 0.15), 0.9)
     needles = mat("Needles", (0.1, 0.32, 0.18), 0.9)
+    # The upper part of each tier is a material of its own, where snow lies in a snowy scene
+    # (scenes recolour it by name); elsewhere it is the sunlit green of new growth.
+    tips = mat("NeedleTips", (0.13, 0.38, 0.2), 0.9)
     parts = [cylinder("Trunk", (0, 1.0, 0), 0.2, 2.0, "y", bark, 8)]
     for k, (y, r) in enumerate([(2.2, 2.0), (3.6, 1.6), (4.9, 1.2), (6.0, 0.8)]):
-        parts.append(cone(f"Tier{k}", (0, y, 0), r, 0.05, 2.0, needles, 12))
+        low, split = 0.8, r + (0.05 - r) * 0.4  # the skirt's height, its radius at the top
+        parts.append(cone(f"Tier{k}", (0, y - 1 + low / 2, 0), r, split, low, needles, 12))
+        parts.append(cone(f"Tip{k}", (0, y - 1 + low + (2 - low) / 2, 0), split, 0.05, 2 - low, tips, 12,
+                          caps=False))  # its ends are hidden: inside the skirt, and a point
     single("pine.glb", "Pine", parts, 20)
 
 
 def prop_building(file, name, wall_rgb, floors, w, d, roof_rgb):
     clear_scene()
     wall = mat("Wall", wall_rgb, 0.8)
-    glass = mat("Glass", GLASS, 0.05, 0.3)
+    glass = mat("Glass", WINDOW, 0.05, 0.3)
     frame = mat("Frame", (0.9, 0.9, 0.88), 0.5)
     h = floors * 3.0
     parts = [box("Walls", (0, h / 2, 0), (w, h, d), wall, 0.05),
@@ -569,7 +850,7 @@ def prop_building(file, name, wall_rgb, floors, w, d, roof_rgb):
 def prop_parked_car():
     clear_scene()
     paint = mat("Paint", (1, 1, 1), 0.3)  # white: the scene's material colour tints the car
-    glass = mat("Glass", GLASS, 0.05, 0.3)
+    glass = mat("Glass", WINDOW, 0.05, 0.3)
     trim = mat("Trim", TRIM, 0.5)
     parts = [box("Lower", (0, 0.62, 0), (1.86, 0.62, 4.3), paint, 0.22, 3),
              box("Cabin", (0, 1.18, -0.25), (1.62, 0.55, 2.3), glass, 0.25, 3),
@@ -582,7 +863,7 @@ def prop_parked_car():
         for z in (1.35, -1.35):
             parts.append(cylinder("Tyre", (s * 0.8, 0.33, z), 0.33, 0.24, "x", mat("Tyre", RUBBER, 0.9), 16, bevel=0.04))
             parts.append(cylinder("Rim", (s * 0.93, 0.33, z), 0.2, 0.02, "x", mat("Rim", CHROME, 0.3, 0.8), 12))
-    plates(parts, 2.24, -2.24, 0.45)
+    plates(parts, 0.45, 2.24, -2.24)
     single("parked_car.glb", "ParkedCar", parts)
 
 

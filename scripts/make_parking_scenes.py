@@ -178,12 +178,16 @@ def make_prefabs():
         part("PostR", "Cylinder", [3.6, 2, 0], [0.25, 4, 0.25], "Checkpoint"),
         part("Top", "Box", [0, 4.1, 0], [7.5, 0.3, 0.3], "Checkpoint"),
         part("Ring", "Sphere", [0, 5.2, 0], [0.9, 0.9, 0.25], "Checkpoint")]})
+    # The models' own colours give way to each scene's: its walls and roofs (snow on them in
+    # the snow mode), its foliage, and the tips of the pines' tiers (snow-laden there too).
     write_prefab("building", {"name": "Building", "components": [solid([8, 9, 8], [0, 4.5, 0])], "children": [
-        model("Walls", "building.glb", rot=[0, 180, 0])]})
+        model("Walls", "building.glb", rot=[0, 180, 0], materialColors=[["Wall", "Wall"], ["Roof", "Roof"]])]})
     write_prefab("tree", {"name": "Tree", "components": [solid([0.8, 6, 0.8], [0, 3, 0])], "children": [
-        model("Tree", "tree.glb")]})
+        model("Tree", "tree.glb", materialColors=[["Leaves", "Foliage"], ["Leaves2", "FoliageTip"],
+                                                  ["Trunk", "Trunk"]])]})
     write_prefab("pine", {"name": "Pine", "components": [solid([0.8, 7, 0.8], [0, 3.5, 0])], "children": [
-        model("Pine", "pine.glb")]})
+        model("Pine", "pine.glb", materialColors=[["Needles", "Foliage"], ["NeedleTips", "FoliageTip"],
+                                                  ["Trunk", "Trunk"]])]})
     write_prefab("cactus", {"name": "Cactus", "components": [solid([0.8, 4, 0.8], [0, 2, 0])], "children": [
         part("Stem", "Capsule", [0, 2, 0], [0.8, 4, 0.8], "Foliage"),
         part("ArmL", "Capsule", [-0.8, 2.4, 0], [0.5, 1.4, 0.5], "Foliage"),
@@ -716,8 +720,22 @@ def mix_sliders(top, step=0.06):
     return rows
 
 
+def steering_row(y):
+    """The steering sensitivity under the mix, its value beside it. The track runs from 0 so that
+    the keys' steps (tenths of the track) land on round values; SteeringSensitivity keeps the
+    knob at 0.2 or more."""
+    return [{"name": "SteeringLabel", "rect": {"anchor": [0.31, y], "size": [200, 36]},
+             "components": [{"type": "Text", "text": "SENSITIVITY", "size": 24, "color": [1, 1, 1, 0.9], "align": 2}]},
+            {"name": "Sensitivity", "rect": {"anchor": [0.57, y], "size": [420, 30]},
+             "components": [{"type": "Slider", "value": 1, "min": 0, "max": 3}]},
+            {"name": "SensitivityValue", "rect": {"anchor": [0.78, y], "size": [90, 36]},
+             "components": [{"type": "Text", "text": "1.0\u00d7", "size": 24, "color": GOLD, "align": 0}]}]
+
+
 def volume_panel(panel, path):
     panel["components"].append(dict({"type": "VolumePanel"}, **{field: f"{path}/{name}" for name, _, field in MIX}))
+    panel["components"].append({"type": "SteeringSensitivity", "slider": f"{path}/Sensitivity",
+                                "valueLabel": f"{path}/SensitivityValue"})
     return panel
 
 
@@ -738,12 +756,13 @@ def canvas(theme):
             ui_button("Steering", "steering", "WHEEL", (0.06, 0.3), (120, 56), GREY),
             ui_button("LeftRight", "leftright", "< >", (0.06, 0.4), (120, 56), GREY),
             # Coaching switches: the best run's ghost, and the swept-path guide (key P).
-            {"name": "Ghost", "rect": {"anchor": [0.06, 0.52], "size": [120, 50]},
+            # The switch's track fills the left half of its rect, its label the right half.
+            {"name": "Ghost", "rect": {"anchor": [0.075, 0.495], "size": [160, 50]},
              "components": [{"type": "Toggle", "on": False, "onChange": {"target": "Coach", "handler": "ghost"}}],
-             "children": [ui_text("Label", "GHOST", (0.5, 0.5), (120, 50), 22)]},
-            {"name": "SweptPath", "rect": {"anchor": [0.06, 0.61], "size": [120, 50]},
+             "children": [ui_text("Label", "GHOST", (0.76, 0.5), (76, 50), 22)]},
+            {"name": "SweptPath", "rect": {"anchor": [0.075, 0.565], "size": [160, 50]},
              "components": [{"type": "Toggle", "on": False, "onChange": {"target": "Coach", "handler": "sweptpath"}}],
-             "children": [ui_text("Label", "PATH", (0.5, 0.5), (120, 50), 22)]},
+             "children": [ui_text("Label", "PATH", (0.76, 0.5), (76, 50), 22)]},
             ui_text("GhostTime", "", (0.5, 0.15), (300, 50), 34)]},
         {"name": "TimeBox", "rect": {"anchor": [0.5, 0.06], "size": [220, 64]},
          "components": [{"type": "Panel", "color": [0, 0, 0, 0.5]}], "children": [
@@ -756,13 +775,14 @@ def canvas(theme):
             ui_button("Replay", "replay", "RESTART", (0.5, 0.54)),
             ui_button("Levels", "levelsbtn", "LEVELS", (0.5, 0.66)),
             ui_button("Home", "homebtn", "MAIN MENU", (0.5, 0.78), color=GREY)]),
-        # Light enough that the fail explainer's view from above shows through; buttons along the bottom.
+        # Light enough that the fail explainer's view from above shows through; the buttons in a
+        # row above the bottom-left medium-rectangle ad that comes up with the panel.
         ui_panel("FailPanel", "LEVEL FAILED", [
             ui_text("Explain", "", (0.5, 0.32), (1000, 56), 36, GOLD),
-            ui_button("Replay", "replay", "TRY AGAIN", (0.2, 0.88), color=GREEN),
-            ui_button("Watch", "watchreplay", "REPLAY", (0.4, 0.88), target="Coach"),
-            ui_button("Levels", "levelsbtn", "LEVELS", (0.6, 0.88)),
-            ui_button("Home", "homebtn", "MAIN MENU", (0.8, 0.88), color=GREY)], color=(0.25, 0.02, 0.02, 0.3)),
+            ui_button("Replay", "replay", "TRY AGAIN", (0.2, 0.6), color=GREEN),
+            ui_button("Watch", "watchreplay", "REPLAY", (0.4, 0.6), target="Coach"),
+            ui_button("Levels", "levelsbtn", "LEVELS", (0.6, 0.6)),
+            ui_button("Home", "homebtn", "MAIN MENU", (0.8, 0.6), color=GREY)], color=(0.25, 0.02, 0.02, 0.3)),
         ui_panel("CompletePanel", "LEVEL COMPLETE", [
             ui_text("Stars", "", (0.5, 0.31), (400, 70), 60, GOLD),
             ui_text("Precision", "", (0.5, 0.375), (1000, 40), 24),
@@ -779,8 +799,9 @@ def canvas(theme):
             {"name": "VolumeLabel", "rect": {"anchor": [0.5, 0.32], "size": [400, 50]},
              "components": [{"type": "Text", "text": "VOLUME", "size": 30, "color": [1, 1, 1, 1]}]},
             {"name": "Volume", "rect": {"anchor": [0.5, 0.38], "size": [500, 40]},
-             "components": [{"type": "Slider", "value": 1, "min": 0, "max": 1}]}] + mix_sliders(0.46) + [
-            ui_button("Close", "crosssettingpannel", "CLOSE", (0.5, 0.86), color=GREY)]), "Canvas/SettingsPanel"),
+             "components": [{"type": "Slider", "value": 1, "min": 0, "max": 1}]}] + mix_sliders(0.46) +
+            steering_row(0.77) + [
+            ui_button("Close", "crosssettingpannel", "CLOSE", (0.5, 0.88), color=GREY)]), "Canvas/SettingsPanel"),
         ui_panel("AdLoading", "LOADING AD...", [], color=(0, 0, 0, 0.7)),
         ui_panel("Loading", "LOADING...", [], color=(0, 0, 0, 0.9)),
         {"prefab": "tutorial_overlay", "name": "TutorialOverlay"}]}

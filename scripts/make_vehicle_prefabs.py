@@ -8,10 +8,13 @@ and its "Model") and <name>_model.json (the model alone, for the shop).
 Models are low-poly, from primitives, sized to the vehicle presets of the physics (chassis box,
 wheelbase, track, wheel radius); the wheels are children "Wheel0".."Wheel3" (front left,
 front right, rear left, rear right; an articulated bus adds Wheel4, Wheel5 on its rear section,
-whose parts hang under "RearSection"), which the physics poses.
+whose parts hang under "RearSection"), which the physics poses. The articulated bus's sizes are
+read from the physics preset.
 """
 import json
 import os
+
+from vehicle_presets import preset as physics_preset
 
 ROOT = os.path.normpath(os.path.join(os.path.dirname(os.path.abspath(__file__)), ".."))
 OUT = os.path.join(ROOT, "assets", "scenes", "prefabs", "vehicles")
@@ -152,45 +155,18 @@ def truck():
     return L, W, 3.2, parts, 15000, "Truck"
 
 def articulated():
-    # Matches the ArticulatedBus preset: the front section's axles at +-2.95 around its centre
-    # (the vehicle's origin), its box 0.45 ahead of that; the hinge 4.65 behind the origin, the
-    # rear section's box from 0.3 behind the hinge, 7.4 long, its axle 5.7 behind the hinge.
-    # The rear section's parts hang under "RearSection", whose origin is the road point under
-    # the hinge: the physics poses it with the rear body, so the bus bends.
-    W, H = 2.55, 2.9
-    zf, zm, hitch = 2.95, -2.95, -4.65
-    front_end, front_back = 0.45 + 5.2, 0.45 - 5.2
-    rear_len, rear_axle = 7.4, 5.7
-    L = front_end - (hitch - 0.3 - rear_len)
-    body = [0.1, 0.6, 0.3, 1]
-    fl = front_end - front_back
-    fc = (front_end + front_back) / 2
-    parts = [box("Body", [0, 0.3 + H / 2, fc], [W, H, fl], body),
-             box("WindowBand", [0, 0.3 + H * 0.68, fc - 0.3], [W + 0.04, H * 0.3, fl - 1.2], GLASS),
-             box("Windscreen", [0, 0.3 + H * 0.6, front_end + 0.01], [W - 0.2, H * 0.5, 0.04], GLASS),
-             box("Stripe", [0, 0.3 + H * 0.38, fc], [W + 0.03, 0.18, fl - 0.4], [0.95, 0.95, 0.3, 1]),
-             box("Roof", [0, 0.3 + H + 0.08, fc], [W - 0.2, 0.16, fl - 0.6], [0.9, 0.9, 0.9, 1]),
-             box("Door", [W / 2 + 0.01, 0.3 + 1.2, 3.9], [0.04, 2.2, 1.2], GLASS),
-             box("Door2", [W / 2 + 0.01, 0.3 + 1.2, -1.2], [0.04, 2.2, 1.2], GLASS),
-             box("BumperFront", [0, 0.55, front_end + 0.08], [W + 0.04, 0.35, 0.18], [0.15, 0.15, 0.16, 1]),
-             box("HeadlightL", [-W / 2 + 0.35, 0.85, front_end + 0.03], [0.45, 0.22, 0.06], [1, 0.95, 0.7, 1]),
-             box("HeadlightR", [W / 2 - 0.35, 0.85, front_end + 0.03], [0.45, 0.22, 0.06], [1, 0.95, 0.7, 1])]
-    parts += wheels(W, zf, zm)
-    # The rear section, in the frame of the hinge.
-    rc = -0.3 - rear_len / 2
-    rear = [box("RearBody", [0, 0.3 + H / 2, rc], [W, H, rear_len], body),
-            box("Bellows", [0, 0.3 + H / 2, 0], [W - 0.2, H - 0.3, 1.3], [0.15, 0.15, 0.15, 1]),
-            box("RearWindowBand", [0, 0.3 + H * 0.68, rc], [W + 0.04, H * 0.3, rear_len - 0.8], GLASS),
-            box("RearStripe", [0, 0.3 + H * 0.38, rc], [W + 0.03, 0.18, rear_len - 0.4], [0.95, 0.95, 0.3, 1]),
-            box("RearRoof", [0, 0.3 + H + 0.08, rc], [W - 0.2, 0.16, rear_len - 0.6], [0.9, 0.9, 0.9, 1]),
-            box("RoofUnit", [0, 0.3 + H + 0.3, rc - 1.0], [1.8, 0.35, 2.5], [0.85, 0.85, 0.85, 1]),
-            box("Door3", [W / 2 + 0.01, 0.3 + 1.2, -2.2], [0.04, 2.2, 1.2], GLASS),
-            box("BumperRear", [0, 0.55, -0.3 - rear_len - 0.08], [W + 0.04, 0.35, 0.18], [0.15, 0.15, 0.16, 1]),
-            box("TaillightL", [-W / 2 + 0.3, 1.15, -0.3 - rear_len - 0.03], [0.3, 0.45, 0.06], [0.85, 0.05, 0.05, 1]),
-            box("TaillightR", [W / 2 - 0.3, 1.15, -0.3 - rear_len - 0.03], [0.3, 0.45, 0.06], [0.85, 0.05, 0.05, 1])]
-    x = 2.1 / 2
-    rear += [wheel(4, -x, -rear_axle, 0.5, 0.35), wheel(5, x, -rear_axle, 0.5, 0.35)]
-    parts.append({"name": "RearSection", "position": [0, 0, hitch], "children": rear})
+    # Built from the ArticulatedBus preset (scripts/vehicle_presets.py reads it): the front
+    # section's axles either side of the vehicle's origin, the hinge behind them, the rear
+    # section's axle behind the hinge. The rear section's wheels hang under "RearSection", whose
+    # origin is the road point under the hinge: the physics poses it with the rear body, so the
+    # bus bends.
+    s = physics_preset("ArticulatedBus")
+    W, H, r, w = 2 * s["halfExtents"][0], 2 * s["halfExtents"][1], s["wheelRadius"], s["wheelWidth"]
+    L = s["bodyOffset"] + s["halfExtents"][2] + s["hitch"] + s["kJointGap"] + s["rearLength"]
+    parts = wheels(W, s["wheelbase"] / 2, -s["wheelbase"] / 2, r, w, s["track"])
+    x = s["track"] / 2
+    rear = [wheel(4, -x, -s["rearAxle"], r, w), wheel(5, x, -s["rearAxle"], r, w)]
+    parts.append({"name": "RearSection", "position": [0, 0, -s["hitch"]], "children": rear})
     return L, W, H, parts, 10500, "ArticulatedBus"
 
 GC = {"CityBus": 0.35, "SchoolBus": 0.4, "Coach": 0.4, "DoubleDecker": 0.35, "Truck": 0.45, "ArticulatedBus": 0.4}
@@ -207,35 +183,76 @@ def renderer(model, node, **extra):
 
 def modelled(name, parts):
     """The drawn model: the shell and lamps from the vehicle's .glb (scripts/make_models.py,
-    built to the same sizes as the parts here), and the wheels as the physics poses them."""
+    built to the same sizes as the parts here), and the wheels as the physics poses them. An
+    articulated bus draws its rear section's shell, rear lamps and wheels under "RearSection"."""
     model = f"models/{name.lower()}.glb"
-    out = [{"name": "Body", "components": [renderer(model, "Body")]},
-           {"name": "HeadLamps", "components": [renderer(model, "Headlights", color=[1, 0.97, 0.86, 1], shader="Unlit")]},
-           # Rear lamps glow dimly; brighter while braking, and the reversing lamps come on in
-           # reverse (VehicleLamps).
-           {"name": "TailLamps", "components": [renderer(model, "Taillights", color=[0.6, 0.06, 0.04, 1], shader="Unlit")]},
-           {"name": "ReverseLamps", "components": [renderer(model, "ReverseLights", color=[1, 1, 1, 1], shader="Unlit", enabled=False)]}]
-    for p in parts:
-        if not p["name"].startswith(("Wheel", "TrailerWheel")):
-            continue
-        tyre = p["children"][0]
-        p["children"] = [{"name": "Tyre", "position": tyre["position"], "components": [renderer(model, "Wheel0")]}]
-        out.append(p)
+
+    def shown_wheels(ps):
+        out = []
+        for p in ps:
+            if not p["name"].startswith("Wheel"):
+                continue
+            tyre = p["children"][0]
+            out.append(dict(p, children=[{"name": "Tyre", "position": tyre["position"],
+                                          "components": [renderer(model, "Wheel0")]}]))
+        return out
+
+    front = [{"name": "Body", "components": [renderer(model, "Body")]},
+             {"name": "HeadLamps", "components": [renderer(model, "Headlights", color=[1, 0.97, 0.86, 1], shader="Unlit")]}]
+    # Rear lamps glow dimly; brighter while braking, and the reversing lamps come on in
+    # reverse (VehicleLamps).
+    rear_lamps = [{"name": "TailLamps", "components": [renderer(model, "Taillights", color=[0.6, 0.06, 0.04, 1], shader="Unlit")]},
+                  {"name": "ReverseLamps", "components": [renderer(model, "ReverseLights", color=[1, 1, 1, 1], shader="Unlit", enabled=False)]}]
+    rear = next((p for p in parts if p["name"] == "RearSection"), None)
+    if rear is None:
+        return front + rear_lamps + shown_wheels(parts)
+    section = [{"name": "RearBody", "components": [renderer(model, "RearSection")]}]
+    return front + shown_wheels(parts) + [dict(rear, children=section + rear_lamps + shown_wheels(rear["children"]))]
+
+def on_show(model):
+    """The model as the shop shows it: an articulated bus stands as if halfway through a turn
+    to the right (front wheels turned, the rear section swung the other way), so that it reads
+    as one that bends. The drivable prefab stays straight: the physics poses it."""
+    shown = json.loads(json.dumps(model))
+    for p in shown["children"]:
+        if p["name"] == "RearSection":
+            p["rotation"] = [0, -14, 0]
+            for q in shown["children"]:
+                if q["name"] in ("Wheel0", "Wheel1"):
+                    q["rotation"] = [0, 18, 0]
+    return shown
+
+
+def paths_named(obj, names, prefix="."):
+    """Prefab paths ("./Model/...") of the objects under `obj` named one of `names`."""
+    out = {}
+    for c in obj.get("children", []):
+        path = prefix + "/" + c["name"]
+        if c["name"] in names:
+            out[c["name"]] = path
+        out.update(paths_named(c, names, path))
     return out
+
+
+def lamps(root):
+    """VehicleLamps on the vehicle, for its lamps wherever the model puts them (an articulated
+    bus has its rear lamps on the rear section)."""
+    found = paths_named(root, ("TailLamps", "ReverseLamps"))
+    fields = {"TailLamps": "tailLamps", "ReverseLamps": "reverseLamps"}
+    return dict({"type": "VehicleLamps"}, **{fields[n]: p for n, p in sorted(found.items())})
+
 
 vehicles = json.load(open(os.path.join(ROOT, "assets", "scenes", "vehicles.json")))["vehicles"]
 for v in vehicles:
     name = v["name"]
     L, W, H, parts, mass, preset = BUILD[name]()
-    # The articulated bus keeps its box model until its .glb has the rear section as a node of
-    # its own (drawn under "RearSection", at the hinge), so that it bends on screen.
-    shown = parts if name == "ArticulatedBus" else modelled(name, parts)
-    model = {"name": "Model", "children": shown}
+    model = {"name": "Model", "children": modelled(name, parts)}
     root = {"name": name, "tag": "Player", "components": [
         {"type": "Vehicle", "preset": preset},
         {"type": "RigidBody", "mass": mass},
         {"type": "Collider", "shape": "Box", "size": [W, H, L], "center": [0, GC[name] + H / 2, 0]}],
         "children": [model]}
+    root["components"].append(lamps(root))
     dump(os.path.join(OUT, name.lower() + ".json"), root)
-    dump(os.path.join(OUT, name.lower() + "_model.json"), model)
+    dump(os.path.join(OUT, name.lower() + "_model.json"), on_show(model))
     print(name, L, W, H)

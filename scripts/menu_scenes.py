@@ -243,14 +243,24 @@ def main_menu():
            ("Ambience", "AMBIENCE", "ambience"), ("Ui", "BUTTONS", "ui")]
     mix_rows = []
     for i, (name, caption, _) in enumerate(mix):
-        y = 380 + 42 * i
+        y = 428 + 36 * i
         mix_rows += [text(name + "Label", caption, rect((0.0, 0.0), (200, 34), (40, y), pivot=(0, 0)), size=22, align=0),
                      {"name": name, "rect": rect((0.0, 0.0), (420, 28), (250, y + 3), pivot=(0, 0)),
                       "components": [{"type": "Slider", "value": 1, "min": 0, "max": 1}]}]
+    # The steering sensitivity under the controls, its value beside the slider (the track from 0,
+    # so the keys' steps land on round values; the script keeps the knob at 0.2 or more).
+    steering_rows = [
+        text("SteeringLabel", "SENSITIVITY", rect((0.0, 0.0), (200, 34), (40, 350), pivot=(0, 0)), size=22, align=0),
+        {"name": "Sensitivity", "rect": rect((0.0, 0.0), (340, 28), (250, 353), pivot=(0, 0)),
+         "components": [{"type": "Slider", "value": 1, "min": 0, "max": 3}]},
+        text("SensitivityValue", "1.0\u00d7", rect((0.0, 0.0), (80, 34), (610, 350), pivot=(0, 0)), size=22,
+             color=GOLD, align=0)]
     card = "Canvas/SettingPanel/Card"
     settings = panel("SettingPanel", rect(stretch=True), color=DIM, active=False, children=[
       panel("Card", rect((0.5, 0.5), (720, 680)), color=[0.05, 0.08, 0.15, 0.97],
-            components=[dict({"type": "VolumePanel"}, **{field: f"{card}/{name}" for name, _, field in mix})],
+            components=[dict({"type": "VolumePanel"}, **{field: f"{card}/{name}" for name, _, field in mix}),
+                        {"type": "SteeringSensitivity", "slider": f"{card}/Sensitivity",
+                         "valueLabel": f"{card}/SensitivityValue"}],
             children=[
         text("Title", "SETTINGS", rect((0.5, 0.0), (600, 60), (0, 16), pivot=(0.5, 0)), size=42, color=GOLD),
         button("Cross", "X", rect((1.0, 0.0), (60, 60), (-14, 14), pivot=(1, 0)),
@@ -271,9 +281,10 @@ def main_menu():
                click(C, "All_mainbtnController", string="steering"), color=BLUE, size=24),
         button("LeftRight", "LEFT / RIGHT", rect((0.0, 0.0), (190, 70), (460, 265), pivot=(0, 0)),
                click(C, "All_mainbtnController", string="leftright"), color=BLUE, size=24),
-        text("MixLabel", "MIX", rect((0.0, 0.0), (200, 34), (40, 345), pivot=(0, 0)), size=22, color=GOLD, align=0),
+        ] + steering_rows + [
+        text("MixLabel", "MIX", rect((0.0, 0.0), (200, 34), (40, 394), pivot=(0, 0)), size=22, color=GOLD, align=0),
         ] + mix_rows + [
-        button("OkSetting", "OK", rect((0.5, 1.0), (240, 64), (0, -18), pivot=(0.5, 1)),
+        button("OkSetting", "OK", rect((0.5, 1.0), (240, 56), (0, -14), pivot=(0.5, 1)),
                click(C, "All_mainbtnController", string="oksetting"), color=GREEN, size=32),
     ])])
     exitp = panel("ExitPanel", rect(stretch=True), color=DIM, active=False, children=[
@@ -320,15 +331,17 @@ def vehicle_screen(garage):
         panel("CashPanel", rect((1.0, 0.0), (260, 64), (-20, 70), pivot=(1, 0)), children=[
             text("Label", "CASH", rect((0.0, 0.5), (90, 50), (14, 0), pivot=(0, 0.5)), size=22, color=GOLD, align=0),
             text("TotalCash", "0", rect((1.0, 0.5), (150, 50), (-14, 0), pivot=(1, 0.5)), size=32, align=2)]),
-        shop("LeftButton", "<", rect((0.0, 0.5), (100, 120), (30, 70), pivot=(0, 0.5)), "left", BLUE, 60),
-        shop("RightButton", ">", rect((1.0, 0.5), (100, 120), (-30, 70), pivot=(1, 0.5)), "right", BLUE, 60),
+        # The bottom corners belong to the two medium-rectangle ads (300 x 250): the arrows stand
+        # above them, BACK under the top-left banner, NEXT in the middle where BUY would be.
+        shop("LeftButton", "<", rect((0.0, 0.5), (100, 120), (30, 20), pivot=(0, 0.5)), "left", BLUE, 60),
+        shop("RightButton", ">", rect((1.0, 0.5), (100, 120), (-30, 20), pivot=(1, 0.5)), "right", BLUE, 60),
         panel("PriceTag", rect((0.5, 1.0), (300, 70), (-170, -30), pivot=(0.5, 1)), color=[0.05, 0.05, 0.08, 0.85], children=[
             text("Label", "PRICE", rect((0.0, 0.5), (100, 50), (14, 0), pivot=(0, 0.5)), size=22, color=GOLD, align=0),
             text("PriceText", "0", rect((1.0, 0.5), (180, 50), (-14, 0), pivot=(1, 0.5)), size=32, align=2)]),
         button("BuyButton", "BUY", rect((0.5, 1.0), (240, 80), (130, -26), pivot=(0.5, 1)),
                click(G, "UnLock_Gun"), color=ORANGE, size=38),
-        shop("NextButton", "NEXT", rect((1.0, 1.0), (240, 86), (-30, -26), pivot=(1, 1)), "next", GREEN, 40),
-        shop("BackButton", "BACK", rect((0.0, 1.0), (200, 70), (30, -30), pivot=(0, 1)), "back", GREY, 30),
+        shop("NextButton", "NEXT", rect((0.5, 1.0), (240, 86), (0, -26), pivot=(0.5, 1)), "next", GREEN, 40),
+        shop("BackButton", "BACK", rect((0.0, 0.0), (200, 64), (30, 70), pivot=(0, 0)), "back", GREY, 30),
         panel("NoCashDialogue", rect(stretch=True), color=DIM, active=False, children=[
             panel("Card", rect((0.5, 0.5), (640, 300)), color=[0.05, 0.08, 0.15, 0.97], children=[
                 text("Title", "NOT ENOUGH CASH", rect((0.5, 0.0), (600, 60), (0, 30), pivot=(0.5, 0)), size=40, color=GOLD),
@@ -354,14 +367,15 @@ def vehicle_screen(garage):
                  ("CONTROLS", ["Steering wheel or left/right", "buttons: pick them in", "the main menu's settings."])]
         pages = []
         for i, (head, lines) in enumerate(cards):
-            kids = [text("Head", head, rect((0.5, 0.0), (300, 40), (0, 10), pivot=(0.5, 0)), size=28, color=GOLD)]
-            kids += [text("Line%d" % j, line, rect((0.5, 0.0), (300, 28), (0, 50 + 28 * j), pivot=(0.5, 0)), size=20)
+            kids = [text("Head", head, rect((0.5, 0.0), (300, 36), (0, 6), pivot=(0.5, 0)), size=26, color=GOLD)]
+            kids += [text("Line%d" % j, line, rect((0.5, 0.0), (300, 24), (0, 42 + 24 * j), pivot=(0.5, 0)), size=19)
                      for j, line in enumerate(lines)]
             pages.append({"name": "Panel%d" % (i + 1), "rect": rect(stretch=True), "active": False, "children": kids})
-        pager_card = panel("PagerCard", rect((0.0, 0.0), (320, 200), (30, 140), pivot=(0, 0)), children=pages + [
-            button("PagerLeft", "<", rect((0.0, 1.0), (60, 40), (10, -8), pivot=(0, 1)),
+        # Between BACK above and the < arrow below.
+        pager_card = panel("PagerCard", rect((0.0, 0.0), (320, 164), (30, 142), pivot=(0, 0)), children=pages + [
+            button("PagerLeft", "<", rect((0.0, 1.0), (60, 36), (10, -6), pivot=(0, 1)),
                    click(P, "leftbtnmethod"), color=TEAL, size=28),
-            button("PagerRight", ">", rect((1.0, 1.0), (60, 40), (-10, -8), pivot=(1, 1)),
+            button("PagerRight", ">", rect((1.0, 1.0), (60, 36), (-10, -6), pivot=(1, 1)),
                    click(P, "rightbtnmethod"), color=TEAL, size=28)])
         children.insert(len(children) - 1, pager_card)
         objects.append({"name": P, "components": [

@@ -23,6 +23,7 @@
 #endif
 #include "engine/Host.hpp"
 #include "engine/Settings.hpp"
+#include "engine/SettingsKeeper.hpp"
 #include "engine/store/SavedProgress.hpp"
 #include "game/state/ProgressKeys.hpp"
 #include "tools/AdScenarioCommands.hpp"
@@ -221,33 +222,8 @@ int RunWindowScenario(const CommandLine& cl, Host& host, Frontend& frontend) {
   return host.exitCode() ? host.exitCode() : result;
 }
 
-// The volumes the settings panel sets go to the settings file a second after they change,
-// and at the end of the run.
-class LevelsKeeper {
- public:
-  LevelsKeeper(Host& host, std::string path)
-      : host_(host), path_(std::move(path)), kept_(host.audio().levels) {}
-  void AfterFrame(bool last = false) {
-    const SoundLevels& now = host_.audio().levels;
-    if (path_.empty() || now == kept_) return;
-    double t = host_.clock().unscaledTime();
-    if (due_ < 0) due_ = t + 1;
-    if (!last && t < due_) return;
-    SaveSoundLevels(path_, now, host_.log());
-    kept_ = now;
-    due_ = -1;
-  }
-
- private:
-  Host& host_;
-  std::string path_;
-  SoundLevels kept_;
-  double due_ = -1;
-};
-
 int RunWindow(const CommandLine& cl, Host& host, Frontend& frontend) {
   if (cl.scenario) return RunWindowScenario(cl, host, frontend);
-  LevelsKeeper levels(host, PlayerSettingsPath(cl));
   if (!host.Boot(cl.scene)) return host.exitCode();
   RenderViewBuilder builder;
   RenderView view;
@@ -287,10 +263,8 @@ int RunWindow(const CommandLine& cl, Host& host, Frontend& frontend) {
     float dt = std::chrono::duration<float>(now - last).count();
     last = now;
     host.Frame(std::clamp(dt, 0.0f, 0.1f), in);
-    levels.AfterFrame();
     if (!present()) break;
   }
-  levels.AfterFrame(true);
   host.Shutdown();
   return host.exitCode();
 }
@@ -361,13 +335,19 @@ int main(int argc, char** argv) {
   // player's (scenarios, the demo, fixed frames) keep theirs in memory.
   const bool playersRuns = !cl.scenario && !cl.frames && !demo && !cl.savePath && IsPlayerRun(cl);
   RunArchive runs(host, playersRuns ? XdgFile("XDG_DATA_HOME", ".local/share", "replays") : "");
+  // What the settings panels change (volumes, steering) goes back to the file the settings
+  // came from, if it was read without a problem.
+  SettingsKeeper panels(host, fs, fs.path);
+  host.frameHooks.push_back([&panels](Host&) { panels.AfterFrame(); });
+  int code = -1;
 #ifdef BUSPARKING_HAS_FRONTEND
   if (window) {
     fs.assetsDir = assets;
-    host.audio().levels = fs.sound;
-    if (auto frontend = CreateSdlFrontend(fs, log)) return RunWindow(cl, host, *frontend);
-    log.Warning("no window could be opened; running the headless demo instead");
+    if (auto frontend = CreateSdlFrontend(fs, log)) code = RunWindow(cl, host, *frontend);
+    else log.Warning("no window could be opened; running the headless demo instead");
   }
 #endif
-  return RunHeadless(cl, host);
+  if (code < 0) code = RunHeadless(cl, host);
+  panels.AfterFrame(true);
+  return code;
 }

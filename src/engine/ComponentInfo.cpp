@@ -59,10 +59,27 @@ void DescribeBuiltins(ComponentRegistry& r) {
       // A model drawn instead of the mesh: one node of the file (before "model" in this
       // table, since the model is found by both) or the whole file.
       .Field("node", &Renderer::modelNode)
+      // Colours of the scene's own for some of the model's materials, by their names in the
+      // file: [["Needles", [r, g, b]], ["Roof", "Snow"], ...], a colour or the main colour of
+      // a material of the scene (so a prefab takes each scene's look). Before "model" too.
+      .Custom<Renderer>("materialColors", [](Renderer& k, FieldSource& src) {
+        for (size_t i = 0, n = src.ArraySize(); i < n; ++i) {
+          FieldSource& pair = src.Element(i);
+          if (pair.ArraySize() != 2 || !pair.Element(0).IsString())
+            src.Fail("expected [model material, colour or scene material] pairs");
+          std::string name = pair.Element(0).AsString();
+          Color color;
+          if (pair.Element(1).IsString())
+            color = pair.Element(1).AsMaterial()->color;
+          else
+            ReadField(pair.Element(1), color);
+          k.materialColors.emplace_back(std::move(name), color);
+        }
+      })
       .Custom<Renderer>("model", [](Renderer& k, FieldSource& src) {
         std::string file;
         ReadField(src, file);
-        k.model = src.Model(file, k.modelNode);
+        k.model = src.Model(file, k.modelNode, k.materialColors);
       });
 
   r.Add<SoundSource>("SoundSource")

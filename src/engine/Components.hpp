@@ -63,6 +63,7 @@ class Renderer : public Component {
   MeshKind mesh = MeshKind::Box;
   int model = -1;                   // a model's mesh (ModelLibrary id) drawn instead of `mesh`
   std::string modelNode;            // its node in the model file, as the scene names it
+  std::vector<std::pair<std::string, Color>> materialColors;  // the model's materials recoloured
   Material* material = nullptr;     // owned by the scene
   bool castShadows = true;
 };

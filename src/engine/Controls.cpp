@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <utility>
 
 #include "engine/Keys.hpp"
 #include "engine/RenderView.hpp"
@@ -92,6 +93,30 @@ const ControlAction* FindControlAction(const std::string& name) {
   for (auto& a : kActions)
     if (name == a.name) return &a;
   return nullptr;
+}
+
+std::string PadLabel(const std::string& name) {
+  static const std::pair<const char*, const char*> kLabels[] = {
+      {"a", "A"}, {"b", "B"}, {"x", "X"}, {"y", "Y"}, {"back", "Back"}, {"guide", "Guide"},
+      {"start", "Start"}, {"leftstick", "L3"}, {"rightstick", "R3"}, {"leftshoulder", "LB"},
+      {"rightshoulder", "RB"}, {"dpup", "D-pad up"}, {"dpdown", "D-pad down"},
+      {"dpleft", "D-pad left"}, {"dpright", "D-pad right"}, {"misc1", "Share"},
+      {"paddle1", "Paddle 1"}, {"paddle2", "Paddle 2"}, {"paddle3", "Paddle 3"},
+      {"paddle4", "Paddle 4"}, {"touchpad", "Touchpad"}, {"lefttrigger", "LT"},
+      {"righttrigger", "RT"}};
+  for (auto& [raw, label] : kLabels)
+    if (name == raw) return label;
+  // Half of a stick: "+leftx" is the left stick pushed right, "-lefty" pushed up.
+  for (const char* stick : {"left", "right"})
+    for (char axis : {'x', 'y'}) {
+      std::string bare = std::string(stick) + axis;
+      if (name.size() != bare.size() + 1 || name.substr(1) != bare) continue;
+      bool plus = name[0] == '+';
+      if (!plus && name[0] != '-') continue;
+      const char* way = axis == 'x' ? (plus ? "right" : "left") : (plus ? "down" : "up");
+      return std::string(stick[0] == 'l' ? "Left" : "Right") + " stick " + way;
+    }
+  return name;
 }
 
 bool SameKeyName(const std::string& a, const std::string& b) {

@@ -6,6 +6,7 @@
 //   Bindings .... ControlBindings, DefaultKeys, DefaultPad
 //   Actions ..... kControlActions (name, label, use, what a press gives the game)
 //   Reading ..... ReadControls (held and released names -> axes, horn, keys, buttons)
+//   Showing ..... PadLabel (a pad name as printed on pads: "rightshoulder" -> "RB")
 #pragma once
 
 #include <span>
@@ -47,5 +48,9 @@ void ReadControls(const ControlBindings& bindings, const std::vector<std::string
                   const std::vector<std::string>& released, FrameInput& out);
 
 bool SameKeyName(const std::string& a, const std::string& b);  // case-insensitive
+
+// How a pad button or half-axis name reads on screen ("a" -> "A", "lefttrigger" -> "LT",
+// "-leftx" -> "Left stick left"); a name it does not know is shown as it is.
+std::string PadLabel(const std::string& name);
 
 }  // namespace bp

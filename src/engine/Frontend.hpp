@@ -30,6 +30,8 @@ struct FrontendSettings {
   float steeringSensitivity = 1;  // keyboard/gamepad/wheel steer multiplier (0.2 .. 3)
   int shadowMapSize = -1;         // sun shadow map edge in texels; 0 no shadows; -1 picks:
                                   // 2048, or none on software GL, where they halve the frame rate
+  int msaa = -1;                  // samples a pixel of the 3D world (smooth edges); 0 off; -1
+                                  // picks: 4, or none on software GL (see PickMsaaSamples)
   float renderScale = 1;          // 3D resolution / window resolution (0.5..1), for slow
                                   // machines; the UI is always drawn at full size
   ControlBindings keys = DefaultKeys();  // every action's keys; unknown names are reported

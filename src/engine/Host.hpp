@@ -17,8 +17,9 @@
 // and ComponentInfo (built-in components and their field tables), SceneLoader and SceneManager
 // (scene files, the build list), Behaviour and ScriptInfo (scripts and their field tables),
 // DelayedSequence and GameClock (timed behaviour), Log, Random, Math, Input, Keys, Links,
-// Settings, CommandLine, RenderView/RenderViewBuilder/RenderPlan and SoundView (what the front
-// end draws and plays), Frontend (the window side's interface); physics/, store/, ads/ below.
+// Settings and SettingsKeeper (the player's settings file), CommandLine,
+// RenderView/RenderViewBuilder/RenderPlan and SoundView (what the front end draws and plays),
+// Frontend (the window side's interface); physics/, store/, ads/ below.
 #pragma once
 
 #include <functional>

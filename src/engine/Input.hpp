@@ -1,5 +1,6 @@
 // What the player does this frame: keys released, and the driving axes that the vehicle
-// package reads (from the window, a scenario or the autopilot).
+// package reads (from the window, a scenario or the autopilot); and how strongly the window's
+// steering counts.
 #pragma once
 
 #include <algorithm>
@@ -19,6 +20,10 @@ class Input {
   float steer = 0;     // -1 left .. 1 right
   float brake = 0;     // 0..1
   bool horn = false;   // the horn key or button is held
+  // The player's steering sensitivity (0.2 .. 3; the settings file, the settings panel): the
+  // window's keys, pad and on-screen wheel steer this much harder. Scenario and autopilot
+  // steering is taken as it is.
+  float steeringSensitivity = 1;
 
   void SetKeysReleased(std::vector<int> keys) { keysReleased_ = std::move(keys); }
 

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <cstring>
 #include <filesystem>
 #include <stb_image.h>
@@ -45,6 +46,41 @@ bool ReadFloats(const tinygltf::Model& m, int index, int want, std::vector<float
   return true;
 }
 
+// Reads a COLOR_0 accessor as RGBA floats: float, or normalised unsigned byte or short; RGB or
+// RGBA (alpha 1 when missing).
+bool ReadColors(const tinygltf::Model& m, int index, std::vector<float>& out) {
+  if (index < 0 || index >= static_cast<int>(m.accessors.size())) return false;
+  const tinygltf::Accessor& a = m.accessors[index];
+  int comps = tinygltf::GetNumComponentsInType(a.type);
+  if (comps != 3 && comps != 4) return false;
+  if (a.componentType == TINYGLTF_COMPONENT_TYPE_FLOAT) {
+    if (!ReadFloats(m, index, 4, out)) return false;
+    if (comps == 3)
+      for (size_t i = 0; i < a.count; ++i) out[i * 4 + 3] = 1.0f;
+    return true;
+  }
+  size_t size = tinygltf::GetComponentSizeInBytes(a.componentType);
+  bool byte = a.componentType == TINYGLTF_COMPONENT_TYPE_UNSIGNED_BYTE;
+  if (a.bufferView < 0 || !a.normalized ||
+      (!byte && a.componentType != TINYGLTF_COMPONENT_TYPE_UNSIGNED_SHORT))
+    return false;
+  const tinygltf::BufferView& view = m.bufferViews[a.bufferView];
+  const tinygltf::Buffer& buffer = m.buffers[view.buffer];
+  size_t stride = view.byteStride ? view.byteStride : comps * size;
+  size_t start = view.byteOffset + a.byteOffset;
+  if (a.count > 0 && start + (a.count - 1) * stride + comps * size > buffer.data.size())
+    return false;
+  out.assign(a.count * 4, 1.0f);
+  for (size_t i = 0; i < a.count; ++i)
+    for (int c = 0; c < comps; ++c) {
+      const unsigned char* p = &buffer.data[start + i * stride + c * size];
+      uint16_t s = p[0];
+      if (!byte) std::memcpy(&s, p, 2);
+      out[i * 4 + c] = static_cast<float>(s) / (byte ? 255.0f : 65535.0f);
+    }
+  return true;
+}
+
 bool ReadIndices(const tinygltf::Model& m, int index, std::vector<uint32_t>& out) {
   if (index < 0 || index >= static_cast<int>(m.accessors.size())) return false;
   const tinygltf::Accessor& a = m.accessors[index];
@@ -70,7 +106,7 @@ bool ReadIndices(const tinygltf::Model& m, int index, std::vector<uint32_t>& out
 
 // Appends a glTF mesh's triangles, placed by `place`.
 void AppendMesh(const tinygltf::Model& m, const std::vector<int>& imageTexture,
-                const std::string& file, int meshIndex,
+                const std::string& file, int meshIndex, const MaterialColors& colors,
                 const Mat4& place, std::vector<ModelMesh::Vertex>& vertices,
                 std::vector<std::pair<int, std::vector<uint32_t>>>& byTexture) {
   const tinygltf::Mesh& mesh = m.meshes[meshIndex];
@@ -90,6 +126,11 @@ void AppendMesh(const tinygltf::Model& m, const std::vector<int>& imageTexture,
     auto nor = prim.attributes.find("NORMAL");
     if (nor == prim.attributes.end() || !ReadFloats(m, nor->second, 3, n) || n.size() != p.size())
       throw ModelError(file + ": mesh \"" + mesh.name + "\" has no readable normals");
+    // Vertex colours (baked shading) multiply the material's colour.
+    std::vector<float> shade;
+    auto col = prim.attributes.find("COLOR_0");
+    if (col != prim.attributes.end() && (!ReadColors(m, col->second, shade) || shade.size() != count * 4))
+      throw ModelError(file + ": mesh \"" + mesh.name + "\" has unreadable vertex colours");
     auto tex = prim.attributes.find("TEXCOORD_0");
     if (tex == prim.attributes.end() || !ReadFloats(m, tex->second, 2, uv) ||
         uv.size() != count * 2)
@@ -109,6 +150,9 @@ void AppendMesh(const tinygltf::Model& m, const std::vector<int>& imageTexture,
       if (pbr.baseColorFactor.size() == 4)
         base = {static_cast<float>(pbr.baseColorFactor[0]), static_cast<float>(pbr.baseColorFactor[1]),
                 static_cast<float>(pbr.baseColorFactor[2]), static_cast<float>(pbr.baseColorFactor[3])};
+      const std::string& name = m.materials[prim.material].name;
+      for (const auto& [material, color] : colors)
+        if (material == name) base = color;
       int t = pbr.baseColorTexture.index;
       if (t >= 0 && t < static_cast<int>(m.textures.size())) {
         int source = m.textures[t].source;
@@ -122,8 +166,10 @@ void AppendMesh(const tinygltf::Model& m, const std::vector<int>& imageTexture,
       double dn[3] = {n[i * 3], n[i * 3 + 1], n[i * 3 + 2]};
       Vec3 q = place.TransformPoint(Mirror(dp)), l = Mirror(dn);
       Vec3 w = Normalize(n0 * l.x + n1 * l.y + n2 * l.z) * (flip ? -1.0f : 1.0f);
-      vertices.push_back({q.x, q.y, q.z, w.x, w.y, w.z, uv[i * 2], uv[i * 2 + 1],
-                          base.r, base.g, base.b, base.a});
+      Color c = base;
+      if (!shade.empty())
+        c = {c.r * shade[i * 4], c.g * shade[i * 4 + 1], c.b * shade[i * 4 + 2], c.a * shade[i * 4 + 3]};
+      vertices.push_back({q.x, q.y, q.z, w.x, w.y, w.z, uv[i * 2], uv[i * 2 + 1], c.r, c.g, c.b, c.a});
     }
     auto it = std::find_if(byTexture.begin(), byTexture.end(),
                            [&](const auto& e) { return e.first == texture; });
@@ -241,16 +287,28 @@ ModelLibrary::File& ModelLibrary::Open(const std::string& file) {
   return *files_.emplace(file, std::move(f)).first->second;
 }
 
-int ModelLibrary::Model(const std::string& file, const std::string& node) {
+int ModelLibrary::Model(const std::string& file, const std::string& node,
+                        const MaterialColors& colors) {
   std::string name = node.empty() ? file : file + "#" + node;
+  for (const auto& [material, c] : colors) {
+    char rgba[80];
+    std::snprintf(rgba, sizeof rgba, "%g,%g,%g,%g", c.r, c.g, c.b, c.a);
+    name += " " + material + "=" + rgba;
+  }
   if (auto it = modelIds_.find(name); it != modelIds_.end()) return it->second;
   File& f = Open(file);
+  for (const auto& entry : colors) {
+    const std::string& material = entry.first;
+    if (std::none_of(f.gltf.materials.begin(), f.gltf.materials.end(),
+                     [&](const tinygltf::Material& mat) { return mat.name == material; }))
+      throw ModelError(file + ": no material \"" + material + "\"");
+  }
   std::vector<ModelMesh::Vertex> vertices;
   std::vector<std::pair<int, std::vector<uint32_t>>> byTexture;
   if (node.empty()) {
     for (size_t i = 0; i < f.nodes.size(); ++i)
       if (int mesh = f.gltf.nodes[i].mesh; mesh >= 0 && mesh < int(f.gltf.meshes.size()))
-        AppendMesh(f.gltf, f.imageTexture, file, mesh, f.world[i], vertices, byTexture);
+        AppendMesh(f.gltf, f.imageTexture, file, mesh, colors, f.world[i], vertices, byTexture);
   } else {
     auto it = f.byName.find(node);
     if (it == f.byName.end()) throw ModelError(file + ": no node \"" + node + "\"");
@@ -258,7 +316,7 @@ int ModelLibrary::Model(const std::string& file, const std::string& node) {
     if (mesh < 0 || mesh >= int(f.gltf.meshes.size()))
       throw ModelError(file + ": node \"" + node + "\" has no mesh");
     // The node's own mesh, in the node's own space: its object in the scene places it.
-    AppendMesh(f.gltf, f.imageTexture, file, mesh, Mat4{}, vertices, byTexture);
+    AppendMesh(f.gltf, f.imageTexture, file, mesh, colors, Mat4{}, vertices, byTexture);
   }
   if (vertices.empty()) throw ModelError(file + ": no mesh to draw");
   auto mesh = std::make_unique<ModelMesh>();

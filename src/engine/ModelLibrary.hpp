@@ -1,8 +1,10 @@
 // Meshes and textures read from files, once per run and shared by every scene: glTF 2.0
-// binary models (.glb) and PNG textures, as plain data. Nothing here knows GL; the renderer
-// uploads what it is given the first time it draws it. Paths are relative to the assets folder.
+// binary models (.glb: positions, normals, UVs, vertex colours, base colour factor or texture)
+// and PNG textures, as plain data. Nothing here knows GL; the renderer uploads what it is given
+// the first time it draws it. Paths are relative to the assets folder.
 //
-//   Model(file, node)  the id of a model's mesh: one named node of a .glb, or the whole file
+//   Model(file, node)  the id of a model's mesh: one named node of a .glb, or the whole file;
+//                      with colours of its own for some of the file's materials, a variant
 //   Texture(file)      the id of a texture image
 //   Mesh(id), Image(id), ModelName(id), TextureName(id), Models(), Textures()
 //   Nodes(file)        the file's node layout (names, parents, placements), e.g. wheel seats
@@ -21,6 +23,10 @@
 
 namespace bp {
 
+// A model's own material colours replaced by material name (a snowy pine's tips, a desert
+// town's walls): the variant is a mesh of its own, so it draws at the cost of the original.
+using MaterialColors = std::vector<std::pair<std::string, Color>>;
+
 class ModelError : public std::runtime_error {
  public:
   using std::runtime_error::runtime_error;
@@ -33,7 +39,7 @@ struct ModelMesh {
     float px, py, pz;
     float nx, ny, nz;
     float u, v;
-    float r, g, b, a;                // the material's base colour factor
+    float r, g, b, a;                // the material's base colour factor times COLOR_0
   };
   struct Part {
     int firstIndex = 0, indexCount = 0;
@@ -72,7 +78,8 @@ class ModelLibrary {
   explicit ModelLibrary(std::string assetsDir);
   ~ModelLibrary();
 
-  int Model(const std::string& file, const std::string& node = "");  // throws ModelError
+  int Model(const std::string& file, const std::string& node = "",
+            const MaterialColors& colors = {});  // throws ModelError
   int Texture(const std::string& file);  // checks the file is there; decoded on first Image()
   const std::vector<ModelNode>& Nodes(const std::string& file);       // throws ModelError
 

@@ -115,6 +115,7 @@ struct RenderView {
   std::vector<AdItem> ads;
   float fogDensity = 0;              // exponential fog towards the sky's horizon colour; 0 none
   SoundView sound;                   // what is heard, from the camera shown
+  float steeringSensitivity = 1;     // the player's, which the window's controls apply
   ModelLibrary* models = nullptr;    // the meshes and textures the draws name
 };
 

@@ -155,6 +155,7 @@ void RenderViewBuilder::Build(Host& host, RenderView& out) {
   out = RenderView{};
   out.canvasW = canvasW_;
   out.canvasH = canvasH_;
+  out.steeringSensitivity = host.input().steeringSensitivity;
   Scene* scene = host.activeScene();
   if (!scene) return;
   if (scene->skybox) out.sky = scene->skybox->color;

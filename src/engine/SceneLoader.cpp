@@ -171,9 +171,10 @@ class JsonSource : public FieldSource {
   bool IsNumber() override { return v_.is_number(); }
   bool IsString() override { return v_.is_string(); }
   Material* PrivateMaterial(Color color, const Material* shaderFrom) override;
-  int Model(const std::string& file, const std::string& node) override {
+  int Model(const std::string& file, const std::string& node,
+            const MaterialColors& colors) override {
     try {
-      return b_.host_.models().Model(file, node);
+      return b_.host_.models().Model(file, node, colors);
     } catch (const ModelError& e) {
       Fail(e.what());
     }

@@ -46,8 +46,10 @@ class FieldSource {
   // from `shaderFrom` if given; click bindings, checked once every object of the scene exists.
   virtual Material* PrivateMaterial(Color color, const Material* shaderFrom) = 0;
   virtual void Clicks(std::vector<ClickBinding>& list) = 0;
-  // A loaded model's id (ModelLibrary): one node of a .glb, or the whole file.
-  virtual int Model(const std::string& file, const std::string& node) = 0;
+  // A loaded model's id (ModelLibrary): one node of a .glb, or the whole file, with some of its
+  // materials in colours of their own.
+  virtual int Model(const std::string& file, const std::string& node,
+                    const std::vector<std::pair<std::string, Color>>& colors) = 0;
   [[noreturn]] virtual void Fail(const std::string& what) = 0;
 };
 

@@ -8,6 +8,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cmath>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
@@ -48,6 +49,7 @@ const IntField kInts[] = {
     {"y", &FrontendSettings::y, -1, 65535},
     {"frameCap", &FrontendSettings::frameCap, 0, 1000},
     {"shadowMapSize", &FrontendSettings::shadowMapSize, -1, 8192},  // -1: the front end picks
+    {"msaa", &FrontendSettings::msaa, -1, 16},                      // -1: the front end picks
 };
 const BoolField kBools[] = {
     {"fullscreen", &FrontendSettings::fullscreen},
@@ -62,7 +64,8 @@ const FloatField kFloats[] = {
 const char* const kFileOrder[] = {"width",      "height",      "x",
                                   "y",          "fullscreen",  "vsync",
                                   "frameCap",   "uiScale",     "steeringSensitivity",
-                                  "renderScale", "shadowMapSize", "ads"};
+                                  "renderScale", "shadowMapSize", "msaa",
+                                  "ads"};
 // Text settings and the words each may be.
 struct ChoiceField {
   const char* name;
@@ -81,6 +84,11 @@ const LevelField kLevels[] = {
     {"effects", &SoundLevels::effects},   {"ambience", &SoundLevels::ambience},
     {"ui", &SoundLevels::ui},
 };
+
+// A number as the file shows it: 0.4, not the float's 0.4000000059604645.
+double Tidy(float v) {
+  return std::round(double(v) * 1e6) / 1e6;
+}
 
 // A name from the file as the warning shows it: on one line, and not too long.
 std::string Shown(const std::string& name) {
@@ -159,11 +167,17 @@ void ParseLevels(const ordered_json& sound, SoundLevels& out, std::vector<std::s
 
 ordered_json LevelsJson(const SoundLevels& levels) {
   ordered_json j = ordered_json::object();
-  for (auto& f : kLevels) j[f.name] = levels.*(f.member);
+  for (auto& f : kLevels) j[f.name] = Tidy(levels.*(f.member));
   return j;
 }
 
 }  // namespace
+
+int PickMsaaSamples(int setting, bool softwareGl, int maxSamples) {
+  int samples = setting < 0 ? (softwareGl ? 0 : 4) : setting;
+  samples = std::min(samples, maxSamples);
+  return samples >= 2 ? samples : 0;
+}
 
 std::string DefaultSettingsPath() {
   return XdgFile("XDG_CONFIG_HOME", ".config", "settings.json");
@@ -259,7 +273,7 @@ std::string SettingsJson(const FrontendSettings& s) {
   std::map<std::string, ordered_json> values;
   for (auto& f : kInts) values[f.name] = s.*(f.member);
   for (auto& f : kBools) values[f.name] = s.*(f.member);
-  for (auto& f : kFloats) values[f.name] = s.*(f.member);
+  for (auto& f : kFloats) values[f.name] = Tidy(s.*(f.member));
   for (auto& f : kChoices) values[f.name] = s.*(f.member);
   std::string text = "{\n";
   for (const char* name : kFileOrder)
@@ -382,26 +396,32 @@ bool LoadSettings(const std::string& path, FrontendSettings& out, Log& log, bool
   return false;
 }
 
-bool SaveSoundLevels(const std::string& path, const SoundLevels& levels, Log& log) {
+bool SavePanelSettings(const std::string& path, const PanelSettings& values, Log& log) {
   namespace fs = std::filesystem;
+  // Whatever a script left there, the file only ever gets a value it can read back.
+  float sensitivity = std::isfinite(values.steeringSensitivity)
+                          ? std::clamp(values.steeringSensitivity, 0.2f, 3.0f)
+                          : 1.0f;
   std::error_code ec;
   if (!fs::exists(path, ec)) {
     FrontendSettings defaults;
-    defaults.sound = levels;
+    defaults.sound = values.sound;
+    defaults.steeringSensitivity = sensitivity;
     std::string error;
     if (WriteNew(path, SettingsJson(defaults), error)) return true;
-    log.Warning("settings: " + error + "; the volumes are not kept");
+    log.Warning("settings: " + error + "; the settings panel's changes are not kept");
     return false;
   }
   std::string text, problem;
   bool read = ReadSmallFile(path, text, problem);
   ordered_json j = read ? ordered_json::parse(text, nullptr, false) : ordered_json();
   if (!read || j.is_discarded() || !j.is_object()) {
-    log.Warning("settings: " + path + ": not a settings file; the volumes are not kept, the file " +
-                "is left as it is");
+    log.Warning("settings: " + path + ": not a settings file; the settings panel's changes are " +
+                "not kept, the file is left as it is");
     return false;
   }
-  j["sound"] = LevelsJson(levels);
+  j["sound"] = LevelsJson(values.sound);
+  j["steeringSensitivity"] = Tidy(sensitivity);
   // A whole new file, then renamed over the old one: a crash leaves one or the other.
   std::string tmp = path + ".new" + std::to_string(getpid());
   {
@@ -410,14 +430,14 @@ bool SaveSoundLevels(const std::string& path, const SoundLevels& levels, Log& lo
     out.close();
     if (!out) {
       fs::remove(tmp, ec);
-      log.Warning("settings: cannot write " + tmp + "; the volumes are not kept");
+      log.Warning("settings: cannot write " + tmp + "; the settings panel's changes are not kept");
       return false;
     }
   }
   fs::rename(tmp, path, ec);
   if (ec) {
     fs::remove(tmp, ec);
-    log.Warning("settings: cannot replace " + path + "; the volumes are not kept");
+    log.Warning("settings: cannot replace " + path + "; the settings panel's changes are not kept");
     return false;
   }
   return true;

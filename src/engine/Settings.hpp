@@ -4,7 +4,9 @@
 //   Load ....... LoadSettings (first run writes the defaults; a bad file is reported, kept)
 //   Parts ...... ParseSettings, SettingsJson, DefaultSettingsPath
 //   Save ....... SaveSettings (the game's own changes: bindings, window geometry)
-//   Volumes .... SaveSoundLevels (the settings panel's sliders, kept for the next run)
+//   Panels ..... PanelSettings, SavePanelSettings (what the settings panels set, kept for the
+//                next run)
+//   Picks ...... PickMsaaSamples (what "msaa": -1 means on this machine)
 #pragma once
 
 #include <string>
@@ -44,9 +46,22 @@ std::string SettingsJson(const FrontendSettings& settings);
 // a key binding, the window's place); a warning and false when it cannot be written.
 bool SaveSettings(const std::string& path, const FrontendSettings& settings, Log& log);
 
-// Writes the player's mix into the file's "sound" object and keeps every other setting as it
-// was (no file: the defaults with these volumes). A file that does not parse is left alone:
-// false, with a warning.
-bool SaveSoundLevels(const std::string& path, const SoundLevels& levels, Log& log);
+// What the game's settings panels change: the player's mix and the steering sensitivity. The
+// host carries them while the game runs (Audio::levels, Input::steeringSensitivity).
+struct PanelSettings {
+  SoundLevels sound;
+  float steeringSensitivity = 1;  // 0.2 .. 3
+  bool operator==(const PanelSettings&) const = default;
+};
+
+// Writes them into the file ("sound" and "steeringSensitivity") and keeps every other setting
+// as it was (no file: the defaults with these values). A file that does not parse is left
+// alone: false, with a warning.
+bool SavePanelSettings(const std::string& path, const PanelSettings& values, Log& log);
+
+// Samples a pixel for the 3D world's edges: the file's `msaa` (-1: 4 on a GPU, none on software
+// GL, where every sample is paid for by the CPU), at most what the driver offers; 0 when that
+// leaves fewer than 2.
+int PickMsaaSamples(int setting, bool softwareGl, int maxSamples);
 
 }  // namespace bp

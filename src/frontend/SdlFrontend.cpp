@@ -72,7 +72,11 @@ class SdlFrontend final : public Frontend {
   void ToggleFullscreen();
   void RememberWindow();  // size, place, fullscreen and bindings to the settings file
   void CapFrameRate();    // without vsync, at most settings_.frameCap frames a second
-  bool SceneTarget(int w, int h, int& sw, int& sh);  // the reduced-size 3D framebuffer
+  // The 3D world's own framebuffer, when it is drawn smaller than the window or multisampled:
+  // false when it is drawn straight into the window.
+  bool SceneTarget(int w, int h, int& sw, int& sh);
+  bool MultisampleTarget(int sw, int sh);  // the multisampled one, resolved into the above
+  void DeleteTargets();
 
   FrontendSettings settings_;
   Log& log_;
@@ -93,6 +97,9 @@ class SdlFrontend final : public Frontend {
   bool offscreen_ = false;           // SDL's offscreen video driver: no screen, no real swap
   unsigned sceneFbo_ = 0, sceneColor_ = 0, sceneDepth_ = 0;
   int sceneW_ = 0, sceneH_ = 0;
+  int msaa_ = 0;  // samples a pixel of the 3D world; 0 none
+  unsigned msFbo_ = 0, msColor_ = 0, msDepth_ = 0;
+  int msW_ = 0, msH_ = 0;
   ImTextureID nearestFonts_ = nullptr;  // the font atlas already set to point sampling
 };
 
@@ -105,11 +112,7 @@ SdlFrontend::~SdlFrontend() {
   }
   if (gl_) {
     renderer_.Shutdown();
-    if (sceneFbo_) {
-      glDeleteFramebuffers(1, &sceneFbo_);
-      glDeleteRenderbuffers(1, &sceneColor_);
-      glDeleteRenderbuffers(1, &sceneDepth_);
-    }
+    DeleteTargets();
     SDL_GL_DeleteContext(gl_);
   }
   input_.Close();
@@ -158,6 +161,10 @@ bool SdlFrontend::Open() {
             reinterpret_cast<const char*>(glGetString(GL_RENDERER)));
   if (!renderer_.Init(log_, settings_.shadowMapSize)) return false;
   renderScale_ = std::clamp(settings_.renderScale, 0.5f, 1.0f);
+  GLint maxSamples = 0;
+  glGetIntegerv(GL_MAX_SAMPLES, &maxSamples);
+  msaa_ = PickMsaaSamples(settings_.msaa, renderer_.Software(), maxSamples);
+  if (msaa_ > 0) log_.Info("Renderer: " + std::to_string(msaa_) + "x MSAA");
 
   IMGUI_CHECKVERSION();
   ImGui::CreateContext();
@@ -216,7 +223,7 @@ void SdlFrontend::Poll(FrameInput& input) {
 }
 
 bool SdlFrontend::SceneTarget(int w, int h, int& sw, int& sh) {
-  if (renderScale_ >= 0.999f) return false;
+  if (renderScale_ >= 0.999f && msaa_ == 0) return false;
   sw = std::max(1, static_cast<int>(std::lround(w * renderScale_)));
   sh = std::max(1, static_cast<int>(std::lround(h * renderScale_)));
   if (sceneFbo_ && sw == sceneW_ && sh == sceneH_) return true;
@@ -235,13 +242,54 @@ bool SdlFrontend::SceneTarget(int w, int h, int& sw, int& sh) {
   bool ok = glCheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
   glBindFramebuffer(GL_FRAMEBUFFER, 0);
   if (!ok) {
-    log_.Warning("Renderer: reduced-size framebuffer incomplete; drawing at full size");
+    log_.Warning("Renderer: the 3D framebuffer is incomplete; drawing at full size, no MSAA");
     renderScale_ = 1;
+    msaa_ = 0;
     return false;
   }
   sceneW_ = sw;
   sceneH_ = sh;
   return true;
+}
+
+// Resolving into a single-sampled framebuffer of the same format always works, where a resolve
+// straight into the window's may not (its format is the driver's choice).
+bool SdlFrontend::MultisampleTarget(int sw, int sh) {
+  if (msaa_ == 0) return false;
+  if (msFbo_ && sw == msW_ && sh == msH_) return true;
+  if (!msFbo_) {
+    glGenFramebuffers(1, &msFbo_);
+    glGenRenderbuffers(1, &msColor_);
+    glGenRenderbuffers(1, &msDepth_);
+  }
+  while (glGetError() != GL_NO_ERROR) {
+  }
+  glBindRenderbuffer(GL_RENDERBUFFER, msColor_);
+  glRenderbufferStorageMultisample(GL_RENDERBUFFER, msaa_, GL_RGBA8, sw, sh);
+  glBindRenderbuffer(GL_RENDERBUFFER, msDepth_);
+  glRenderbufferStorageMultisample(GL_RENDERBUFFER, msaa_, GL_DEPTH_COMPONENT24, sw, sh);
+  glBindFramebuffer(GL_FRAMEBUFFER, msFbo_);
+  glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, msColor_);
+  glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, msDepth_);
+  bool ok = glGetError() == GL_NO_ERROR &&
+            glCheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
+  glBindFramebuffer(GL_FRAMEBUFFER, 0);
+  if (!ok) {
+    log_.Warning("Renderer: the driver refuses a " + std::to_string(msaa_) +
+                 "x multisampled framebuffer; drawing without MSAA");
+    msaa_ = 0;
+    return false;
+  }
+  msW_ = sw;
+  msH_ = sh;
+  return true;
+}
+
+void SdlFrontend::DeleteTargets() {
+  for (unsigned* fbo : {&sceneFbo_, &msFbo_})
+    if (*fbo) glDeleteFramebuffers(1, fbo);
+  for (unsigned* rb : {&sceneColor_, &sceneDepth_, &msColor_, &msDepth_})
+    if (*rb) glDeleteRenderbuffers(1, rb);
 }
 
 void SdlFrontend::Render(const RenderView& view) {
@@ -251,11 +299,20 @@ void SdlFrontend::Render(const RenderView& view) {
                   SDL_GetPerformanceFrequency();
   int sw = w, sh = h;
   if (SceneTarget(w, h, sw, sh)) {
-    glBindFramebuffer(GL_FRAMEBUFFER, sceneFbo_);
-    renderer_.Draw(view, sw, sh, seconds);
+    if (MultisampleTarget(sw, sh)) {
+      glBindFramebuffer(GL_FRAMEBUFFER, msFbo_);
+      renderer_.Draw(view, sw, sh, seconds);
+      glBindFramebuffer(GL_READ_FRAMEBUFFER, msFbo_);
+      glBindFramebuffer(GL_DRAW_FRAMEBUFFER, sceneFbo_);
+      glBlitFramebuffer(0, 0, sw, sh, 0, 0, sw, sh, GL_COLOR_BUFFER_BIT, GL_NEAREST);
+    } else {
+      glBindFramebuffer(GL_FRAMEBUFFER, sceneFbo_);
+      renderer_.Draw(view, sw, sh, seconds);
+    }
     glBindFramebuffer(GL_READ_FRAMEBUFFER, sceneFbo_);
     glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
-    glBlitFramebuffer(0, 0, sw, sh, 0, 0, w, h, GL_COLOR_BUFFER_BIT, GL_LINEAR);
+    glBlitFramebuffer(0, 0, sw, sh, 0, 0, w, h, GL_COLOR_BUFFER_BIT,
+                      sw == w && sh == h ? GL_NEAREST : GL_LINEAR);
     glBindFramebuffer(GL_FRAMEBUFFER, 0);
   } else {
     glBindFramebuffer(GL_FRAMEBUFFER, 0);
@@ -326,12 +383,15 @@ void SdlFrontend::CapFrameRate() {
 }
 
 // What the player changed while playing stays for the next run: the window's size and place
-// (as a window, not fullscreen), fullscreen itself, and the controls screen's bindings.
+// (as a window, not fullscreen), fullscreen itself, the controls screen's bindings, and what
+// the game's settings panel set last (the mix, the steering sensitivity).
 void SdlFrontend::RememberWindow() {
   if (settings_.path.empty()) return;
   FrontendSettings now = settings_;
   now.keys = input_.Settings().keys;
   now.pad = input_.Settings().pad;
+  now.sound = input_.Settings().sound;
+  now.steeringSensitivity = input_.Settings().steeringSensitivity;
   now.fullscreen = fullscreen_;
   if (!fullscreen_ && !(SDL_GetWindowFlags(window_) & (SDL_WINDOW_MAXIMIZED | SDL_WINDOW_MINIMIZED))) {
     SDL_GetWindowSize(window_, &now.width, &now.height);

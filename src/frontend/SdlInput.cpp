@@ -41,10 +41,10 @@ std::string KeyName(int scancode) {
   return SDL_GetScancodeName(static_cast<SDL_Scancode>(scancode));
 }
 
-// "Up / W" for the controls screen.
-std::string Joined(const std::vector<std::string>& names) {
+// "Up / W" for the controls screen; pad names as printed on the pad ("RT / D-pad up").
+std::string Joined(const std::vector<std::string>& names, bool pad = false) {
   std::string s;
-  for (auto& n : names) s += (s.empty() ? "" : " / ") + n;
+  for (auto& n : names) s += (s.empty() ? "" : " / ") + (pad ? PadLabel(n) : n);
   return s.empty() ? "-" : s;
 }
 
@@ -121,6 +121,10 @@ void SdlInput::SetShown(const RenderView& view) {
   ui_.SetShown(view);
   shown_ = view;
   shown_.sound = {};
+  // What the game's settings panel sets counts from the next frame on, and is what a save of
+  // the controls writes.
+  settings_.steeringSensitivity = view.steeringSensitivity;
+  settings_.sound = view.sound.levels;
 }
 
 void SdlInput::EndPoll(FrameInput& input, float seconds) {
@@ -473,7 +477,7 @@ void SdlInput::ScreenRows() {
   auto actions = ControlActions();
   screen_.rows.clear();
   for (auto& a : actions)
-    screen_.rows.push_back({a.label, Joined(settings_.keys.*(a.names)), Joined(settings_.pad.*(a.names))});
+    screen_.rows.push_back({a.label, Joined(settings_.keys.*(a.names)), Joined(settings_.pad.*(a.names), true)});
   screen_.rows.push_back({"Reset all to defaults", "", ""});
 }
 
@@ -507,7 +511,7 @@ void SdlInput::ScreenBind(const std::string& name) {
   screen_.waiting = false;
   Bind();
   Save();
-  screen_.note = std::string(a.label) + ": " + name;
+  screen_.note = std::string(a.label) + ": " + (screen_.column == 0 ? name : PadLabel(name));
 }
 
 void SdlInput::ScreenKey(int sc, FrameInput&) {

@@ -157,8 +157,8 @@ void UiPainter::Item(const UIItem& item, const UiInput& input) {
       break;
     }
     case UIItem::Kind::Text: {
-      Text(item.text, r, fontPx, Col(item.color), item.align, item.fontSize >= 28,
-           item.fontSize >= 28);
+      // A label may stand over the 3D world in any colour, so every label casts a shadow.
+      Text(item.text, r, fontPx, Col(item.color), item.align, item.fontSize >= 28, true);
       break;
     }
     case UIItem::Kind::Button: {

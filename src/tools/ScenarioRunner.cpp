@@ -107,31 +107,50 @@ void ScenarioRunner::AddCoreCommands() {
     r.RunSeconds(s);
     return std::nullopt;
   };
-  c["set int"] = [](ScenarioRunner& r, const Args& a, const std::string&) -> Result {
+  // A saved key named in a scenario must be one of the game's keys, of the line's type, so a
+  // typo fails the line rather than setting or reading a key nothing uses. A host given no
+  // key rules (a bare test host) takes any name.
+  auto savedKey = [](ScenarioRunner& r, const std::string& name, ProgressType type,
+                     const char* line) -> Result {
+    const auto& rules = r.host().settings().progressRules;
+    if (rules.empty()) return std::nullopt;
+    for (auto& rule : rules)
+      if (rule.name == name) {
+        if (rule.type == type) return std::nullopt;
+        return std::string(line) + ": " + name + " is " +
+               (rule.type == ProgressType::Int ? "an int" : "a float") + " key";
+      }
+    return std::string(line) + ": the game saves no key called \"" + name + "\"";
+  };
+  c["set int"] = [savedKey](ScenarioRunner& r, const Args& a, const std::string&) -> Result {
     int32_t v;
     if (a.size() != 2) return "usage: set int KEY VALUE";
+    if (auto e = savedKey(r, a[0], ProgressType::Int, "set int")) return e;
     if (!ParseInt32(a[1], v)) return "set int: \"" + a[1] + "\" is not a whole number from -2147483648 to 2147483647";
     r.host().progress().SetInt(a[0], v);
     return std::nullopt;
   };
-  c["set float"] = [](ScenarioRunner& r, const Args& a, const std::string&) -> Result {
+  c["set float"] = [savedKey](ScenarioRunner& r, const Args& a, const std::string&) -> Result {
     double v;
     if (a.size() != 2 || !ParseDouble(a[1], v)) return "usage: set float KEY VALUE";
+    if (auto e = savedKey(r, a[0], ProgressType::Float, "set float")) return e;
     if (std::fabs(v) > FLT_MAX) return "set float: " + a[1] + " is too large for a float";
     r.host().progress().SetFloat(a[0], float(v));
     return std::nullopt;
   };
-  c["expect int"] = [](ScenarioRunner& r, const Args& a, const std::string&) -> Result {
+  c["expect int"] = [savedKey](ScenarioRunner& r, const Args& a, const std::string&) -> Result {
     int32_t v;
     if (a.size() != 2) return "usage: expect int KEY VALUE";
+    if (auto e = savedKey(r, a[0], ProgressType::Int, "expect int")) return e;
     if (!ParseInt32(a[1], v)) return "expect int: \"" + a[1] + "\" is not a whole number from -2147483648 to 2147483647";
     int32_t got = r.host().progress().GetInt(a[0]);
     if (got != v) return a[0] + " reads " + std::to_string(got);
     return std::nullopt;
   };
-  c["expect float"] = [](ScenarioRunner& r, const Args& a, const std::string&) -> Result {
+  c["expect float"] = [savedKey](ScenarioRunner& r, const Args& a, const std::string&) -> Result {
     double v;
     if (a.size() != 2 || !ParseDouble(a[1], v)) return "usage: expect float KEY VALUE";
+    if (auto e = savedKey(r, a[0], ProgressType::Float, "expect float")) return e;
     float got = r.host().progress().GetFloat(a[0]);
     if (std::fabs(got - v) > 1e-6) return a[0] + " reads " + Fmt(got);
     return std::nullopt;
@@ -209,6 +228,16 @@ void ScenarioRunner::AddCoreCommands() {
     auto* s = o ? o->Get<Slider>() : nullptr;
     if (!s) return "the field refers to no slider";
     if (std::fabs(s->value - v) > 1e-6) return "the value is " + Fmt(s->value);
+    return std::nullopt;
+  };
+  // Drags a slider to V as the player would (an inactive or locked one does not move).
+  c["slide"] = [](ScenarioRunner& r, const Args& a, const std::string&) -> Result {
+    double v;
+    if (a.size() != 2 || !ParseDouble(a[1], v)) return "usage: slide CLASS.FIELD V";
+    SceneObject* o = nullptr;
+    if (auto e = r.FindFieldObject(a[0], o)) return e;
+    if (!o || !o->Get<Slider>()) return "the field refers to no slider";
+    r.host().SetWidgetValue(o->handle(), float(v));
     return std::nullopt;
   };
   c["expect interactable"] = [](ScenarioRunner& r, const Args& a, const std::string&) -> Result {

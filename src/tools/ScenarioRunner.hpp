@@ -5,7 +5,7 @@
 // and the run ends; otherwise "PASS N lines".
 //
 // A runner starts with the core commands (scene, frames, wait, set/expect on saved keys,
-// press, expect active/text/log/...); the program installs the rest on each runner it makes:
+// press, slide, expect active/text/value/log/...); the program installs the rest on each runner it makes:
 //   InstallPhysicsCommands(runner)  drive, hold, key, teleport, expect near/speed-below, autopilot
 //   InstallAdCommands(runner)       expect banner/interstitials, close-ad, ads ...
 //   runner.AddCommand(...)          anything else (the window's `screenshot`)

@@ -2,10 +2,15 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
 #include <filesystem>
 #include <fstream>
+#include <map>
+#include <set>
 #include <stb_image_write.h>
 
+#include "engine/physics/VehicleSettings.hpp"
 #include "support/TestFiles.hpp"
 #include "support/TestHost.hpp"
 
@@ -60,6 +65,85 @@ TEST(ModelLibraryTest, ReadsTheVehicleNodesInTheGamesAxesAndWindsThemLikeTheUnit
   EXPECT_EQ(agree, triangles);
   // Base colour factors arrive per vertex: the kerb is light grey, not white.
   EXPECT_LT(kerb.vertices[0].r, 0.9f);
+}
+
+// The articulated bus's model is built to its physics preset: the rear section's node at the
+// hinge, the wheels on the three axles, so what is drawn bends where the physics bends.
+TEST(ModelLibraryTest, TheArticulatedBusModelSitsOnItsPhysicsAxlesAndHinge) {
+  ModelLibrary lib(test::GameAssets());
+  const VehicleSettings s = *VehicleSettings::FromPreset("ArticulatedBus");
+  std::map<std::string, ModelNode> nodes;
+  for (const auto& n : lib.Nodes("models/articulatedbus.glb")) nodes[n.name] = n;
+  struct Case {
+    const char* node;
+    float z;
+  } cases[] = {{"RearSection", -s.hitch},      {"Taillights", -s.hitch},
+               {"ReverseLights", -s.hitch},    {"Wheel0", s.wheelbase / 2},
+               {"Wheel3", -s.wheelbase / 2},  {"Wheel5", -s.hitch - s.rearAxle}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.node);
+    ASSERT_TRUE(nodes.count(c.node));
+    EXPECT_NEAR(nodes[c.node].position.z, c.z, 0.01f);
+  }
+  // Front and rear each carry their own shell; the rear one's mesh is round the hinge.
+  const ModelMesh& rear = lib.Mesh(lib.Model("models/articulatedbus.glb", "RearSection"));
+  float back = 0;
+  for (const auto& v : rear.vertices) back = std::min(back, v.pz);
+  EXPECT_NEAR(back, -(VehicleSettings::kJointGap + s.rearLength), 0.3f);
+  EXPECT_GT(lib.Mesh(lib.Model("models/articulatedbus.glb", "Body")).radius, 5);
+}
+
+// Vehicles carry their baked shading as vertex colours, which multiply the material's colour:
+// the city bus's red paint comes in many shades, darker low down and in its corners.
+TEST(ModelLibraryTest, VertexColoursShadeTheMaterialColour) {
+  ModelLibrary lib(test::GameAssets());
+  const ModelMesh& body = lib.Mesh(lib.Model("models/citybus.glb", "Body"));
+  std::set<int> shades;
+  float darkest = 1, brightest = 0;
+  for (const auto& v : body.vertices)
+    if (v.r > 0.05f && std::abs(v.g / v.r - 0.15f / 0.85f) < 0.01f) {  // the paint
+      shades.insert(int(v.r * 100));
+      darkest = std::min(darkest, v.r);
+      brightest = std::max(brightest, v.r);
+    }
+  EXPECT_GT(shades.size(), 20u);
+  EXPECT_LT(darkest, 0.5f * brightest);
+  EXPECT_NEAR(brightest, 0.85f, 0.02f);
+}
+
+// A scene's own colours for some of a model's materials: those parts change, the rest and the
+// shape stay, and each variant is made once.
+TEST(ModelLibraryTest, MaterialColorsRecolourTheirPartsOnly) {
+  ModelLibrary lib(test::GameAssets());
+  const Color blue{0.1f, 0.2f, 0.9f, 1};
+  int plain = lib.Model("models/cone.glb");
+  int banded = lib.Model("models/cone.glb", "", {{"Reflect", blue}});
+  EXPECT_NE(banded, plain);
+  EXPECT_EQ(lib.Model("models/cone.glb", "", {{"Reflect", blue}}), banded);
+  const ModelMesh &a = lib.Mesh(plain), &b = lib.Mesh(banded);
+  ASSERT_EQ(a.vertices.size(), b.vertices.size());
+  EXPECT_EQ(a.indices, b.indices);
+  int white = 0, recoloured = 0, other = 0;
+  for (size_t i = 0; i < a.vertices.size(); ++i) {
+    Color was{a.vertices[i].r, a.vertices[i].g, a.vertices[i].b, a.vertices[i].a};
+    Color now{b.vertices[i].r, b.vertices[i].g, b.vertices[i].b, b.vertices[i].a};
+    if (was.r > 0.9f && was.g > 0.9f) {
+      ++white;
+      recoloured += now == blue;
+    } else {
+      other += now == was;
+    }
+  }
+  EXPECT_GT(white, 0);
+  EXPECT_EQ(recoloured, white) << "every band vertex is blue";
+  EXPECT_EQ(other, int(a.vertices.size()) - white) << "the orange body and the base are unchanged";
+  try {
+    lib.Model("models/cone.glb", "", {{"Needles", blue}});
+    ADD_FAILURE() << "an unknown material was taken";
+  } catch (const ModelError& e) {
+    EXPECT_NE(std::string(e.what()).find("models/cone.glb: no material \"Needles\""),
+              std::string::npos) << e.what();
+  }
 }
 
 TEST(ModelLibraryTest, BadFilesAndNamesSayWhatWasWrong) {

@@ -89,6 +89,28 @@ TEST_F(SettingsTest, FirstRunWritesTheDefaultsWhichReadBackTheSame) {
   EXPECT_EQ(ReadFile(path_), written);
 }
 
+// "msaa": -1 smooths edges on a GPU and leaves software GL's frame as it was; a number chooses,
+// within what the driver offers.
+TEST(MsaaPick, AutoByRendererAndTheFileOverrides) {
+  struct Case {
+    int setting;
+    bool software;
+    int maxSamples;
+    int samples;
+  };
+  const Case cases[] = {
+      {-1, false, 8, 4}, {-1, true, 8, 0},   // auto: 4x on a GPU, off on software GL
+      {-1, false, 2, 2}, {-1, false, 0, 0},  // auto within the driver's limit
+      {0, false, 8, 0},  {8, true, 8, 8},    // the file's choice, software GL too
+      {16, false, 8, 8}, {1, false, 8, 0},   // capped; one sample is no multisampling
+  };
+  for (const Case& c : cases)
+    EXPECT_EQ(PickMsaaSamples(c.setting, c.software, c.maxSamples), c.samples)
+        << "msaa " << c.setting << (c.software ? ", software GL" : ", GPU") << ", driver max "
+        << c.maxSamples;
+  EXPECT_EQ(FrontendSettings{}.msaa, -1) << "the default is the machine's pick";
+}
+
 TEST_F(SettingsTest, ANamedFileThatIsMissingIsNotMade) {
   FrontendSettings s;
   EXPECT_FALSE(LoadSettings(path_, s, log_, /*writeDefaults=*/false));
@@ -99,7 +121,7 @@ TEST_F(SettingsTest, ANamedFileThatIsMissingIsNotMade) {
 
 TEST_F(SettingsTest, PlayerChoicesAreRead) {
   Write(R"({"width": 1920, "height": 1080, "fullscreen": true, "vsync": false, "uiScale": 1.25,
-            "steeringSensitivity": 0.5, "shadowMapSize": 0, "renderScale": 0.75,
+            "steeringSensitivity": 0.5, "shadowMapSize": 0, "renderScale": 0.75, "msaa": 8,
             "keys": {"throttle": ["I"], "brake": "Left Shift", "horn": "Return"},
             "sound": {"engine": 0.25, "ui": 0}})");
   FrontendSettings s;
@@ -113,6 +135,7 @@ TEST_F(SettingsTest, PlayerChoicesAreRead) {
   EXPECT_FLOAT_EQ(s.steeringSensitivity, 0.5f);
   EXPECT_EQ(s.shadowMapSize, 0);
   EXPECT_FLOAT_EQ(s.renderScale, 0.75f);
+  EXPECT_EQ(s.msaa, 8);
   EXPECT_EQ(s.keys.throttle, (std::vector<std::string>{"I"}));
   EXPECT_EQ(s.keys.brake, (std::vector<std::string>{"Left Shift"}));
   EXPECT_EQ(s.keys.reverse, (std::vector<std::string>{"Down", "S"})) << "unnamed keys keep theirs";
@@ -120,30 +143,41 @@ TEST_F(SettingsTest, PlayerChoicesAreRead) {
   EXPECT_EQ(s.sound, (SoundLevels{1, 0.25f, 1, 1, 0})) << "unnamed volumes stay full";
 }
 
-// The settings panel's volumes go into the file the player keeps: everything else in it stays,
-// a file that does not parse is never replaced, and no file at all gets the defaults.
-TEST_F(SettingsTest, SavedVolumesKeepTheRestOfTheFile) {
-  SoundLevels mix{0.5f, 0.25f, 1, 0, 0.75f};
-  Write(R"({"width": 1920, "keys": {"brake": "Left Shift"}, "sound": {"master": 1}})");
-  EXPECT_TRUE(SaveSoundLevels(path_, mix, log_));
+// The settings panels' volumes and steering go into the file the player keeps: everything else
+// in it stays, a file that does not parse is never replaced, and no file at all gets the
+// defaults.
+TEST_F(SettingsTest, SavedPanelSettingsKeepTheRestOfTheFile) {
+  PanelSettings panel{{0.5f, 0.25f, 1, 0, 0.75f}, 1.7f};
+  const SoundLevels& mix = panel.sound;
+  Write(R"({"width": 1920, "keys": {"brake": "Left Shift"}, "sound": {"master": 1},
+            "steeringSensitivity": 0.5})");
+  EXPECT_TRUE(SavePanelSettings(path_, panel, log_));
   FrontendSettings s;
   EXPECT_TRUE(LoadSettings(path_, s, log_));
   EXPECT_EQ(s.sound, mix);
+  EXPECT_FLOAT_EQ(s.steeringSensitivity, 1.7f);
   EXPECT_EQ(s.width, 1920);
   EXPECT_EQ(s.keys.brake, (std::vector<std::string>{"Left Shift"}));
   EXPECT_EQ(std::distance(fs::directory_iterator(fs::path(path_).parent_path()), {}), 1)
       << "no temporary file is left behind";
 
   Write("{ \"width\": ");
-  EXPECT_FALSE(SaveSoundLevels(path_, mix, log_));
+  EXPECT_FALSE(SavePanelSettings(path_, panel, log_));
   EXPECT_EQ(ReadFile(path_), "{ \"width\": ");
 
   fs::remove(path_);
-  EXPECT_TRUE(SaveSoundLevels(path_, mix, log_));
+  EXPECT_TRUE(SavePanelSettings(path_, panel, log_));
   FrontendSettings fresh;
   EXPECT_TRUE(LoadSettings(path_, fresh, log_));
   EXPECT_EQ(fresh.sound, mix);
+  EXPECT_FLOAT_EQ(fresh.steeringSensitivity, 1.7f);
   EXPECT_EQ(fresh.width, 1280);
+
+  // A value out of the file's range is kept as the nearest it accepts, so the file still loads.
+  panel.steeringSensitivity = 9;
+  EXPECT_TRUE(SavePanelSettings(path_, panel, log_));
+  EXPECT_TRUE(LoadSettings(path_, fresh, log_));
+  EXPECT_FLOAT_EQ(fresh.steeringSensitivity, 3);
 }
 
 // A bad file: one warning line that names the file and each problem; the file is untouched.

@@ -112,7 +112,15 @@ INSTANTIATE_TEST_SUITE_P(
         Case{"ModelMissing",
              "{\"objects\": [{\"name\": \"A\", \"components\": [{\"type\": \"Renderer\", "
              "\"model\": \"models/none.glb\"}]}]}",
-             "A: Renderer.model: models/none.glb: no such model file"}),
+             "A: Renderer.model: models/none.glb: no such model file"},
+        Case{"MaterialColorsNotPairs",
+             "{\"objects\": [{\"name\": \"A\", \"components\": [{\"type\": \"Renderer\", "
+             "\"materialColors\": [[\"Needles\"]], \"model\": \"models/none.glb\"}]}]}",
+             "A: Renderer.materialColors: expected [model material, colour or scene material] pairs"},
+        Case{"MaterialColorsFromAMissingSceneMaterial",
+             "{\"objects\": [{\"name\": \"A\", \"components\": [{\"type\": \"Renderer\", "
+             "\"materialColors\": [[\"Needles\", \"Snow\"]], \"model\": \"models/none.glb\"}]}]}",
+             "A: Renderer.materialColors[0][1]: no material \"Snow\" in the scene"}),
     [](const ::testing::TestParamInfo<Case>& p) { return std::string(p.param.name); });
 
 }  // namespace

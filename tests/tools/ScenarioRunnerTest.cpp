@@ -56,6 +56,34 @@ INSTANTIATE_TEST_SUITE_P(
         Case{"frames 18446744073709551615\n", "FAIL line 1: frames 18446744073709551615: usage: frames N"},
         Case{"set int K -2147483648\nexpect int K -2147483648\n", "PASS 2 lines"}));
 
+// On a host that knows the game's saved keys, set and expect lines name one of them with its
+// type: a typo or the wrong type fails the line instead of touching a key nothing reads.
+TEST(ScenarioRunnerKeys, NameOnlyTheGamesKeysOfTheirType) {
+  Log log;
+  log.SetEcho(false);
+  HostSettings s;
+  s.assetsDir = FixtureAssets("host");
+  s.savePath = ":memory:";
+  s.progressRules = {{"Total_Cash", ProgressType::Int, 0, 1e9}, {"soundvalue", ProgressType::Float, 0, 1}};
+  Host host(s, log);
+  ASSERT_TRUE(host.Boot());
+  const Case cases[] = {
+      {"set int Total_Cash 5\nexpect int Total_Cash 5\nset float soundvalue 0.5\n", "PASS 3 lines"},
+      {"set int Total_cash 5\n",
+       "FAIL line 1: set int Total_cash 5: set int: the game saves no key called \"Total_cash\""},
+      {"set int soundvalue 1\n", "FAIL line 1: set int soundvalue 1: set int: soundvalue is a float key"},
+      {"expect float Total_Cash 5\n",
+       "FAIL line 1: expect float Total_Cash 5: expect float: Total_Cash is an int key"},
+      // A key the game must never write may be any name.
+      {"expect nokey RemoveAdsNever\n", "PASS 1 lines"},
+  };
+  for (auto& c : cases) {
+    ScenarioRunner runner(host);
+    runner.Run(c.script);
+    EXPECT_EQ(runner.lastOutput, c.output) << c.script;
+  }
+}
+
 // Command sets belong to the runner they were installed on: another runner, even on the same
 // host, knows only its core commands and what was installed on it.
 TEST(ScenarioRunnerCommands, InstalledOnOneRunnerOnly) {

@@ -257,6 +257,7 @@ struct PhysicsBridge::Impl {
         auto* dv = b.drivable;
         dv->speedKmh = b.vehicle->SpeedKmh();
         dv->reverseGear = b.vehicle->CurrentGear() == Vehicle::Gear::Reverse;
+        dv->braking = b.vehicle->Braking();
         dv->steerAngle = b.vehicle->SteerAngle();
         dv->articulation = b.vehicle->Articulation();
         if (SceneObject* rs = objects().Get(b.rearSection)) {

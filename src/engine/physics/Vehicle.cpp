@@ -65,6 +65,7 @@ struct Vehicle::Impl : WorldClient {
   float throttle = 0, steer = 0, brake = 0;
   Gear gear = Gear::Drive;
   float steerAngle = 0;  // radians
+  bool braking = false;  // the driver asked the brakes for something in the last step
 
   void OnWorldGone() override {
     world = nullptr;
@@ -137,6 +138,7 @@ struct Vehicle::Impl : WorldClient {
     bool forward = gear == Gear::Drive;
     float go = forward ? std::max(throttle, 0.0f) : std::max(-throttle, 0.0f);
     float stop = std::max(brake, forward ? -throttle : throttle);
+    braking = stop > 0;
     float dir = forward ? 1.0f : -1.0f;
     float top = forward ? s.topSpeed : s.reverseTopSpeed;
 
@@ -332,6 +334,10 @@ Vehicle::Gear Vehicle::CurrentGear() const {
   return impl_->gear;
 }
 
+bool Vehicle::Braking() const {
+  return impl_->braking;
+}
+
 float Vehicle::SpeedKmh() const {
   return impl_->chassis ? impl_->SpeedMs() * 3.6f : 0;
 }
@@ -364,6 +370,7 @@ void Vehicle::SetPoseAtRest(Vec3 position, Quat rotation) {
   v.throttle = v.steer = v.brake = 0;
   v.gear = Gear::Drive;
   v.steerAngle = 0;
+  v.braking = false;
   if (v.rear) {
     v.rear->setCenterOfMassTransform(v.RearStraightBehind());
     v.rear->setLinearVelocity(btVector3(0, 0, 0));

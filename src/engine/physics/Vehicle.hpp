@@ -43,6 +43,8 @@ class Vehicle {
   // Driving
   void SetInput(float throttle, float steer, float brake);  // -1..1, -1..1 (right +), 0..1; held
   Gear CurrentGear() const;
+  bool Braking() const;      // the last step braked on the driver's asking (brake, or the pedal
+                             // against the gear); not the brakes holding it at a standstill
   float SpeedKmh() const;    // signed: negative while rolling backwards
   float SteerAngle() const;  // degrees the front wheels are turned, right positive
 

@@ -18,6 +18,7 @@ class DrivableVehicle : public Component {
   // Updated by the physics each step, for the HUD, the sound and scenarios.
   float speedKmh = 0;               // signed: negative while reversing
   bool reverseGear = false;
+  bool braking = false;             // the driver is braking (the brake lamps light)
   float steerAngle = 0;             // degrees at the front wheels
   float articulation = 0;           // degrees the rear section is turned, its tail right +
   struct WheelPose {

@@ -4,8 +4,11 @@
 #include <AL/alc.h>
 #include <AL/alext.h>
 
+#include <dlfcn.h>
+
 #include <algorithm>
 #include <cmath>
+#include <cstdlib>
 
 #include "engine/Log.hpp"
 
@@ -20,6 +23,26 @@ constexpr float kMaxMetres = 300;
 constexpr float kTeleportSpeed = 60;  // m/s: faster than this is a cut, not motion (no Doppler)
 
 ALCcontext* Ctx(void* c) { return static_cast<ALCcontext*>(c); }
+
+// On a machine without a sound card the drivers below OpenAL print a dozen lines of their own
+// to the terminal before we can say "running silent" once. OpenAL Soft keeps quiet when its log
+// level is 0 (unless the player set one), and ALSA's library, which OpenAL loads on demand,
+// takes an error handler: set it on the same library before OpenAL opens it.
+void AlsaQuiet(const char*, int, const char*, int, const char*, ...) {}
+
+void QuietDriverChatter() {
+  static const bool done = [] {
+    setenv("ALSOFT_LOGLEVEL", "0", 0);
+    using Handler = void (*)(const char*, int, const char*, int, const char*, ...);
+    if (void* alsa = dlopen("libasound.so.2", RTLD_LAZY | RTLD_LOCAL)) {
+      // Kept open for the run, so the handler stays with the library OpenAL uses.
+      if (auto set = reinterpret_cast<int (*)(Handler)>(dlsym(alsa, "snd_lib_error_set_handler")))
+        set(&AlsaQuiet);
+    }
+    return true;
+  }();
+  (void)done;
+}
 }  // namespace
 
 struct AudioEngine::Device {
@@ -34,6 +57,7 @@ AudioEngine::~AudioEngine() { Close(); }
 
 bool AudioEngine::Open(const std::string& soundsDir, Log& log) {
   Close();
+  QuietDriverChatter();
   device_->device = alcOpenDevice(nullptr);
   if (!device_->device) {
     log.Warning("Sound: no audio device, running silent");

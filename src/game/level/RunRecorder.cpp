@@ -43,10 +43,10 @@ void RunRecorder::Describe(ScriptInfo& s) {
   s.Handler("ghost", &RunRecorder::ghost);
 }
 
-int RunRecorder::Stars(bool complete, bool touched, float offset, float angle) {
+int RunRecorder::Stars(bool complete, float seconds, float limit, float offset, float angle) {
   if (!complete) return 0;
   int stars = 1;  // a completed run finished inside its time limit
-  if (!touched) ++stars;
+  if (limit > 0 && seconds <= limit * kQuickShare) ++stars;
   if (offset <= kCentreTolerance && angle <= kHeadingTolerance) ++stars;
   return stars;
 }
@@ -221,14 +221,17 @@ void RunRecorder::Finish(RunRecord::Result result) {
   }
   SceneObject* bay = FindBay();
   if (v && bay) Measure(v->position(), v->rotation(), bay->position(), bay->rotation(), run_.offset, run_.angle);
-  run_.stars = Stars(result == RunRecord::Result::Complete, run_.touched, run_.offset, run_.angle);
+  const int limit = pc_ && run_.level < int(pc_->alltimes.size()) ? pc_->alltimes[run_.level] : 0;
+  run_.stars = Stars(result == RunRecord::Result::Complete, run_.seconds, float(limit), run_.offset,
+                     run_.angle);
 
   if (result == RunRecord::Result::Complete) {
     if (starsLabel) starsLabel->text = StarText(run_.stars);
     if (precisionLabel)
       precisionLabel->text = Fixed(run_.offset, 2) + " m from the centre line, " +
                              Fixed(run_.angle, 1) + "\u00b0 off its heading, in " +
-                             Fixed(run_.seconds, 1) + " s";
+                             Fixed(run_.seconds, 1) + " s" +
+                             (limit > 0 ? " of " + std::to_string(limit) : "");
     log().Info("run: " + run_.scene + " level " + std::to_string(run_.level) + " complete in " +
                Fixed(run_.seconds, 2) + " s, " + std::to_string(run_.stars) + " stars (" +
                Fixed(run_.offset, 2) + " m, " + Fixed(run_.angle, 1) + " deg)");

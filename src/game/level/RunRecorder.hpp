@@ -1,8 +1,9 @@
 // Records each run of a parking level beside its controller, which it only watches: the input
 // tape at the host's input boundary, the vehicle's track, the checkpoints passed and the result.
 // At the result it gives a completed run its stars (one for finishing inside the time limit,
-// one for touching no cone or barrier, one for parking within 0.3 m of the bay's centre line and
-// 3 degrees of its heading), shows them on the complete panel, says on the fail panel what
+// one for finishing with a third of it still on the clock, one for parking within 0.3 m of the
+// bay's centre line and 3 degrees of its heading; a touched cone or barrier ends the run, so
+// touching cannot be a star of a completed one), shows them on the complete panel, says on the fail panel what
 // touched what, and keeps the best run of the level and vehicle. Stars change no unlock and no
 // cash. With the ghost switched on it drives the best run's vehicle alongside, see-through and
 // untouchable, and tells the time against it at each checkpoint.
@@ -50,8 +51,10 @@ class RunRecorder : public Behaviour {
   double runSeconds() const;
   SceneObject* vehicle() const;
 
-  // Stars of a completed run, from its three conditions.
-  static int Stars(bool complete, bool touched, float offset, float angle);
+  // Stars of a completed run, from its three conditions: `seconds` taken of the level's
+  // `limit` (no limit known: no time star), and where it parked.
+  static constexpr float kQuickShare = 2.0f / 3;  // of the limit, for the time star
+  static int Stars(bool complete, float seconds, float limit, float offset, float angle);
   // How far a vehicle at `position` facing `heading` lies from a bay's centre line (metres) and
   // how far it turns from the bay's heading (degrees, 0..180).
   static void Measure(Vec3 position, Quat heading, Vec3 bayPosition, Quat bayHeading,

@@ -1,10 +1,11 @@
 // Small null-safe steps the menu scripts share: a scene may leave an optional widget unset,
 // and a menu must keep working without it.
 //
-// The rest of src/game/menus/: splashcontroller and SplashProgress (splash), Main_Controller and
-// VolumePanel (main menu and its settings), MainMode and selectionhandler (the play-style
-// chooser and garage pager), Mode_Controller (parking modes), level_Controller, levellocker and
-// LevelStars (the level lists), Gun_Selection, ShopVehicleName and Turntable (the shop).
+// The rest of src/game/menus/: splashcontroller and SplashProgress (splash), Main_Controller
+// (main menu), VolumePanel and SteeringSensitivity (every settings panel), MainMode and
+// selectionhandler (the play-style chooser and garage pager), Mode_Controller (parking modes),
+// level_Controller, levellocker and LevelStars (the level lists), Gun_Selection,
+// ShopVehicleName and Turntable (the shop).
 #pragma once
 
 #include <string>

@@ -53,6 +53,7 @@ struct DemoState {
   float speed = 0;   // m/s
   float wheelSteer = 0;
   float volume = 0.8f;
+  float steeringSensitivity = 1;  // as the game's settings panel would set it
   bool lights = true, paused = false;
   int clicks = 0;
   float adSeconds = 5;
@@ -344,6 +345,7 @@ RenderView BuildView(const DemoState& s, const Options& o, float t) {
   AddScene(v, s, o, t);
   AddUi(v, s, o, t);
   v.sound.volume = s.volume;
+  v.steeringSensitivity = s.steeringSensitivity;
   DrivenVehicle& car = v.sound.vehicle;
   car.present = true;
   car.position = s.busPos;
@@ -460,18 +462,33 @@ int SelfTest(Frontend& fe, Log& log, Options o) {
   check(in.ui.size() == 1 && in.ui[0].handle == kLightsToggle && in.ui[0].value == 0.0f,
         "a click on the toggle switches it off");
 
-  // Grab the wheel at its top and drag a quarter turn clockwise.
-  mouse(SDL_MOUSEBUTTONDOWN, hud::kWheelX, hud::kWheelY - 100);
-  mouse(SDL_MOUSEMOTION, hud::kWheelX + 70, hud::kWheelY - 70);
-  mouse(SDL_MOUSEMOTION, hud::kWheelX + 100, hud::kWheelY);
-  frame(in);
-  check(in.steer > 0.3f && in.steer < 0.4f, "a quarter turn of the wheel steers right by a third");
-  mouse(SDL_MOUSEBUTTONUP, hud::kWheelX + 100, hud::kWheelY);
-  for (int i = 0; i < 8; ++i) {
-    SDL_Delay(40);
+  // Grabs the wheel at its top and drags a quarter turn clockwise; then lets go of it and
+  // gives it time to come back.
+  auto quarterTurn = [&] {
+    mouse(SDL_MOUSEBUTTONDOWN, hud::kWheelX, hud::kWheelY - 100);
+    mouse(SDL_MOUSEMOTION, hud::kWheelX + 70, hud::kWheelY - 70);
+    mouse(SDL_MOUSEMOTION, hud::kWheelX + 100, hud::kWheelY);
     frame(in);
-  }
+  };
+  auto letGo = [&] {
+    mouse(SDL_MOUSEBUTTONUP, hud::kWheelX + 100, hud::kWheelY);
+    for (int i = 0; i < 8; ++i) {
+      SDL_Delay(40);
+      frame(in);
+    }
+  };
+  quarterTurn();
+  check(in.steer > 0.3f && in.steer < 0.4f, "a quarter turn of the wheel steers right by a third");
+  letGo();
   check(std::fabs(in.steer) < 0.01f, "the wheel returns to centre when let go");
+
+  // The sensitivity the game's settings panel set counts from the next frame on.
+  s.steeringSensitivity = 2;
+  frame(in);
+  quarterTurn();
+  check(in.steer > 0.6f && in.steer < 0.8f, "at sensitivity 2 a quarter turn steers by two thirds");
+  s.steeringSensitivity = 1;
+  letGo();
 
   mouse(SDL_MOUSEBUTTONDOWN, hud::kAccelerator.x + 50, hud::kAccelerator.y + 90);
   frame(in);

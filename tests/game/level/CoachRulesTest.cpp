@@ -33,16 +33,17 @@ TEST(CoachRules, ThingsByTheirNames) {
 
 TEST(CoachRules, StarsCountTheConditionsOfACompletedRun) {
   struct Case {
-    bool complete, touched;
-    float offset, angle;
+    bool complete;
+    float seconds, limit, offset, angle;
     int stars;
   } cases[] = {
-      {true, false, 0.3f, 3.0f, 3},  {true, false, 0.31f, 0, 2}, {true, false, 0, 3.1f, 2},
-      {true, true, 0, 0, 2},         {true, true, 1, 10, 1},     {false, false, 0, 0, 0},
+      {true, 40, 60, 0.3f, 3.0f, 3},  {true, 40, 60, 0.31f, 0, 2}, {true, 40, 60, 0, 3.1f, 2},
+      {true, 41, 60, 0, 0, 2},        {true, 59, 60, 1, 10, 1},    {false, 10, 60, 0, 0, 0},
+      {true, 1, 0, 0, 0, 2},  // no time limit known: no time star
   };
   for (auto& c : cases)
-    EXPECT_EQ(RunRecorder::Stars(c.complete, c.touched, c.offset, c.angle), c.stars)
-        << c.complete << c.touched << " " << c.offset << " " << c.angle;
+    EXPECT_EQ(RunRecorder::Stars(c.complete, c.seconds, c.limit, c.offset, c.angle), c.stars)
+        << c.complete << " " << c.seconds << "/" << c.limit << " " << c.offset << " " << c.angle;
 }
 
 TEST(CoachRules, DistanceAndAngleFromTheBay) {

@@ -96,7 +96,7 @@ TEST(VehicleListsTest, EveryVehicleHasItsPrefabAndItsModel) {
     EXPECT_EQ(drivable["tag"], "Player");
     std::set<std::string> types;
     for (auto& c : drivable["components"]) types.insert(c["type"].get<std::string>());
-    EXPECT_EQ(types, (std::set<std::string>{"Vehicle", "RigidBody", "Collider"}));
+    EXPECT_EQ(types, (std::set<std::string>{"Vehicle", "RigidBody", "Collider", "VehicleLamps"}));
     json model = ReadJson(dir / (lower + "_model.json"));
     EXPECT_EQ(model["name"], "Model");
     std::set<std::string> wheels;

@@ -61,8 +61,9 @@ TEST_F(GamePrefabs, EveryViewFollowsTheChosenVehicle) {
   EXPECT_NEAR(Distance({chase.x, 0, chase.z}, {at.x, 0, at.z}), follow->distances[1], 0.1);
   EXPECT_LT(chase.z, at.z);  // behind a vehicle facing +Z
   EXPECT_GT(top.y - at.y, 25);
-  // The cab view sits at the school bus's windscreen, looking ahead.
-  EXPECT_NEAR(cab.z - at.z, 4.05f, 0.05);
+  // The cab view sits at the school bus's driver's seat, behind its windscreen, looking ahead.
+  EXPECT_NEAR(cab.z - at.z, 2.3f, 0.05);
+  EXPECT_LT(cab.x - at.x, 0);
   EXPECT_GT(Find("CameraRig/CabCamera")->rotation().Forward().z, 0.95f);
 }
 

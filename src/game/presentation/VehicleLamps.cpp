@@ -1,0 +1,47 @@
+#include "game/presentation/VehicleLamps.hpp"
+
+#include "engine/ScriptInfo.hpp"
+#include "engine/SceneObject.hpp"
+#include "engine/physics/VehicleComponents.hpp"
+
+namespace bp {
+
+BP_REGISTER_SCRIPT(VehicleLamps);
+
+void VehicleLamps::Describe(ScriptInfo& s) {
+  s.Field("tailLamps", &VehicleLamps::tailLamps);
+  s.Field("reverseLamps", &VehicleLamps::reverseLamps);
+  s.Field("reverseLight", &VehicleLamps::reverseLight);
+  s.Field("brakeColor", &VehicleLamps::brakeColor);
+  s.Runtime("vehicle", &VehicleLamps::vehicle);
+  s.Runtime("tailColor", &VehicleLamps::tailColor);
+}
+
+namespace {
+// A renderer's colour of its own in the scene file ("color") is a material of its own; a named
+// material is shared by every renderer that names it, and is left alone.
+Material* OwnMaterial(const Ref<Renderer>& r) {
+  return r && r->material && r->material->name.starts_with('#') ? r->material : nullptr;
+}
+}  // namespace
+
+void VehicleLamps::Start() {
+  vehicle = ComponentRef<DrivableVehicle>();
+  if (Material* m = OwnMaterial(tailLamps)) tailColor = m->color;
+  Show(false, false);
+}
+
+void VehicleLamps::Update() {
+  if (vehicle) Show(vehicle->braking, vehicle->reverseGear);
+}
+
+void VehicleLamps::Show(bool braking, bool reverse) {
+  int state = int(braking) | int(reverse) << 1;
+  if (state == shown_) return;
+  shown_ = state;
+  if (Material* m = OwnMaterial(tailLamps)) m->color = braking ? brakeColor : tailColor;
+  if (reverseLamps) reverseLamps->enabled = reverse;
+  if (reverseLight) reverseLight->SetActive(reverse);
+}
+
+}  // namespace bp
