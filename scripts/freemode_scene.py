@@ -456,12 +456,13 @@ def canvas():
                       "components": [{"type": "Text", "text": caption, "size": 22, "color": [1, 1, 1, 0.9]}]},
                      {"name": name, "rect": {"anchor": [0.5, 0.5], "offset": [60, y], "size": [420, 28]},
                       "components": [{"type": "Slider", "value": 1, "min": 0, "max": 1}]}]
-    # The steering sensitivity under the mix, with its value beside the slider.
+    # The steering sensitivity under the mix, with its value beside the slider (the track from 0,
+    # so the keys' steps land on round values; the script keeps the knob at 0.2 or more).
     steering_rows = [
         {"name": "SteeringLabel", "rect": {"anchor": [0.5, 0.5], "offset": [-260, 36], "size": [160, 34]},
          "components": [{"type": "Text", "text": "SENSITIVITY", "size": 22, "color": [1, 1, 1, 0.9]}]},
         {"name": "Sensitivity", "rect": {"anchor": [0.5, 0.5], "offset": [60, 36], "size": [420, 28]},
-         "components": [{"type": "Slider", "value": 1, "min": 0.2, "max": 3}]},
+         "components": [{"type": "Slider", "value": 1, "min": 0, "max": 3}]},
         {"name": "SensitivityValue", "rect": {"anchor": [0.5, 0.5], "offset": [330, 36], "size": [90, 34]},
          "components": [{"type": "Text", "text": "1.0\u00d7", "size": 22, "color": [1, 0.8, 0.2, 1], "align": 0}]}]
     settings = panel("SettingsPanel", "SETTINGS", [

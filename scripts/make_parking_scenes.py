@@ -705,11 +705,13 @@ def mix_sliders(top, step=0.06):
 
 
 def steering_row(y):
-    """The steering sensitivity under the mix: a slider of its own range, its value beside it."""
+    """The steering sensitivity under the mix, its value beside it. The track runs from 0 so that
+    the keys' steps (tenths of the track) land on round values; SteeringSensitivity keeps the
+    knob at 0.2 or more."""
     return [{"name": "SteeringLabel", "rect": {"anchor": [0.31, y], "size": [200, 36]},
              "components": [{"type": "Text", "text": "SENSITIVITY", "size": 24, "color": [1, 1, 1, 0.9], "align": 2}]},
             {"name": "Sensitivity", "rect": {"anchor": [0.57, y], "size": [420, 30]},
-             "components": [{"type": "Slider", "value": 1, "min": 0.2, "max": 3}]},
+             "components": [{"type": "Slider", "value": 1, "min": 0, "max": 3}]},
             {"name": "SensitivityValue", "rect": {"anchor": [0.78, y], "size": [90, 36]},
              "components": [{"type": "Text", "text": "1.0\u00d7", "size": 24, "color": GOLD, "align": 0}]}]
 

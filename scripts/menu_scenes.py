@@ -247,11 +247,12 @@ def main_menu():
         mix_rows += [text(name + "Label", caption, rect((0.0, 0.0), (200, 34), (40, y), pivot=(0, 0)), size=22, align=0),
                      {"name": name, "rect": rect((0.0, 0.0), (420, 28), (250, y + 3), pivot=(0, 0)),
                       "components": [{"type": "Slider", "value": 1, "min": 0, "max": 1}]}]
-    # The steering sensitivity under the controls, its value beside the slider.
+    # The steering sensitivity under the controls, its value beside the slider (the track from 0,
+    # so the keys' steps land on round values; the script keeps the knob at 0.2 or more).
     steering_rows = [
         text("SteeringLabel", "SENSITIVITY", rect((0.0, 0.0), (200, 34), (40, 350), pivot=(0, 0)), size=22, align=0),
         {"name": "Sensitivity", "rect": rect((0.0, 0.0), (340, 28), (250, 353), pivot=(0, 0)),
-         "components": [{"type": "Slider", "value": 1, "min": 0.2, "max": 3}]},
+         "components": [{"type": "Slider", "value": 1, "min": 0, "max": 3}]},
         text("SensitivityValue", "1.0\u00d7", rect((0.0, 0.0), (80, 34), (610, 350), pivot=(0, 0)), size=22,
              color=GOLD, align=0)]
     card = "Canvas/SettingPanel/Card"

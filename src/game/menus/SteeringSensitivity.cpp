@@ -26,10 +26,11 @@ void SteeringSensitivity::Start() {
 void SteeringSensitivity::Update() {
   float& used = input().steeringSensitivity;
   if (slider && slider->value != shown_) {
-    // Moved: tenths, so that a drag lands on round values and the label says what is used.
-    slider->SetValue(std::round(slider->value * 10) / 10);
+    // Moved: tenths, so that a drag lands on round values and the label says what is used. The
+    // keys step the track in tenths of its length, which from 0 to 3 are tenths as well.
+    slider->SetValue(std::clamp(std::round(slider->value * 10) / 10, kLeast, kMost));
     shown_ = slider->value;
-    used = std::clamp(slider->value, kLeast, kMost);
+    used = std::clamp(shown_, kLeast, kMost);
   }
   char text[16];
   std::snprintf(text, sizeof text, "%.1f\u00d7", double(used));

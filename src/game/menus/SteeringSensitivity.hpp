@@ -1,6 +1,6 @@
-// The settings panel's steering sensitivity slider (0.2 .. 3 times). It shows the player's
-// sensitivity when the panel first opens and sets it while it moves, in steps of 0.1; its label
-// shows the value ("1.5×"). The window's controls use it from the next frame on, and the program
+// The settings panel's steering sensitivity slider (0.2 .. 3 times; a track from 0 to 3, whose
+// knob is kept at 0.2 or more). It shows the player's sensitivity when the panel first opens and
+// sets it while it moves, in steps of 0.1; its label shows the value ("1.5×"). The window's controls use it from the next frame on, and the program
 // keeps it in the settings file.
 #pragma once
 

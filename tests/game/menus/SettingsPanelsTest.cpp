@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 #include "engine/Host.hpp"
 #include "engine/RenderViewBuilder.hpp"
 #include "engine/SettingsKeeper.hpp"
@@ -103,6 +105,21 @@ TEST(SettingsPanelsTest, EveryPanelShowsAndSetsTheSteeringSensitivity) {
     t.host->SetWidgetValue(slider->object().handle(), 0);  // the slider's own end
     t.Frames(1);
     EXPECT_FLOAT_EQ(t.host->input().steeringSensitivity, 0.2f);
+
+    // The keys step a focused slider to the next tenth of its track: each step must change
+    // what is used (on a track whose tenths are no round values, rounding undid every step).
+    float step = (slider->maxValue - slider->minValue) / 10;
+    for (int k = 0; k < 10; ++k) {
+      float before = t.host->input().steeringSensitivity;
+      float x = (slider->value - slider->minValue) / step;
+      t.host->SetWidgetValue(slider->object().handle(),
+                             slider->minValue + (std::floor(x + 1e-3f) + 1) * step);
+      t.Frames(1);
+      if (before < SteeringSensitivity::kMost) {
+        EXPECT_GT(t.host->input().steeringSensitivity, before) << "step " << k;
+      }
+    }
+    EXPECT_FLOAT_EQ(t.host->input().steeringSensitivity, 3);
   }
 }
 
