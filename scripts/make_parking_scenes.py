@@ -759,13 +759,14 @@ def canvas(theme):
             ui_button("Replay", "replay", "RESTART", (0.5, 0.54)),
             ui_button("Levels", "levelsbtn", "LEVELS", (0.5, 0.66)),
             ui_button("Home", "homebtn", "MAIN MENU", (0.5, 0.78), color=GREY)]),
-        # Light enough that the fail explainer's view from above shows through; buttons along the bottom.
+        # Light enough that the fail explainer's view from above shows through; the buttons in a
+        # row above the bottom-left medium-rectangle ad that comes up with the panel.
         ui_panel("FailPanel", "LEVEL FAILED", [
             ui_text("Explain", "", (0.5, 0.32), (1000, 56), 36, GOLD),
-            ui_button("Replay", "replay", "TRY AGAIN", (0.2, 0.88), color=GREEN),
-            ui_button("Watch", "watchreplay", "REPLAY", (0.4, 0.88), target="Coach"),
-            ui_button("Levels", "levelsbtn", "LEVELS", (0.6, 0.88)),
-            ui_button("Home", "homebtn", "MAIN MENU", (0.8, 0.88), color=GREY)], color=(0.25, 0.02, 0.02, 0.3)),
+            ui_button("Replay", "replay", "TRY AGAIN", (0.2, 0.6), color=GREEN),
+            ui_button("Watch", "watchreplay", "REPLAY", (0.4, 0.6), target="Coach"),
+            ui_button("Levels", "levelsbtn", "LEVELS", (0.6, 0.6)),
+            ui_button("Home", "homebtn", "MAIN MENU", (0.8, 0.6), color=GREY)], color=(0.25, 0.02, 0.02, 0.3)),
         ui_panel("CompletePanel", "LEVEL COMPLETE", [
             ui_text("Stars", "", (0.5, 0.31), (400, 70), 60, GOLD),
             ui_text("Precision", "", (0.5, 0.375), (1000, 40), 24),
