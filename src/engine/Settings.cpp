@@ -85,6 +85,11 @@ const LevelField kLevels[] = {
     {"ui", &SoundLevels::ui},
 };
 
+// A number as the file shows it: 0.4, not the float's 0.4000000059604645.
+double Tidy(float v) {
+  return std::round(double(v) * 1e6) / 1e6;
+}
+
 // A name from the file as the warning shows it: on one line, and not too long.
 std::string Shown(const std::string& name) {
   std::string out;
@@ -162,7 +167,7 @@ void ParseLevels(const ordered_json& sound, SoundLevels& out, std::vector<std::s
 
 ordered_json LevelsJson(const SoundLevels& levels) {
   ordered_json j = ordered_json::object();
-  for (auto& f : kLevels) j[f.name] = levels.*(f.member);
+  for (auto& f : kLevels) j[f.name] = Tidy(levels.*(f.member));
   return j;
 }
 
@@ -268,7 +273,7 @@ std::string SettingsJson(const FrontendSettings& s) {
   std::map<std::string, ordered_json> values;
   for (auto& f : kInts) values[f.name] = s.*(f.member);
   for (auto& f : kBools) values[f.name] = s.*(f.member);
-  for (auto& f : kFloats) values[f.name] = s.*(f.member);
+  for (auto& f : kFloats) values[f.name] = Tidy(s.*(f.member));
   for (auto& f : kChoices) values[f.name] = s.*(f.member);
   std::string text = "{\n";
   for (const char* name : kFileOrder)
@@ -416,7 +421,7 @@ bool SavePanelSettings(const std::string& path, const PanelSettings& values, Log
     return false;
   }
   j["sound"] = LevelsJson(values.sound);
-  j["steeringSensitivity"] = std::round(double(sensitivity) * 100) / 100;  // 1.25, not 1.2500001
+  j["steeringSensitivity"] = Tidy(sensitivity);
   // A whole new file, then renamed over the old one: a crash leaves one or the other.
   std::string tmp = path + ".new" + std::to_string(getpid());
   {
