@@ -102,6 +102,19 @@ def model(name, file, pos=(0, 0, 0), scale=None, rot=None, **extra):
     return o
 
 
+def cone_collider(foot=0.25, foot_h=0.05, tip=0.035, height=0.79):
+    """A traffic cone's hull: the square foot (its bottom and top) and a small square at the tip."""
+    corners = [(-1, -1), (1, -1), (1, 1), (-1, 1)]
+    rings = [(foot, 0), (foot, foot_h), (tip, height)]
+    vertices = [c for r, y in rings for (sx, sz) in corners for c in (sx * r, y, sz * r)]
+    tris = [0, 2, 1, 0, 3, 2, 8, 9, 10, 8, 10, 11]
+    for ring in (0, 4):          # the foot's sides, then the slope to the tip
+        for i in range(4):
+            j = (i + 1) % 4
+            tris += [ring + i, ring + j, ring + j + 4, ring + i, ring + j + 4, ring + i + 4]
+    return {"type": "Collider", "shape": "Mesh", "vertices": vertices, "indices": tris}
+
+
 def solid(size, center):
     return {"type": "Collider", "shape": "Box", "size": size, "center": center}
 
@@ -113,10 +126,12 @@ def trigger(size, center):
 # --- prefabs. Shared material names; every parking scene defines them in its own colours.
 
 def make_prefabs():
-    # Fixed until struck, then a light body that tips over (the run fails all the same).
-    write_prefab("cone", {"name": "Cone", "tag": "Water", "components": [solid([0.5, 0.8, 0.5], [0, 0.4, 0]),
-                                                                        {"type": "RigidBody", "mass": 4, "kinematic": True},
-                                                                        {"type": "ConeTip"}],
+    # Fixed until struck, then a light body knocked over (the run fails all the same). Its
+    # collider is the cone's own shape, a hull of the square foot and the tip, so that one lying
+    # down lies on its side; it turns about its weight, low in the rubber foot, which grips.
+    write_prefab("cone", {"name": "Cone", "tag": "Water", "components": [cone_collider(),
+                                                                        {"type": "RigidBody", "mass": 4, "kinematic": True,
+                                                                         "breakLoose": True, "centerOfMass": [0, 0.22, 0], "friction": 1.0}],
                           "children": [model("Body", "cone.glb")]})
     write_prefab("barrier", {"name": "Barrier", "tag": "Water", "components": [solid([3, 1.1, 0.4], [0, 0.55, 0])],
                              "children": [model("Board", "barrier.glb")]})

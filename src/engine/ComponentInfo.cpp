@@ -119,7 +119,10 @@ void DescribeBuiltins(ComponentRegistry& r) {
 
   r.Add<RigidBody>("RigidBody")
       .Field("mass", &RigidBody::mass)
-      .Field("kinematic", &RigidBody::isKinematic);
+      .Field("kinematic", &RigidBody::isKinematic)
+      .Field("centerOfMass", &RigidBody::centerOfMass)
+      .Field("friction", &RigidBody::friction)
+      .Field("breakLoose", &RigidBody::breakLoose);
 
   r.Add<Panel>("Panel").Field("color", &Panel::color);
   r.Add<Image>("Image").Field("color", &Image::color).Field("sprite", &Image::sprite);

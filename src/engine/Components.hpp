@@ -101,6 +101,11 @@ class RigidBody : public Component {
  public:
   float mass = 1;
   bool isKinematic = false;
+  Vec3 centerOfMass;        // in the object's own units; the body turns about it
+  float friction = 0.5f;    // against what it slides on (combined by product: rubber 1)
+  // Kinematic until a moving body strikes it, then dynamic and knocked away as a light thing
+  // is by a heavy one (a traffic cone): a level plays as with a fixed one up to the touch.
+  bool breakLoose = false;
   void SetKinematic(bool on) { isKinematic = on; }  // on: stops where it stands; off: falls
 };
 

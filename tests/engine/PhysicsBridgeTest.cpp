@@ -130,6 +130,55 @@ TEST_F(PhysicsBridgeTest, KinematicStoneMadeDynamicFalls) {
   EXPECT_LT(stone.position().y, 1);
 }
 
+// A cone stands fixed until the bus strikes it; then, with the bus taken away as a failed run
+// takes it, it is knocked ahead, tips over and within 2.5 s lies still on its side on the
+// ground: not flung, not sunk, not rocking.
+void StrikeTheCone(test::TestHost& t, float busZ, float kmh) {
+  SceneObject& bus = *t.host->Find("Bus");
+  SceneObject& cone = *t.host->Find("Cone");
+  const Vec3 stood = cone.position();
+  bus.SetPosition({-20, 0, busZ});  // 12 m long, behind the cone
+  t.Frames(30);
+  EXPECT_EQ(Distance(cone.position(), stood), 0) << "fixed until struck";
+  FrameInput ahead;
+  ahead.throttle = 1;
+  float struckAt = 0;  // km/h, the frame before the touch
+  auto& touched = bus.Get<ContactProbe>()->collisions;
+  for (int i = 0; i < 600 && touched.empty(); ++i) {
+    struckAt = std::fabs(bus.Get<DrivableVehicle>()->speedKmh);
+    t.host->Frame(1.0f / 60, ahead);
+  }
+  ASSERT_EQ(touched, (std::vector<std::string>{"Water"}));
+  EXPECT_GT(struckAt, kmh);
+  bus.SetActive(false);
+  float highest = 0;
+  std::vector<Vec3> track;
+  for (int i = 0; i < 150; ++i) {
+    t.Frames(1);
+    highest = std::max(highest, cone.position().y);
+    track.push_back(cone.position());
+  }
+  EXPECT_FALSE(cone.Get<RigidBody>()->isKinematic);
+  EXPECT_LT(highest, 0.5f) << "knocked, not thrown";
+  Vec3 at = cone.position();
+  EXPECT_GT(at.z, stood.z + 0.5f) << "ahead of the bus";
+  EXPECT_LT(Distance(at, stood), 5) << "near where it stood";
+  Vec3 axis = cone.rotation().Rotate({0, 1, 0});
+  EXPECT_LT(std::fabs(axis.y), 0.5f) << "lying down";
+  // Its foot's corners and its tip are on or above the ground.
+  float lowest = 1;
+  for (Vec3 p : {Vec3{0.25f, 0, 0.25f}, Vec3{-0.25f, 0, 0.25f}, Vec3{0.25f, 0, -0.25f},
+                 Vec3{-0.25f, 0, -0.25f}, Vec3{0, 0.79f, 0}})
+    lowest = std::min(lowest, (at + cone.rotation().Rotate(p)).y);
+  EXPECT_GT(lowest, -0.05f);
+  EXPECT_LT(Distance(track[track.size() - 16], at), 0.01f) << "still for the last quarter second";
+}
+
+TEST_F(PhysicsBridgeTest, AStruckConeIsKnockedOverAndLiesOnTheGround) { StrikeTheCone(t, 0, 15); }
+
+// A creeping bus would go on pushing it over: it goes over all the same.
+TEST_F(PhysicsBridgeTest, AConeStruckByACreepingBusGoesOverToo) { StrikeTheCone(t, 12.5f, 0.5f); }
+
 TEST_F(PhysicsBridgeTest, ScenarioTeleportsIntoTheTaggedZone) {
   ScenarioRunner r(*t.host);
   InstallPhysicsCommands(r);

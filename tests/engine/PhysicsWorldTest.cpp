@@ -217,6 +217,29 @@ TEST(PhysicsWorld, KinematicStoneMadeDynamicFallsOntoTheRoad) {
   EXPECT_EQ(rec.begins.at(0).userA, kRoadId);
 }
 
+// Poses are the body origin's wherever its weight sits; the weight decides how it falls: a post
+// set down leaning falls over when its weight is high, and rights itself when it is at its foot.
+TEST(PhysicsWorld, CentreOfMassTurnsTheBodyAndPosesStayTheOrigins) {
+  const Quat lean = Quat::AxisAngle({0, 0, 1}, 0.35f);
+  auto standAfter = [&](float weightAt) {
+    PhysicsWorld w;
+    AddRoad(w);
+    BodySettings post = BoxSettings({}, {0.15f, 0.5f, 0.15f}, 80, 5);
+    post.shapes[0].center = {0, 0.5f, 0};  // the post stands on its origin
+    post.centerOfMass = {0, weightAt, 0};
+    post.position = {1, 0.02f, 2};
+    post.rotation = lean;
+    BodyId id = w.AddBody(post);
+    BodyPose p = w.GetPose(id);
+    EXPECT_NEAR(Distance(p.position, post.position), 0, 1e-5f);
+    EXPECT_NEAR(Distance(p.rotation.Rotate({0, 1, 0}), lean.Rotate({0, 1, 0})), 0, 1e-5f);
+    for (int i = 0; i < 180; ++i) w.Step();
+    return w.GetPose(id).rotation.Rotate({0, 1, 0}).y;  // 1 upright, 0 lying
+  };
+  EXPECT_LT(standAfter(0.6f), 0.2f) << "top-heavy: falls";
+  EXPECT_GT(standAfter(0.0f), 0.99f) << "weight at its foot: stands up again";
+}
+
 TEST(PhysicsWorld, MovedKinematicBodyCarriesWhatItPushes) {
   PhysicsWorld w;
   AddRoad(w);

@@ -70,6 +70,8 @@ struct PhysicsBridge::Impl {
     uint32_t version = 0;       // the object's transform version last seen
     bool dynamic = false;       // the physics moves the object
     bool kinematic = false;     // as last told to the world
+    Vec3 stepVelocity;          // a vehicle's, before the last step: what it strikes with
+    std::optional<std::pair<Vec3, Vec3>> knock;  // linear, angular velocity once it breaks loose
     std::unique_ptr<Vehicle> vehicle;
     std::vector<ObjectHandle> wheels;  // children "Wheel0".."Wheel3" that show the wheels
     std::vector<Quat> wheelTurn;       // each wheel object's authored turn against the vehicle
@@ -165,6 +167,8 @@ struct PhysicsBridge::Impl {
       s.userId = o.handle().Packed();
       if (auto* rb = o.Get<RigidBody>(); rb && !trigger) {
         s.mass = rb->mass;
+        s.centerOfMass = Scale(rb->centerOfMass, WorldScale(o));
+        s.friction = rb->friction;
         s.kinematic = rb->isKinematic;
         b.dynamic = !rb->isKinematic;
         b.kinematic = rb->isKinematic;
@@ -229,6 +233,7 @@ struct PhysicsBridge::Impl {
       bool kin = b.rigid && b.rigid->isKinematic;
       if (b.vehicle) {
         if (o->transformVersion() != b.version) b.vehicle->SetPoseAtRest(o->position(), o->rotation());
+        b.stepVelocity = world.LinearVelocity(b.vehicle->Body());
         if (kin != b.kinematic) b.vehicle->SetKinematic(kin);
         auto* dv = b.drivable;
         if (dv->playerControlled && o->activeInHierarchy())
@@ -239,6 +244,11 @@ struct PhysicsBridge::Impl {
         if (kin != b.kinematic && b.rigid) {
           world.SetKinematic(b.id, kin);
           b.dynamic = !kin;
+        }
+        if (b.knock) {
+          world.SetLinearVelocity(b.id, b.knock->first);
+          world.SetAngularVelocity(b.id, b.knock->second);
+          b.knock.reset();
         }
       }
       b.kinematic = kin;
@@ -291,10 +301,12 @@ struct PhysicsBridge::Impl {
     return 0;
   }
 
-  // Small enough to knock rather than thud: a light body, or a small fixed one (a cone).
+  // Small enough to knock rather than thud: a light body (a cone, fixed or loose), or a small
+  // fixed collider.
   bool Light(SceneObject& o) {
     constexpr float kLightKg = 150, kSmallM3 = 1;
     if (float m = MassOf(o); m > 0) return m < kLightKg;
+    if (auto* rb = o.Get<RigidBody>(); rb && rb->mass > 0) return rb->mass < kLightKg;  // held
     auto* c = o.Get<Collider>();
     if (!c) return false;
     Vec3 s = o.localScale();
@@ -321,12 +333,39 @@ struct PhysicsBridge::Impl {
     if (s.impulse >= kHeardImpulse) host.audio().impacts.push_back(s);
   }
 
+  // A body that breaks loose when struck turns dynamic at the next step, moving off as a light
+  // body does from a heavy one: at the striker's speed before the blow (the blow itself was
+  // against a fixed body, which stopped the striker), and turning away from it, so that it tips
+  // over; its friction then drags it to a stop on its side.
+  void BreakLoose(SceneObject& struck, SceneObject& striker) {
+    RigidBody* rb = struck.Get<RigidBody>();
+    Body* hit = Find(struck);
+    Body* by = Find(striker);
+    if (!rb || !rb->breakLoose || !rb->isKinematic || !hit || !by || hit->vehicle) return;
+    if (!by->vehicle && !by->dynamic) return;  // a fixed thing, or another cone standing
+    Vec3 v = by->vehicle ? by->stepVelocity : world.LinearVelocity(by->id);
+    constexpr float kTipRadius = 1.5f;  // m: the turn it starts with is speed / this
+    // m/s: even a creeping bus knocks it over (it would go on pushing); a fast one knocks it
+    // over, not out of sight.
+    constexpr float kMinSpeed = 3.0f, kMaxSpeed = 6.0f;
+    Vec3 along{v.x, 0, v.z}, away = struck.position() - striker.position();
+    away.y = 0;
+    Vec3 dir = Length(along) > 0.05f ? Normalize(along) : Length(away) > 0 ? Normalize(away) : Vec3{};
+    float speed = std::clamp(Length(along), kMinSpeed, kMaxSpeed);
+    rb->isKinematic = false;
+    hit->knock = {{dir * speed}, Cross(Vec3{0, 1, 0}, dir) * (speed / kTipRadius)};
+  }
+
   // Tells the scripts of both objects; false once a scene load ended the scene.
   bool Deliver(const ContactBegin& c) {
     SceneObject* a = objects().Get(ObjectHandle::Unpack(c.userA));
     SceneObject* b = objects().Get(ObjectHandle::Unpack(c.userB));
     if (!a || !b) return true;
     Hear(c, *a, *b);
+    if (!c.trigger) {
+      BreakLoose(*a, *b);
+      BreakLoose(*b, *a);
+    }
     auto tell = [&](SceneObject& self, SceneObject& other) {
       // The tag that counts: the object carrying the other body (it owns the collider too).
       Contact contact{other, other.tag()};

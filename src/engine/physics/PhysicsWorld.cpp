@@ -192,22 +192,25 @@ BodyId PhysicsWorld::Impl::Add(const BodySettings& s, bool chassis) {
   bool hasMass = slot.mass > 0;
   btCollisionShape* root = nullptr;
   slot.compound = false;
+  // Bullet's body origin is its centre of mass: the shapes move the other way in body space.
+  slot.com = MakeTransform(s.centerOfMass, Quat{});
   if (s.shapes.size() == 1) {
-    const ShapeSettings& only = s.shapes[0];
+    ShapeSettings only = s.shapes[0];
+    only.center = only.center - s.centerOfMass;
     bool plain = IsIdentity(only) || only.kind == ShapeKind::Plane;
     root = MakeShape(only, hasMass, slot, !plain);
   }
   if (!root) {
     auto compound = std::make_unique<btCompoundShape>();
     for (const ShapeSettings& child : s.shapes)
-      compound->addChildShape(MakeTransform(child.center, child.rotation),
+      compound->addChildShape(slot.com.inverse() * MakeTransform(child.center, child.rotation),
                               MakeShape(child, hasMass, slot, false));
     slot.shapes.push_back(std::move(compound));
     root = slot.shapes.back().get();
     slot.compound = true;
   }
 
-  btTransform pose = MakeTransform(s.position, s.rotation);
+  btTransform pose = MakeTransform(s.position, s.rotation) * slot.com;
   if (slot.trigger) {
     auto ghost = std::make_unique<btGhostObject>();
     ghost->setCollisionShape(root);
@@ -452,6 +455,7 @@ std::string PhysicsWorld::Validate(const BodySettings& s) {
   if (!std::isfinite(s.mass) || s.mass < 0) return "mass must be 0 or more";
   if (!std::isfinite(s.friction) || s.friction < 0) return "friction must be 0 or more";
   if (!std::isfinite(s.restitution) || s.restitution < 0) return "restitution must be 0 or more";
+  if (!Finite(s.centerOfMass)) return "centre of mass must be finite";
   if (!Finite(s.position)) return "position is not finite";
   if (!Usable(s.rotation)) return "rotation is not a usable quaternion";
   for (std::size_t i = 0; i < s.shapes.size(); ++i)
@@ -490,14 +494,14 @@ bool PhysicsWorld::IsTrigger(BodyId id) const {
 BodyPose PhysicsWorld::GetPose(BodyId id) const {
   const Impl::Slot* s = impl_->Find(id);
   if (!s) return {};
-  const btTransform& t = s->object->getWorldTransform();
+  btTransform t = s->object->getWorldTransform() * s->com.inverse();
   return {FromBt(t.getOrigin()), FromBt(t.getRotation())};
 }
 
 void PhysicsWorld::SetPose(BodyId id, Vec3 position, Quat rotation) {
   Impl::Slot* s = impl_->Find(id);
   if (!s || !Finite(position) || !Usable(rotation)) return;
-  btTransform t = MakeTransform(position, rotation);
+  btTransform t = MakeTransform(position, rotation) * s->com;
   if (btRigidBody* b = s->Body()) {
     b->setCenterOfMassTransform(t);
     if (!b->isStaticOrKinematicObject()) b->activate(true);
@@ -514,7 +518,7 @@ void PhysicsWorld::MoveKinematic(BodyId id, Vec3 position, Quat rotation) {
   if (!Finite(position) || !Usable(rotation)) return;
   // Only the target moves: Bullet turns the step from the old pose into the body's velocity,
   // so what it pushes is carried along instead of shoved out of the overlap.
-  b->setWorldTransform(MakeTransform(position, rotation));
+  b->setWorldTransform(MakeTransform(position, rotation) * s->com);
 }
 
 Vec3 PhysicsWorld::LinearVelocity(BodyId id) const {

@@ -57,6 +57,7 @@ struct BodySettings {
   Quat rotation;             // world rotation
   float friction = 0.5f;     // Coulomb coefficient, combined by product
   float restitution = 0.0f;  // bounciness 0..1
+  Vec3 centerOfMass;         // in body space; the body turns about it (poses stay the origin's)
   uint64_t userId = 0;       // the host's id of the owning object, passed back in contacts
 };
 

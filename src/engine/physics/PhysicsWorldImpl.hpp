@@ -73,6 +73,7 @@ struct PhysicsWorld::Impl {
     bool chassis = false;  // owned by a Vehicle
     bool enabled = true;
     float mass = 0;
+    btTransform com = btTransform::getIdentity();  // the centre of mass in body space
     btVector3 inertia{0, 0, 0};
     btActionInterface* action = nullptr;  // the vehicle's step, while enabled
     // A second body joined to this one (an articulated vehicle's rear section): it enters and
