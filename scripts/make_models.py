@@ -265,7 +265,7 @@ AO_SAMPLES = 48      # Cycles samples a vertex: enough for a smooth result at ve
 AO_DISTANCE = 2.0    # metres: what is nearer than this shades a surface
 AO_FLOOR = 0.25      # the darkest a fully enclosed corner gets
 AO_CURVE = 1.4       # > 1 deepens the half-shaded (a bus's lower sides, its wheel wells)
-UNSHADED = {"Seat", "FloorMat", "Dash"}
+UNSHADED = {"Seat", "FloorMat", "Dash"}  # the cab's insides: an even shade (cover_hidden)
 DICE = 0.6           # metres between extra cuts through a panel, so the shading has vertices
 DICED = {"Shell", "Roof", "Skirt", "Stripe", "Glass", "Cab", "CabRoof", "Cargo", "CargoStripe",
          "Hood", "LuggageDoor", "Swoosh", "DeckLine", "Floor"}
