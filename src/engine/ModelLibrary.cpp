@@ -187,6 +187,35 @@ void AppendMesh(const tinygltf::Model& m, const std::vector<int>& imageTexture,
   }
 }
 
+// Each level halves the one before (odd sizes round down, never below 1): a box filter over the
+// 2x2 texels it covers; a side already one texel long counts that texel twice.
+void MakeMips(ModelImage& image) {
+  image.mips.clear();
+  const std::vector<uint8_t>* src = &image.rgba;
+  int w = image.width, h = image.height;
+  while (w > 1 || h > 1) {
+    ModelImage::Level level;
+    level.width = std::max(1, w / 2);
+    level.height = std::max(1, h / 2);
+    level.rgba.resize(size_t(level.width) * level.height * 4);
+    for (int y = 0; y < level.height; ++y) {
+      int y0 = std::min(2 * y, h - 1), y1 = std::min(2 * y + 1, h - 1);
+      for (int x = 0; x < level.width; ++x) {
+        int x0 = std::min(2 * x, w - 1), x1 = std::min(2 * x + 1, w - 1);
+        for (int c = 0; c < 4; ++c) {
+          auto at = [&](int px, int py) { return (*src)[(size_t(py) * w + px) * 4 + c]; };
+          int sum = at(x0, y0) + at(x1, y0) + at(x0, y1) + at(x1, y1);
+          level.rgba[(size_t(y) * level.width + x) * 4 + c] = static_cast<uint8_t>((sum + 2) / 4);
+        }
+      }
+    }
+    image.mips.push_back(std::move(level));
+    src = &image.mips.back().rgba;
+    w = image.mips.back().width;
+    h = image.mips.back().height;
+  }
+}
+
 }  // namespace
 
 ModelLibrary::ModelLibrary(std::string assetsDir) : assetsDir_(std::move(assetsDir)) {}
@@ -221,6 +250,7 @@ ModelLibrary::File& ModelLibrary::Open(const std::string& file) {
     } else {
       throw ModelError(file + ": image " + std::to_string(i) + " is not an 8-bit RGB(A) image");
     }
+    MakeMips(*image);
     textures_.push_back({file + "#image" + std::to_string(i), std::move(image)});
     f->imageTexture.push_back(id);
   }
@@ -338,6 +368,7 @@ const ModelImage& ModelLibrary::Image(int id) {
     t.image->rgba = {90, 90, 90, 255, 160, 160, 160, 255, 160, 160, 160, 255, 90, 90, 90, 255};
   }
   stbi_image_free(pixels);
+  MakeMips(*t.image);
   return *t.image;
 }
 

@@ -52,8 +52,16 @@ struct ModelMesh {
 };
 
 struct ModelImage {
+  struct Level {
+    int width = 0, height = 0;
+    std::vector<uint8_t> rgba;
+  };
   int width = 0, height = 0;
   std::vector<uint8_t> rgba;         // rows from the top
+  // Mipmap levels 1, 2, ... down to 1x1, each the 2x2 average of the one before. Made here,
+  // not by the driver: Mesa's software rasteriser stalls on every frame that samples a
+  // texture whose mipmaps it generated itself.
+  std::vector<Level> mips;
   bool broken = false;               // the file could not be decoded: a stand-in checker
 };
 

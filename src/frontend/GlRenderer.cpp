@@ -384,7 +384,11 @@ unsigned GlRenderer::TextureObject(int id) {
   glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
   glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, image.width, image.height, 0, GL_RGBA,
                GL_UNSIGNED_BYTE, image.rgba.data());
-  glGenerateMipmap(GL_TEXTURE_2D);
+  for (size_t k = 0; k < image.mips.size(); ++k) {
+    const ModelImage::Level& level = image.mips[k];
+    glTexImage2D(GL_TEXTURE_2D, static_cast<int>(k + 1), GL_RGBA8, level.width, level.height, 0,
+                 GL_RGBA, GL_UNSIGNED_BYTE, level.rgba.data());
+  }
   // Software GL: one mip level per pixel, no blend between levels.
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER,
                   software_ ? GL_LINEAR_MIPMAP_NEAREST : GL_LINEAR_MIPMAP_LINEAR);

@@ -8,8 +8,10 @@
 #include <fstream>
 #include <map>
 #include <set>
+#include <stb_image_write.h>
 
 #include "engine/physics/VehicleSettings.hpp"
+#include "support/TestFiles.hpp"
 #include "support/TestHost.hpp"
 
 namespace bp {
@@ -188,6 +190,32 @@ TEST(ModelLibraryTest, TexturesDecodeOnceToRgba) {
   EXPECT_EQ(image.width, 256);
   EXPECT_EQ(image.rgba.size(), size_t(256 * 256 * 4));
   EXPECT_EQ(&lib.Image(id), &image);
+}
+
+// Mipmaps come with the image, down to 1x1: each texel the average of the 2x2 it covers (a
+// side already one texel long counts it twice, an odd size rounds down).
+TEST(ModelLibraryTest, TexturesCarryTheirMipmapsDownToOneTexel) {
+  test::TempDir dir("bp-mips");
+  fs::create_directories(dir / "textures");
+  // 6 x 2, one channel varying per column pair, alpha opaque.
+  std::vector<uint8_t> px;
+  const uint8_t column[6] = {0, 100, 200, 40, 255, 255};
+  for (int y = 0; y < 2; ++y)
+    for (int x = 0; x < 6; ++x) px.insert(px.end(), {column[x], uint8_t(y * 10), 0, 255});
+  ASSERT_TRUE(stbi_write_png((dir / "textures/t.png").c_str(), 6, 2, 4, px.data(), 6 * 4));
+  ModelLibrary lib(dir.string());
+  const ModelImage& image = lib.Image(lib.Texture("textures/t.png"));
+  ASSERT_EQ(image.mips.size(), 2u);  // 3x1, 1x1
+  const ModelImage::Level& a = image.mips[0];
+  ASSERT_EQ(a.width, 3);
+  ASSERT_EQ(a.height, 1);
+  EXPECT_EQ((std::vector<int>{a.rgba[0], a.rgba[4], a.rgba[8]}), (std::vector<int>{50, 120, 255}));
+  EXPECT_EQ(a.rgba[1], 5);  // the two rows' green, 0 and 10
+  EXPECT_EQ(a.rgba[3], 255);
+  const ModelImage::Level& b = image.mips[1];
+  ASSERT_EQ(b.width, 1);
+  ASSERT_EQ(b.height, 1);
+  EXPECT_EQ(b.rgba[0], 85);  // (50 + 120) / 2: the last odd column drops out
 }
 
 }  // namespace
