@@ -164,7 +164,6 @@ bool SdlFrontend::Open() {
   GLint maxSamples = 0;
   glGetIntegerv(GL_MAX_SAMPLES, &maxSamples);
   msaa_ = PickMsaaSamples(settings_.msaa, renderer_.Software(), maxSamples);
-  if (msaa_ > 0) log_.Info("Renderer: " + std::to_string(msaa_) + "x MSAA");
 
   IMGUI_CHECKVERSION();
   ImGui::CreateContext();
@@ -280,6 +279,7 @@ bool SdlFrontend::MultisampleTarget(int sw, int sh) {
     msaa_ = 0;
     return false;
   }
+  if (!msW_) log_.Info("Renderer: " + std::to_string(msaa_) + "x MSAA");
   msW_ = sw;
   msH_ = sh;
   return true;
