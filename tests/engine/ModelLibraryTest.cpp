@@ -8,6 +8,7 @@
 #include <fstream>
 #include <map>
 #include <set>
+#include <tuple>
 #include <stb_image_write.h>
 
 #include "engine/physics/VehicleSettings.hpp"
@@ -190,6 +191,34 @@ TEST(ModelLibraryTest, TexturesDecodeOnceToRgba) {
   EXPECT_EQ(image.width, 256);
   EXPECT_EQ(image.rgba.size(), size_t(256 * 256 * 4));
   EXPECT_EQ(&lib.Image(id), &image);
+}
+
+// The far copy of a model: a fraction of its triangles, its colours and its size kept, made
+// once; small models and far copies have none.
+TEST(ModelLibraryTest, FarCopiesThinAModelOutAndKeepItsColoursAndSize) {
+  ModelLibrary lib(test::GameAssets());
+  for (const char* file : {"models/tree.glb", "models/cone.glb", "models/barrier.glb"}) {
+    SCOPED_TRACE(file);
+    int id = lib.Model(file);
+    int far = lib.Far(id);
+    ASSERT_GE(far, 0);
+    EXPECT_EQ(lib.Far(id), far);
+    EXPECT_EQ(lib.Far(far), -1);
+    const ModelMesh& a = lib.Mesh(id);
+    const ModelMesh& b = lib.Mesh(far);
+    EXPECT_LE(b.indices.size() * 2, a.indices.size());
+    EXPECT_GT(b.indices.size(), 0u);
+    auto colours = [](const ModelMesh& m) {
+      std::set<std::tuple<int, int, int>> out;
+      for (const auto& v : m.vertices)
+        out.insert({int(v.r * 7.99f), int(v.g * 7.99f), int(v.b * 7.99f)});
+      return out;
+    };
+    EXPECT_EQ(colours(b), colours(a));  // a barrier keeps red and white, a cone its band
+    for (const auto& v : b.vertices)
+      EXPECT_LE(std::sqrt(v.px * v.px + v.py * v.py + v.pz * v.pz), a.radius * 1.001f);
+  }
+  EXPECT_EQ(lib.Far(lib.Model("models/rock.glb")), -1);  // too few vertices to bother
 }
 
 // Mipmaps come with the image, down to 1x1: each texel the average of the 2x2 it covers (a
