@@ -127,6 +127,16 @@ def pane(name, centre, size, facing, material):
     return _object(name, bm, material)
 
 
+def side_bands(name, centre, size, material, bevel=0.0):
+    """A band round a vehicle's sides (a stripe, a skirt) as two thin boxes whose outer faces
+    are those of one box of `size`: a full-width box would show its top from inside as a floor
+    across the cab view."""
+    cx, cy, cz = centre
+    w, h, l = size
+    t = 0.06
+    return [box(name, (s * (w / 2 - t / 2), cy, cz), (t, h, l), material, bevel) for s in (-1, 1)]
+
+
 def cylinder(name, centre, radius, depth, axis, material, segments=20, bevel=0.0, cap_radius=None):
     """A cylinder along a game axis ("x", "y" or "z")."""
     bm = bmesh.new()
@@ -265,7 +275,7 @@ AO_SAMPLES = 48      # Cycles samples a vertex: enough for a smooth result at ve
 AO_DISTANCE = 2.0    # metres: what is nearer than this shades a surface
 AO_FLOOR = 0.25      # the darkest a fully enclosed corner gets
 AO_CURVE = 1.4       # > 1 deepens the half-shaded (a bus's lower sides, its wheel wells)
-UNSHADED = {"Seat", "FloorMat", "Dash"}
+UNSHADED = {"Seat", "FloorMat", "Dash"}  # the cab's insides: an even shade (cover_hidden)
 DICE = 0.6           # metres between extra cuts through a panel, so the shading has vertices
 DICED = {"Shell", "Roof", "Skirt", "Stripe", "Glass", "Cab", "CabRoof", "Cargo", "CargoStripe",
          "Hood", "LuggageDoor", "Swoosh", "DeckLine", "Floor"}
@@ -542,8 +552,8 @@ def bus_section(parts, mats, W, H, base, fz, rz, seats, r=0.5, decks=1, door_zs=
     body_m, band_m, roof_m, trim, glass = mats
     parts += [box("Shell", (0, base + H / 2, (fz + rz) / 2), (W, H, fz - rz), body_m, bevel=0.18, segments=3),
               box("Roof", (0, base + H + 0.06, (fz + rz) / 2), (W - 0.3, 0.14, fz - rz - 0.6), roof_m, 0.06),
-              box("Skirt", (0, base + 0.12, (fz + rz) / 2), (W + 0.02, 0.22, fz - rz - 0.3), trim, 0.05),
-              box("Stripe", (0, base + H * 0.33, (fz + rz) / 2), (W + 0.02, 0.16, fz - rz - 0.35), band_m, 0.02)]
+              *side_bands("Skirt", (0, base + 0.12, (fz + rz) / 2), (W + 0.02, 0.22, fz - rz - 0.3), trim, 0.05),
+              *side_bands("Stripe", (0, base + H * 0.33, (fz + rz) / 2), (W + 0.02, 0.16, fz - rz - 0.35), band_m, 0.02)]
     # Side windows, one band a deck; the driver's corner and the rear corners stay solid.
     wz0, wz1 = rz + (0.7 if rear else 0.35), fz - (1.3 if front else 0.35)
     for d in range(decks):
@@ -616,7 +626,7 @@ def schoolbus():
         parts.append(box("Hood", (0, base + 0.6, box_front + hood / 2), (W - 0.3, 1.1, hood), body_m, 0.2, 3))
         parts.append(box("HoodGrille", (0, base + 0.6, box_front + hood + 0.01), (W - 0.7, 0.8, 0.04), mat("Grille", (0.2, 0.2, 0.2), 0.5), 0.03))
         parts.append(box("StopSign", (-W / 2 - 0.06, base + 1.6, box_front - 1.2), (0.04, 0.45, 0.45), mat("Stop", (0.9, 0.05, 0.05), 0.4), 0.05))
-        parts.append(box("BlackStripe", (0, base + 1.2, -0.8), (W + 0.02, 0.1, 9.0), mat("Black", (0.04, 0.04, 0.04), 0.5)))
+        parts.extend(side_bands("BlackStripe", (0, base + 1.2, -0.8), (W + 0.02, 0.1, 9.0), mat("Black", (0.04, 0.04, 0.04), 0.5)))
     bus("schoolbus.glb", 11.0, W, H, base, yellow, (0.05, 0.05, 0.05), (0.95, 0.8, 0.2),
         [(-1.27, 2.9), (1.27, 2.9), (-1.27, -2.9), (1.27, -2.9)],
         front_z=box_front, door_zs=(box_front - 0.9,), rows=6, extra=extra, hood=hood)
@@ -626,14 +636,14 @@ def coach():
     def extra(parts, body_m, trim, glass):
         for s in (-1, 1):
             parts.append(box("LuggageDoor", (s * (2.55 / 2 + 0.01), 0.4 + 0.8, 0), (0.04, 0.9, 6.5), mat("Luggage", (0.78, 0.78, 0.82), 0.3), 0.03))
-        parts.append(box("Swoosh", (0, 0.4 + 3.5 * 0.55, -2.5), (2.55 + 0.03, 0.35, 5.0), mat("Swoosh", (0.95, 0.55, 0.1), 0.3)))
+        parts.extend(side_bands("Swoosh", (0, 0.4 + 3.5 * 0.55, -2.5), (2.55 + 0.03, 0.35, 5.0), mat("Swoosh", (0.95, 0.55, 0.1), 0.3)))
     bus("coach.glb", 12.5, 2.55, 3.5, 0.4, (0.95, 0.95, 0.97), (0.1, 0.25, 0.7), (0.1, 0.25, 0.7),
         [(-1.27, 3.3), (1.27, 3.3), (-1.27, -3.3), (1.27, -3.3)], r=0.52, door_zs=(5.3,), rows=10, extra=extra)
 
 
 def doubledecker():
     def extra(parts, body_m, trim, glass):
-        parts.append(box("DeckLine", (0, 0.35 + 4.3 * 0.6, 0), (2.55 + 0.03, 0.1, 11.2 - 0.3), mat("Deck", (0.95, 0.85, 0.3), 0.4)))
+        parts.extend(side_bands("DeckLine", (0, 0.35 + 4.3 * 0.6, 0), (2.55 + 0.03, 0.1, 11.2 - 0.3), mat("Deck", (0.95, 0.85, 0.3), 0.4)))
     bus("doubledecker.glb", 11.2, 2.55, 4.3, 0.35, (0.75, 0.05, 0.08), (0.95, 0.85, 0.3), (0.7, 0.05, 0.08),
         [(-1.27, 2.95), (1.27, 2.95), (-1.27, -2.95), (1.27, -2.95)], decks=2, door_zs=(4.2,), extra=extra)
 

@@ -91,6 +91,22 @@ def part(name, mesh, pos, scale, material=None, color=None, rot=None):
     return o
 
 
+GROUND, APRON = 400.0, 130.0
+
+
+def ground_around_apron():
+    """The apron and the ground round it, four strips that leave no ground under the apron: a
+    software rasteriser would otherwise shade most of the view twice. The textures are mapped
+    in world space, so the strips meet without a seam."""
+    side = (GROUND - APRON) / 2
+    mid = (GROUND + APRON) / 4
+    return [part("SurfaceN", "Box", [0, 0, mid], [GROUND, 0.1, side], "Ground"),
+            part("SurfaceS", "Box", [0, 0, -mid], [GROUND, 0.1, side], "Ground"),
+            part("SurfaceE", "Box", [mid, 0, 0], [side, 0.1, APRON], "Ground"),
+            part("SurfaceW", "Box", [-mid, 0, 0], [side, 0.1, APRON], "Ground"),
+            part("Apron", "Box", [0, 0.051, 0], [APRON, 0.01, APRON], "Road")]
+
+
 def model(name, file, pos=(0, 0, 0), scale=None, rot=None, **extra):
     """A part drawn by one of our models (assets/models, made by scripts/make_models.py)."""
     o = {"name": name, "position": list(pos),
@@ -851,9 +867,8 @@ def scene(mode):
         {"name": "StandbyCamera", "active": False, "position": [0, 45, -70], "rotation": [35, 0, 0],
          "components": [{"type": "Camera", "fov": 55}]},
         {"prefab": "camera_rig", "name": "CameraRig"},  # follows "/Vehicles/<name>" by itself
-        {"name": "Ground", "position": [0, -0.05, 0], "components": [solid([400, 0.1, 400], [0, 0, 0])],
-         "children": [part("Surface", "Box", [0, 0, 0], [400, 0.1, 400], "Ground"),
-                      part("Apron", "Box", [0, 0.051, 0], [130, 0.01, 130], "Road")]},
+        {"name": "Ground", "position": [0, -0.05, 0], "components": [solid([GROUND, 0.1, GROUND], [0, 0, 0])],
+         "children": ground_around_apron()},
         {"name": "Scenery", "children": ring_of_props(theme, mode)},
         # Spectators along the start straight, and a loose boulder behind the start.
         {"name": "Ambient", "children": [

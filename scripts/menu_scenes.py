@@ -410,7 +410,8 @@ def vehicle_screen(garage):
             "noCashDialogue": "Canvas/NoCashDialogue", "Loading_Pannel": "Canvas/LoadingPanel"},
             {"type": "ShopVehicleName", "shop": G, "label": "Canvas/VehicleName",
              "names": [display_name(v["name"]) for v in VEHICLES],
-             "figures": "Canvas/VehicleFigures", "presets": [vehicle_preset(v["name"]) for v in VEHICLES]}]},
+             "figures": "Canvas/VehicleFigures", "presets": [vehicle_preset(v["name"]) for v in VEHICLES],
+             "camera": "Main Camera", "framedLength": 12.5}]},
         camera([0, 6.5, -19], [14, 0, 0], fov=50), sun((55, 20, 0), intensity=0.6), room, stand,
         {"name": "Canvas", "rect": rect(stretch=True), "children": children}]
     mats = dict(BASE_MATERIALS)

@@ -8,6 +8,7 @@
 #include "engine/ModelLibrary.hpp"
 #include "engine/physics/PhysicsBridge.hpp"
 #include "engine/store/SavedProgress.hpp"
+#include "engine/SceneFiles.hpp"
 #include "engine/SceneLoader.hpp"
 #include "engine/ScriptInfo.hpp"
 
@@ -28,6 +29,7 @@ Host::Host(HostSettings settings, Log& log)
       scenes_(*this),
       physics_(std::make_unique<PhysicsBridge>(*this)),
       models_(std::make_unique<ModelLibrary>(settings_.assetsDir)),
+      sceneFiles_(std::make_unique<SceneFiles>()),
       survivors_(std::make_unique<Scene>()) {
   survivors_->id = kSurvivorsSceneId;
   survivors_->name = "DontDestroyOnLoad";

@@ -8,7 +8,7 @@
 // cover runs, on real time, and takes the player's input.
 //
 // Index: Boot, Frame, Shutdown | services (clock, progress, log, scenes, random, input, audio,
-// links, scheduler, objects, physics, models, settings) | scenes and objects (activeScene, Find,
+// links, scheduler, objects, physics, models, sceneFiles, settings) | scenes and objects (activeScene, Find,
 // ScriptsOf, PressableButtons, Instantiate) | control (RequestQuit, Fatal, ClickButton,
 // SetWidgetValue) | cover (a full-screen ad) | Attached, FindAttached, Current (what the layers
 // above keep on a host) | frameHooks, sceneLoadedHooks, renderHooks.
@@ -50,6 +50,7 @@ namespace bp {
 
 class SavedProgress;
 class ModelLibrary;
+class SceneFiles;
 class PhysicsBridge;
 class Behaviour;
 
@@ -93,6 +94,7 @@ class Host {
   ObjectTable& objects() { return objects_; }
   PhysicsBridge& physics() { return *physics_; }
   ModelLibrary& models() { return *models_; }  // meshes and textures, loaded once a run
+  SceneFiles& sceneFiles() { return *sceneFiles_; }  // scene and prefab files, parsed once a run
   Effects& effects() { return effects_; }       // what only shows: particles, skid marks
   const HostSettings& settings() const { return settings_; }
 
@@ -192,6 +194,7 @@ class Host {
   std::unique_ptr<SavedProgress> progress_;
   std::unique_ptr<PhysicsBridge> physics_;
   std::unique_ptr<ModelLibrary> models_;
+  std::unique_ptr<SceneFiles> sceneFiles_;
   Effects effects_;
   std::unique_ptr<Scene> active_;
   std::unique_ptr<Scene> survivors_;

@@ -7,6 +7,8 @@
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
+#include <map>
+#include <tuple>
 #include <stb_image.h>
 
 namespace bp {
@@ -187,6 +189,98 @@ void AppendMesh(const tinygltf::Model& m, const std::vector<int>& imageTexture,
   }
 }
 
+// Each level halves the one before (odd sizes round down, never below 1): a box filter over the
+// 2x2 texels it covers; a side already one texel long counts that texel twice.
+void MakeMips(ModelImage& image) {
+  image.mips.clear();
+  const std::vector<uint8_t>* src = &image.rgba;
+  int w = image.width, h = image.height;
+  while (w > 1 || h > 1) {
+    ModelImage::Level level;
+    level.width = std::max(1, w / 2);
+    level.height = std::max(1, h / 2);
+    level.rgba.resize(size_t(level.width) * level.height * 4);
+    for (int y = 0; y < level.height; ++y) {
+      int y0 = std::min(2 * y, h - 1), y1 = std::min(2 * y + 1, h - 1);
+      for (int x = 0; x < level.width; ++x) {
+        int x0 = std::min(2 * x, w - 1), x1 = std::min(2 * x + 1, w - 1);
+        for (int c = 0; c < 4; ++c) {
+          auto at = [&](int px, int py) { return (*src)[(size_t(py) * w + px) * 4 + c]; };
+          int sum = at(x0, y0) + at(x1, y0) + at(x0, y1) + at(x1, y1);
+          level.rgba[(size_t(y) * level.width + x) * 4 + c] = static_cast<uint8_t>((sum + 2) / 4);
+        }
+      }
+    }
+    image.mips.push_back(std::move(level));
+    src = &image.mips.back().rgba;
+    w = image.mips.back().width;
+    h = image.mips.back().height;
+  }
+}
+
+// Vertex clustering: space cut into cells `cell` wide; the vertices of one texture part and
+// much the same colour that share a cell become one (their mean position, normal and colour),
+// and triangles left with two corners in one cell are dropped.
+std::unique_ptr<ModelMesh> Clustered(const ModelMesh& m, float cell) {
+  auto out = std::make_unique<ModelMesh>();
+  std::map<std::tuple<int, int, int, int>, uint32_t> cells;
+  std::vector<ModelMesh::Vertex> sum;
+  std::vector<int> count;
+  std::vector<uint32_t> remap(m.vertices.size());
+  for (size_t p = 0; p < m.parts.size(); ++p) {
+    const ModelMesh::Part& part = m.parts[p];
+    ModelMesh::Part np{static_cast<int>(out->indices.size()), 0, part.texture};
+    for (int k = part.firstIndex; k < part.firstIndex + part.indexCount; ++k) {
+      uint32_t i = m.indices[k];
+      const ModelMesh::Vertex& v = m.vertices[i];
+      // Colours stay apart (a barrier keeps its stripes, a tree its trunk).
+      int colour = static_cast<int>(v.r * 7.99f) << 9 | static_cast<int>(v.g * 7.99f) << 6 |
+                   static_cast<int>(v.b * 7.99f) << 3 | static_cast<int>(v.a * 7.99f);
+      auto key = std::make_tuple(static_cast<int>(p) << 12 | colour,
+                                 static_cast<int>(std::floor(v.px / cell)),
+                                 static_cast<int>(std::floor(v.py / cell)),
+                                 static_cast<int>(std::floor(v.pz / cell)));
+      auto [it, added] = cells.try_emplace(key, static_cast<uint32_t>(sum.size()));
+      if (added) {
+        sum.push_back({});
+        count.push_back(0);
+      }
+      remap[i] = it->second;
+    }
+    for (int k = part.firstIndex; k < part.firstIndex + part.indexCount; k += 3) {
+      uint32_t a = remap[m.indices[k]], b = remap[m.indices[k + 1]], c = remap[m.indices[k + 2]];
+      if (a == b || b == c || a == c) continue;
+      out->indices.insert(out->indices.end(), {a, b, c});
+    }
+    np.indexCount = static_cast<int>(out->indices.size()) - np.firstIndex;
+    if (np.indexCount > 0) out->parts.push_back(np);
+    // Each source vertex counts once towards its cell, however many triangles use it.
+    std::vector<bool> seen(m.vertices.size(), false);
+    for (int k = part.firstIndex; k < part.firstIndex + part.indexCount; ++k) {
+      uint32_t i = m.indices[k];
+      if (seen[i]) continue;
+      seen[i] = true;
+      const ModelMesh::Vertex& v = m.vertices[i];
+      ModelMesh::Vertex& t = sum[remap[i]];
+      t.px += v.px, t.py += v.py, t.pz += v.pz, t.nx += v.nx, t.ny += v.ny, t.nz += v.nz;
+      t.u += v.u, t.v += v.v, t.r += v.r, t.g += v.g, t.b += v.b, t.a += v.a;
+      ++count[remap[i]];
+    }
+  }
+  out->vertices.resize(sum.size());
+  for (size_t i = 0; i < sum.size(); ++i) {
+    ModelMesh::Vertex v = sum[i];
+    float n = static_cast<float>(std::max(count[i], 1));
+    v.px /= n, v.py /= n, v.pz /= n, v.u /= n, v.v /= n, v.r /= n, v.g /= n, v.b /= n, v.a /= n;
+    float len = std::sqrt(v.nx * v.nx + v.ny * v.ny + v.nz * v.nz);
+    if (len > 1e-6f) v.nx /= len, v.ny /= len, v.nz /= len;
+    else v.ny = 1;
+    out->vertices[i] = v;
+  }
+  out->radius = m.radius;
+  return out;
+}
+
 }  // namespace
 
 ModelLibrary::ModelLibrary(std::string assetsDir) : assetsDir_(std::move(assetsDir)) {}
@@ -221,6 +315,7 @@ ModelLibrary::File& ModelLibrary::Open(const std::string& file) {
     } else {
       throw ModelError(file + ": image " + std::to_string(i) + " is not an 8-bit RGB(A) image");
     }
+    MakeMips(*image);
     textures_.push_back({file + "#image" + std::to_string(i), std::move(image)});
     f->imageTexture.push_back(id);
   }
@@ -299,9 +394,23 @@ int ModelLibrary::Model(const std::string& file, const std::string& node,
   for (const auto& v : mesh->vertices)
     mesh->radius = std::max(mesh->radius, std::sqrt(v.px * v.px + v.py * v.py + v.pz * v.pz));
   int id = static_cast<int>(models_.size());
-  models_.push_back({name, std::move(mesh)});
+  models_.push_back({name, std::move(mesh), kFarUnmade});
   modelIds_[name] = id;
   return id;
+}
+
+int ModelLibrary::Far(int id) {
+  if (models_[id].far != kFarUnmade) return models_[id].far;
+  models_[id].far = -1;
+  const ModelMesh& near = *models_[id].mesh;
+  if (near.vertices.size() < kFarMinVertices) return -1;
+  auto far = Clustered(near, near.radius / kFarCellsPerRadius);
+  // Worth a mesh of its own only when it saves most of the triangles.
+  if (far->indices.size() * 2 > near.indices.size()) return -1;
+  int farId = static_cast<int>(models_.size());
+  models_.push_back({models_[id].name + " far", std::move(far), -1});
+  models_[id].far = farId;
+  return farId;
 }
 
 const std::vector<ModelNode>& ModelLibrary::Nodes(const std::string& file) {
@@ -338,6 +447,7 @@ const ModelImage& ModelLibrary::Image(int id) {
     t.image->rgba = {90, 90, 90, 255, 160, 160, 160, 255, 160, 160, 160, 255, 90, 90, 90, 255};
   }
   stbi_image_free(pixels);
+  MakeMips(*t.image);
   return *t.image;
 }
 

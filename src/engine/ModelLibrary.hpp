@@ -6,6 +6,7 @@
 //   Model(file, node)  the id of a model's mesh: one named node of a .glb, or the whole file;
 //                      with colours of its own for some of the file's materials, a variant
 //   Texture(file)      the id of a texture image
+//   Far(id)            a coarser copy of a model's mesh, for when it is seen small (or -1)
 //   Mesh(id), Image(id), ModelName(id), TextureName(id), Models(), Textures()
 //   Nodes(file)        the file's node layout (names, parents, placements), e.g. wheel seats
 //
@@ -52,8 +53,16 @@ struct ModelMesh {
 };
 
 struct ModelImage {
+  struct Level {
+    int width = 0, height = 0;
+    std::vector<uint8_t> rgba;
+  };
   int width = 0, height = 0;
   std::vector<uint8_t> rgba;         // rows from the top
+  // Mipmap levels 1, 2, ... down to 1x1, each the 2x2 average of the one before. Made here,
+  // not by the driver: Mesa's software rasteriser stalls on every frame that samples a
+  // texture whose mipmaps it generated itself.
+  std::vector<Level> mips;
   bool broken = false;               // the file could not be decoded: a stand-in checker
 };
 
@@ -74,6 +83,9 @@ class ModelLibrary {
             const MaterialColors& colors = {});  // throws ModelError
   int Texture(const std::string& file);  // checks the file is there; decoded on first Image()
   const std::vector<ModelNode>& Nodes(const std::string& file);       // throws ModelError
+  // The id of a coarser copy of model `id` (its vertices merged a sixth of its radius apart;
+  // made on first ask, a model of its own), or -1 when the model is small or barely thins out.
+  int Far(int id);
 
   const ModelMesh& Mesh(int id) const { return *models_[id].mesh; }
   const ModelImage& Image(int id);       // a 2x2 grey checker when the file cannot be decoded
@@ -84,9 +96,13 @@ class ModelLibrary {
 
  private:
   struct File;
+  static constexpr int kFarUnmade = -2;
+  static constexpr size_t kFarMinVertices = 200;
+  static constexpr float kFarCellsPerRadius = 6;
   struct Entry {
     std::string name;
     std::unique_ptr<ModelMesh> mesh;
+    int far = kFarUnmade;            // Far(): -1 none
   };
   struct TextureEntry {
     std::string file;

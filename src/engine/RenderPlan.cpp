@@ -185,6 +185,9 @@ void RenderPlan::Batch(const RenderView& view, const PlanSettings& s) {
   culled = 0;
   Frustum cameraBox = FrustumOf(viewProj);
   Frustum sunBox = FrustumOf(shadowViewProj);
+  // Pixels a metre covers at a distance of one metre (0 for a flat projection: no far meshes).
+  float pixelsPerMetre = camera.orthographic ? 0.0f
+                         : s.height * 0.5f / std::tan(camera.fovY * kDegToRad * 0.5f);
 
   for (size_t i = 0; i < view.draws.size(); ++i) {
     const DrawItem& d = view.draws[i];
@@ -216,6 +219,9 @@ void RenderPlan::Batch(const RenderView& view, const PlanSettings& s) {
       sortedTransparent_.push_back({dist, static_cast<int>(i)});
       continue;
     }
+    if (s.farMesh && pixelsPerMetre > 0 && mesh < static_cast<int>(s.farMesh->size()) &&
+        (*s.farMesh)[mesh] >= 0 && r * pixelsPerMetre < kFarPixels * dist)
+      mesh = (*s.farMesh)[mesh];
     // Near to far by the far side of the bounds, and the large pieces (ground, roads,
     // buildings) after everything small: the depth test then rejects hidden fragments
     // before they are shaded.
@@ -243,7 +249,7 @@ void RenderPlan::Batch(const RenderView& view, const PlanSettings& s) {
     if (k == 0 || keyed_[k].key != keyed_[k - 1].key) {
       DrawBatch b;
       b.shader = static_cast<int>(d.shader);
-      b.mesh = d.model >= 0 ? kUnitMeshCount + d.model : static_cast<int>(d.mesh);
+      b.mesh = static_cast<int>(keyed_[k].key >> 34 & 0x3fffff);  // the far one, if so
       b.first = static_cast<int>(instances.size());
       b.lights = keyed_[k].key & 1;
       b.large = keyed_[k].key >> 62;

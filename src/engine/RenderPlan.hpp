@@ -37,6 +37,9 @@ struct PlanSettings {
   // Bounding sphere radius of each mesh in its own units, by mesh index; the unit meshes'
   // when empty or short.
   const std::vector<float>* meshRadius = nullptr;
+  // By mesh index, a coarser mesh drawn in its place when it is seen small (-1 none); on
+  // software GL a small tree costs the same per triangle as a large one.
+  const std::vector<int>* farMesh = nullptr;
 };
 
 struct DrawInstance {
@@ -59,6 +62,8 @@ class RenderPlan {
   static constexpr float kShadowHalfExtent = 32;  // metres covered around the shadow focus
   static constexpr float kShadowDepth = 240;
   static constexpr float kLargeRadius = 12;     // bounds beyond this go after the small items
+  static constexpr float kFarPixels = 30;       // bounds' radius on screen below which the
+                                                // far mesh is drawn (farMesh)
 
   void Build(const RenderView& view, const PlanSettings& settings);
 

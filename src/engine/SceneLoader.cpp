@@ -9,6 +9,7 @@
 #include "engine/ComponentInfo.hpp"
 #include "engine/Host.hpp"
 #include "engine/ModelLibrary.hpp"
+#include "engine/SceneFiles.hpp"
 #include "engine/ScriptInfo.hpp"
 
 namespace bp {
@@ -119,40 +120,40 @@ class JsonSource : public FieldSource {
  public:
   JsonSource(Builder& b, const json& v, std::string file, std::string object, std::string field,
              ObjectHandle base, SceneObject* owner = nullptr)
-      : b_(b), v_(v), file_(std::move(file)), object_(std::move(object)),
+      : b_(b), v_(&v), file_(std::move(file)), object_(std::move(object)),
         field_(std::move(field)), base_(base), owner_(owner) {}
 
   int AsInt() override {
-    if (v_.is_number_integer()) {
-      auto x = v_.get<int64_t>();
+    if (v_->is_number_integer()) {
+      auto x = v_->get<int64_t>();
       if (x < INT32_MIN || x > INT32_MAX) Fail("integer out of range");
       return int(x);
     }
-    if (v_.is_number_float()) {
-      double d = v_.get<double>();
+    if (v_->is_number_float()) {
+      double d = v_->get<double>();
       if (d == double(int64_t(d)) && d >= INT32_MIN && d <= INT32_MAX) return int(d);
     }
-    Fail("expected an integer, found " + TypeName(v_));
+    Fail("expected an integer, found " + TypeName(*v_));
   }
   float AsFloat() override {
-    if (!v_.is_number()) Fail("expected a number, found " + TypeName(v_));
-    return v_.get<float>();
+    if (!v_->is_number()) Fail("expected a number, found " + TypeName(*v_));
+    return v_->get<float>();
   }
   bool AsBool() override {
-    if (!v_.is_boolean()) Fail("expected true or false, found " + TypeName(v_));
-    return v_.get<bool>();
+    if (!v_->is_boolean()) Fail("expected true or false, found " + TypeName(*v_));
+    return v_->get<bool>();
   }
   std::string AsString() override {
-    if (!v_.is_string()) Fail("expected a string, found " + TypeName(v_));
-    return v_.get<std::string>();
+    if (!v_->is_string()) Fail("expected a string, found " + TypeName(*v_));
+    return v_->get<std::string>();
   }
   ObjectHandle AsObject() override {
-    if (v_.is_null()) return {};
-    if (!v_.is_string()) Fail("expected an object path, found " + TypeName(v_));
-    return b_.ResolvePath(v_.get<std::string>(), base_, file_, object_, field_);
+    if (v_->is_null()) return {};
+    if (!v_->is_string()) Fail("expected an object path, found " + TypeName(*v_));
+    return b_.ResolvePath(v_->get<std::string>(), base_, File(), Object(), Field());
   }
   Material* AsMaterial() override {
-    if (v_.is_null()) return nullptr;
+    if (v_->is_null()) return nullptr;
     std::string n = AsString();
     Material* m = b_.scene_.FindMaterial(n);
     if (!m) Fail("no material \"" + n + "\" in the scene");
@@ -160,16 +161,21 @@ class JsonSource : public FieldSource {
   }
   const ObjectTable* Table() override { return &b_.host_.objects(); }
   size_t ArraySize() override {
-    if (!v_.is_array()) Fail("expected an array, found " + TypeName(v_));
-    return v_.size();
+    if (!v_->is_array()) Fail("expected an array, found " + TypeName(*v_));
+    return v_->size();
   }
+  // An element names its field only when it reports a fault: a mesh collider's list of a
+  // hundred numbers then costs no strings. The one child is reused from element to element.
   FieldSource& Element(size_t i) override {
-    child_ = std::make_unique<JsonSource>(b_, v_.at(i), file_, object_,
-                                          field_ + "[" + std::to_string(i) + "]", base_, owner_);
+    const json& e = v_->at(i);
+    if (!child_) child_ = std::make_unique<JsonSource>(b_, e, "", "", "", base_, owner_);
+    child_->v_ = &e;
+    child_->parent_ = this;
+    child_->index_ = i;
     return *child_;
   }
-  bool IsNumber() override { return v_.is_number(); }
-  bool IsString() override { return v_.is_string(); }
+  bool IsNumber() override { return v_->is_number(); }
+  bool IsString() override { return v_->is_string(); }
   Material* PrivateMaterial(Color color, const Material* shaderFrom) override;
   int Model(const std::string& file, const std::string& node,
             const MaterialColors& colors) override {
@@ -180,12 +186,22 @@ class JsonSource : public FieldSource {
     }
   }
   void Clicks(std::vector<ClickBinding>& list) override;
-  [[noreturn]] void Fail(const std::string& what) override { Throw(file_, object_, field_, what); }
+  [[noreturn]] void Fail(const std::string& what) override {
+    Throw(File(), Object(), Field(), what);
+  }
 
  private:
+  const std::string& File() const { return parent_ ? parent_->File() : file_; }
+  const std::string& Object() const { return parent_ ? parent_->Object() : object_; }
+  std::string Field() const {
+    return parent_ ? parent_->Field() + "[" + std::to_string(index_) + "]" : field_;
+  }
+
   Builder& b_;
-  const json& v_;
-  std::string file_, object_, field_;
+  const json* v_;
+  std::string file_, object_, field_;  // an element's come from its parent
+  const JsonSource* parent_ = nullptr;
+  size_t index_ = 0;
   ObjectHandle base_;
   SceneObject* owner_;
   std::unique_ptr<JsonSource> child_;
@@ -363,9 +379,9 @@ json Builder::ExpandPrefab(const json& entry, const std::string& file, std::stri
   if (name.empty() || name.find("..") != std::string::npos || name[0] == '/')
     Throw(file, NameOf(entry), "prefab", "expected a prefab name under prefabs/");
   prefabFile = assetsDir_ + "/scenes/prefabs/" + name + ".json";
-  if (!std::ifstream(prefabFile))
+  if (!host_.sceneFiles().Exists(prefabFile))
     Throw(file, NameOf(entry), "prefab", "no prefab \"" + name + "\" in prefabs/");
-  json p = SceneLoader::ReadJson(prefabFile);
+  json p = host_.sceneFiles().Read(prefabFile);
   if (!p.is_object()) Throw(prefabFile, "", "", "a prefab file holds one object");
   for (auto& [k, v] : entry.items()) {
     if (k == "prefab" || k == "override" || k == "components" || k == "children") continue;
@@ -587,7 +603,7 @@ void Builder::Finish() {
 
 Material* JsonSource::PrivateMaterial(Color color, const Material* shaderFrom) {
   auto m = std::make_unique<Material>();
-  m->name = "#" + std::to_string(b_.scene_.materials.size()) + " " + object_;
+  m->name = "#" + std::to_string(b_.scene_.materials.size()) + " " + Object();
   m->color = color;
   if (shaderFrom) {
     m->shader = shaderFrom->shader;
@@ -601,7 +617,7 @@ Material* JsonSource::PrivateMaterial(Color color, const Material* shaderFrom) {
 
 void JsonSource::Clicks(std::vector<ClickBinding>& list) {
   if (!owner_) Fail("click bindings belong to a component of an object");
-  b_.Clicks(*owner_, list, v_, field_, base_, file_);
+  b_.Clicks(*owner_, list, *v_, Field(), base_, File());
 }
 
 // --- SceneLoader ---------------------------------------------------------------------
@@ -636,7 +652,8 @@ std::string SceneLoader::PrefabPath(const std::string& name) const {
 }
 
 void SceneLoader::LoadScene(Scene& scene, const std::string& file) {
-  json doc = ReadJson(file);
+  host_.sceneFiles().NewLoad();
+  const json& doc = host_.sceneFiles().Read(file);
   Builder b(host_, scene, assetsDir_, file);
   try {
     if (!doc.is_object()) Throw(file, "", "", "a scene file holds one object");
@@ -663,6 +680,7 @@ void SceneLoader::LoadScene(Scene& scene, const std::string& file) {
 
 SceneObject& SceneLoader::Instantiate(Scene& scene, const std::string& prefab, SceneObject* parent,
                                       Vec3 position, Quat rotation) {
+  host_.sceneFiles().NewLoad();
   Builder b(host_, scene, assetsDir_, PrefabPath(prefab));
   try {
     json entry = {{"prefab", prefab}};

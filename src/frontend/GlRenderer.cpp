@@ -104,6 +104,7 @@ bool GlRenderer::Init(Log& log, int shadowMapSize) {
   // Shadows are cast by coarser copies of the round meshes: silhouettes hardly show the difference.
   meshes_.assign(kUnitMeshCount, Mesh{});
   meshRadius_.assign(kUnitMeshCount, 1.0f);
+  farMesh_.assign(kUnitMeshCount, -1);
   for (int k = 0; k < 14; ++k) {
     MeshData data = BuildUnitMesh(static_cast<MeshKind>(k % 7), k < 7 ? 16 : 8);
     UploadMesh(k < 7 ? meshes_[k] : shadowMeshes_[k - 7], data.vertices, data.indices);
@@ -384,7 +385,11 @@ unsigned GlRenderer::TextureObject(int id) {
   glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
   glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, image.width, image.height, 0, GL_RGBA,
                GL_UNSIGNED_BYTE, image.rgba.data());
-  glGenerateMipmap(GL_TEXTURE_2D);
+  for (size_t k = 0; k < image.mips.size(); ++k) {
+    const ModelImage::Level& level = image.mips[k];
+    glTexImage2D(GL_TEXTURE_2D, static_cast<int>(k + 1), GL_RGBA8, level.width, level.height, 0,
+                 GL_RGBA, GL_UNSIGNED_BYTE, level.rgba.data());
+  }
   // Software GL: one mip level per pixel, no blend between levels.
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER,
                   software_ ? GL_LINEAR_MIPMAP_NEAREST : GL_LINEAR_MIPMAP_LINEAR);
@@ -406,12 +411,21 @@ void GlRenderer::SyncModels(ModelLibrary* models) {
     }
     meshes_.resize(kUnitMeshCount);
     meshRadius_.resize(kUnitMeshCount);
+    farMesh_.assign(kUnitMeshCount, -1);
     for (unsigned& t : textures_)
       if (t) glDeleteTextures(1, &t);
     textures_.clear();
     models_ = models;
   }
   if (!models_) return;
+  // Software GL draws small models coarse: their far copies join the library (and are uploaded
+  // below with the rest) the first time a frame names the model.
+  if (software_) {
+    for (int id = static_cast<int>(farMesh_.size()) - kUnitMeshCount; id < models_->Models(); ++id) {
+      int far = models_->Far(id);
+      farMesh_.push_back(far >= 0 ? kUnitMeshCount + far : -1);
+    }
+  }
   for (int id = static_cast<int>(meshes_.size()) - kUnitMeshCount; id < models_->Models(); ++id) {
     const ModelMesh& data = models_->Mesh(id);
     Mesh& mesh = meshes_.emplace_back();
@@ -481,6 +495,7 @@ void GlRenderer::Draw(const RenderView& view, int width, int height, float secon
   settings.shadowSize = shadowSize_;
   settings.meshCount = static_cast<int>(meshes_.size());
   settings.meshRadius = &meshRadius_;
+  settings.farMesh = &farMesh_;
   plan_.Build(view, settings);
   const RenderPlan& p = plan_;
   const size_t count = p.instances.size();

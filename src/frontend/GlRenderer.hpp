@@ -64,6 +64,7 @@ class GlRenderer {
   std::vector<Mesh> meshes_;         // the unit meshes, then the library's models by id
   std::array<Mesh, kUnitMeshCount> shadowMeshes_{};
   std::vector<float> meshRadius_;
+  std::vector<int> farMesh_;         // by mesh: its coarse copy's mesh (software GL), or -1
   std::array<Program, kShaderCount * kLightSlots * 4> programs_{};
   ModelLibrary* models_ = nullptr;   // whose models meshes_ and textures_ hold
   std::vector<unsigned> textures_;   // by library texture id; 0 not uploaded yet

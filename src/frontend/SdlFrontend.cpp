@@ -94,6 +94,7 @@ class SdlFrontend final : public Frontend {
   uint64_t lastPoll_ = 0;
   uint64_t startCounter_ = 0;
   float renderScale_ = 1;
+  bool offscreen_ = false;           // SDL's offscreen video driver: no screen, no real swap
   unsigned sceneFbo_ = 0, sceneColor_ = 0, sceneDepth_ = 0;
   int sceneW_ = 0, sceneH_ = 0;
   int msaa_ = 0;  // samples a pixel of the 3D world; 0 none
@@ -153,6 +154,8 @@ bool SdlFrontend::Open() {
   }
   SDL_GL_MakeCurrent(window_, gl_);
   SDL_GL_SetSwapInterval(settings_.vsync ? 1 : 0);
+  const char* driver = SDL_GetCurrentVideoDriver();
+  offscreen_ = driver && std::string(driver) == "offscreen";
   log_.Info(std::string("Window: OpenGL ") +
             reinterpret_cast<const char*>(glGetString(GL_VERSION)) + " on " +
             reinterpret_cast<const char*>(glGetString(GL_RENDERER)));
@@ -161,7 +164,6 @@ bool SdlFrontend::Open() {
   GLint maxSamples = 0;
   glGetIntegerv(GL_MAX_SAMPLES, &maxSamples);
   msaa_ = PickMsaaSamples(settings_.msaa, renderer_.Software(), maxSamples);
-  if (msaa_ > 0) log_.Info("Renderer: " + std::to_string(msaa_) + "x MSAA");
 
   IMGUI_CHECKVERSION();
   ImGui::CreateContext();
@@ -277,6 +279,7 @@ bool SdlFrontend::MultisampleTarget(int sw, int sh) {
     msaa_ = 0;
     return false;
   }
+  if (!msW_) log_.Info("Renderer: " + std::to_string(msaa_) + "x MSAA");
   msW_ = sw;
   msH_ = sh;
   return true;
@@ -353,6 +356,10 @@ void SdlFrontend::Present(const RenderView& view) {
   input_.SetShown(view);
   Render(view);
   SDL_GL_SwapWindow(window_);
+  // An offscreen window's swap waits for nothing, so a software rasteriser would still be
+  // drawing this frame (or several) when the next one starts: wait for it, as a screen's swap
+  // does, so that a presented frame is a drawn one and its time is what a player would see.
+  if (offscreen_) glFinish();
   CapFrameRate();
   // A knock on the vehicle is felt in the pad (where it has motors).
   float impulse = 0;

@@ -8,8 +8,11 @@
 #include <fstream>
 #include <map>
 #include <set>
+#include <tuple>
+#include <stb_image_write.h>
 
 #include "engine/physics/VehicleSettings.hpp"
+#include "support/TestFiles.hpp"
 #include "support/TestHost.hpp"
 
 namespace bp {
@@ -188,6 +191,60 @@ TEST(ModelLibraryTest, TexturesDecodeOnceToRgba) {
   EXPECT_EQ(image.width, 256);
   EXPECT_EQ(image.rgba.size(), size_t(256 * 256 * 4));
   EXPECT_EQ(&lib.Image(id), &image);
+}
+
+// The far copy of a model: a fraction of its triangles, its colours and its size kept, made
+// once; small models and far copies have none.
+TEST(ModelLibraryTest, FarCopiesThinAModelOutAndKeepItsColoursAndSize) {
+  ModelLibrary lib(test::GameAssets());
+  for (const char* file : {"models/tree.glb", "models/cone.glb", "models/barrier.glb"}) {
+    SCOPED_TRACE(file);
+    int id = lib.Model(file);
+    int far = lib.Far(id);
+    ASSERT_GE(far, 0);
+    EXPECT_EQ(lib.Far(id), far);
+    EXPECT_EQ(lib.Far(far), -1);
+    const ModelMesh& a = lib.Mesh(id);
+    const ModelMesh& b = lib.Mesh(far);
+    EXPECT_LE(b.indices.size() * 2, a.indices.size());
+    EXPECT_GT(b.indices.size(), 0u);
+    auto colours = [](const ModelMesh& m) {
+      std::set<std::tuple<int, int, int>> out;
+      for (const auto& v : m.vertices)
+        out.insert({int(v.r * 7.99f), int(v.g * 7.99f), int(v.b * 7.99f)});
+      return out;
+    };
+    EXPECT_EQ(colours(b), colours(a));  // a barrier keeps red and white, a cone its band
+    for (const auto& v : b.vertices)
+      EXPECT_LE(std::sqrt(v.px * v.px + v.py * v.py + v.pz * v.pz), a.radius * 1.001f);
+  }
+  EXPECT_EQ(lib.Far(lib.Model("models/rock.glb")), -1);  // too few vertices to bother
+}
+
+// Mipmaps come with the image, down to 1x1: each texel the average of the 2x2 it covers (a
+// side already one texel long counts it twice, an odd size rounds down).
+TEST(ModelLibraryTest, TexturesCarryTheirMipmapsDownToOneTexel) {
+  test::TempDir dir("bp-mips");
+  fs::create_directories(dir / "textures");
+  // 6 x 2, one channel varying per column pair, alpha opaque.
+  std::vector<uint8_t> px;
+  const uint8_t column[6] = {0, 100, 200, 40, 255, 255};
+  for (int y = 0; y < 2; ++y)
+    for (int x = 0; x < 6; ++x) px.insert(px.end(), {column[x], uint8_t(y * 10), 0, 255});
+  ASSERT_TRUE(stbi_write_png((dir / "textures/t.png").c_str(), 6, 2, 4, px.data(), 6 * 4));
+  ModelLibrary lib(dir.string());
+  const ModelImage& image = lib.Image(lib.Texture("textures/t.png"));
+  ASSERT_EQ(image.mips.size(), 2u);  // 3x1, 1x1
+  const ModelImage::Level& a = image.mips[0];
+  ASSERT_EQ(a.width, 3);
+  ASSERT_EQ(a.height, 1);
+  EXPECT_EQ((std::vector<int>{a.rgba[0], a.rgba[4], a.rgba[8]}), (std::vector<int>{50, 120, 255}));
+  EXPECT_EQ(a.rgba[1], 5);  // the two rows' green, 0 and 10
+  EXPECT_EQ(a.rgba[3], 255);
+  const ModelImage::Level& b = image.mips[1];
+  ASSERT_EQ(b.width, 1);
+  ASSERT_EQ(b.height, 1);
+  EXPECT_EQ(b.rgba[0], 85);  // (50 + 120) / 2: the last odd column drops out
 }
 
 }  // namespace

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 
 namespace bp {
@@ -229,6 +230,35 @@ TEST(RenderPlanTest, ModelsBatchByTheirOwnMeshAndUseTheirRadius) {
   s.meshCount = kUnitMeshCount;  // models the GL side does not hold are skipped
   plan.Build(v, s);
   EXPECT_EQ(Count(plan.opaque), 1);
+}
+
+// A model seen small (its bounds under kFarPixels across on screen) draws its far mesh; near,
+// or through a flat projection, its own.
+TEST(RenderPlanTest, ModelsSeenSmallDrawTheirFarMesh) {
+  RenderView v = ViewAhead();  // 720 px high, 60 degrees: a 1 m radius is ~30 px at 21 m
+  DrawItem near = Item({0, 0, 10}), far = Item({0, 0, 60});
+  near.model = far.model = 0;
+  v.draws = {near, far};
+  std::vector<float> radius(kUnitMeshCount + 2, 1.0f);
+  std::vector<int> farMesh(kUnitMeshCount + 2, -1);
+  farMesh[kUnitMeshCount] = kUnitMeshCount + 1;
+  PlanSettings s;
+  s.height = 720;
+  s.meshCount = kUnitMeshCount + 2;
+  s.meshRadius = &radius;
+  s.farMesh = &farMesh;
+  RenderPlan plan;
+  plan.Build(v, s);
+  ASSERT_EQ(plan.opaque.size(), 2u);
+  std::vector<std::pair<int, float>> drawn;  // mesh, distance of its instance
+  for (const auto& b : plan.opaque) drawn.push_back({b.mesh, plan.instances[b.first].world[14]});
+  std::sort(drawn.begin(), drawn.end());
+  EXPECT_EQ(drawn[0], (std::pair<int, float>{kUnitMeshCount, 10.0f}));
+  EXPECT_EQ(drawn[1], (std::pair<int, float>{kUnitMeshCount + 1, 60.0f}));
+  v.camera.orthographic = true;
+  plan.Build(v, s);
+  EXPECT_EQ(Count(plan.opaque), 2);
+  for (const auto& b : plan.opaque) EXPECT_EQ(b.mesh, kUnitMeshCount);
 }
 
 }  // namespace

@@ -345,13 +345,13 @@ struct PhysicsBridge::Impl {
     if (!by->vehicle && !by->dynamic) return;  // a fixed thing, or another cone standing
     Vec3 v = by->vehicle ? by->stepVelocity : world.LinearVelocity(by->id);
     constexpr float kTipRadius = 1.5f;  // m: the turn it starts with is speed / this
-    // m/s: even a creeping bus knocks it over (it would go on pushing); a fast one knocks it
-    // over, not out of sight.
+    // m/s: even a creeping vehicle knocks it over (it would go on pushing), a fast one not out
+    // of sight; a cone rolling into the next one nudges it at its own speed.
     constexpr float kMinSpeed = 3.0f, kMaxSpeed = 6.0f;
     Vec3 along{v.x, 0, v.z}, away = struck.position() - striker.position();
     away.y = 0;
     Vec3 dir = Length(along) > 0.05f ? Normalize(along) : Length(away) > 0 ? Normalize(away) : Vec3{};
-    float speed = std::clamp(Length(along), kMinSpeed, kMaxSpeed);
+    float speed = std::clamp(Length(along), by->vehicle ? kMinSpeed : 0.0f, kMaxSpeed);
     rb->isKinematic = false;
     hit->knock = {{dir * speed}, Cross(Vec3{0, 1, 0}, dir) * (speed / kTipRadius)};
   }

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <functional>
 
 #include "engine/GameClock.hpp"
 #include "engine/Overlay.hpp"
@@ -84,6 +85,7 @@ void ReplayViewer::replayclose() {
   if (!watching_) return;
   watching_ = false;
   overlay_->Clear();
+  ShowHidden();
   if (replayPanel) replayPanel->SetActive(false);
   if (replayCamera) replayCamera->SetActive(false);
   if (cameFrom_) cameFrom_->SetActive(true);
@@ -115,12 +117,47 @@ void ReplayViewer::LateUpdate() {
   } else if (explaining_) {
     explaining_ = false;
     overlay_->Clear();
+    ShowHidden();
     if (replayCamera) replayCamera->SetActive(false);
   }
 }
 
 void ReplayViewer::DrawVehicleAt(float t) {
   rec_->look().DrawAt(rec_->run().PoseAt(t), overlay_->draws);
+  // The track ends at the touch, so a cone the run knocked over stands where it stood while the
+  // viewer plays: drawn there, with the lying one out of sight. Only its renderers are switched,
+  // and switched back when the viewer stops.
+  for (auto& b : rec_->looseBodies()) {
+    SceneObject* o = b.object.get();
+    if (!o) continue;
+    const Quat q = o->rotation(), q0 = b.start.rotation;
+    const float turn = std::fabs(q.x * q0.x + q.y * q0.y + q.z * q0.z + q.w * q0.w);
+    if (Length(o->position() - b.start.position) < 0.02f && turn > 0.9999f) continue;
+    b.look.DrawAt(b.start, overlay_->draws);
+    if (std::none_of(hidden_.begin(), hidden_.end(), [&](const Hidden& h) { return h.object.get() == o; }))
+      Hide(*o);
+  }
+}
+
+void ReplayViewer::Hide(SceneObject& o) {
+  Hidden& h = hidden_.emplace_back();
+  h.object = o.ref();
+  std::function<void(SceneObject&)> visit = [&](SceneObject& x) {
+    for (auto* r : x.GetAll<Renderer>())
+      if (r->enabled) {
+        r->enabled = false;
+        h.renderers.push_back(r);
+      }
+    for (auto* c : x.children()) visit(*c);
+  };
+  visit(o);
+}
+
+void ReplayViewer::ShowHidden() {
+  for (Hidden& h : hidden_)
+    if (h.object)
+      for (Renderer* r : h.renderers) r->enabled = true;
+  hidden_.clear();
 }
 
 void ReplayViewer::Place(View view, float t) {
@@ -183,10 +220,15 @@ void ReplayViewer::Explain() {
       cam->orthographic = true;
       cam->orthographicSize = 11;
     }
-    // Centred between the touch and where the vehicle came from, north up.
-    Vec3 centre = Lerp(run.touchPoint, run.PoseAt(from).position, 0.35f);
+    // Turned so that the vehicle lies below the point that touched, and that point a little
+    // above the middle: between the panel's title and its buttons, where nothing covers it.
+    Vec3 up = run.touchPoint - run.PoseAt(run.touchSeconds).position;
+    up.y = 0;
+    up = Length(up) > 0.1f ? Normalize(up) : Vec3{0, 0, 1};
+    constexpr float kAboveMiddle = 1.1f;  // m, of the 22 m the view is tall
+    Vec3 centre = run.touchPoint - up * kAboveMiddle;
     replayCamera->SetPosition({centre.x, 40, centre.z});
-    replayCamera->SetRotation(Quat::Euler({90, 0, 0}));
+    replayCamera->SetRotation(Quat::Euler({90, std::atan2(up.x, up.z) * kRadToDeg, 0}));
   }
 }
 

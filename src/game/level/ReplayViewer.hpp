@@ -5,6 +5,8 @@
 // does not stop it, and it draws the vehicle apart from the vehicle: nothing of the run changes.
 #pragma once
 
+#include <vector>
+
 #include "engine/Behaviour.hpp"
 #include "engine/Ref.hpp"
 #include "engine/SceneObject.hpp"
@@ -51,6 +53,14 @@ class ReplayViewer : public Behaviour {
   void Place(View view, float t);
   void DrawVehicleAt(float t);
   void Explain();
+  void Hide(SceneObject& o);                       // its enabled renderers off, remembered
+  void ShowHidden();                               // all of them back on
+
+  struct Hidden {
+    Ref<SceneObject> object;
+    std::vector<Renderer*> renderers;  // switched off here; they live as long as the object
+  };
+  std::vector<Hidden> hidden_;
 
   RunRecorder* rec_ = nullptr;
   Overlay* overlay_ = nullptr;

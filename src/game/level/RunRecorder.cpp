@@ -106,6 +106,19 @@ void RunRecorder::Start() {
     if (pc_->allcars[i] && pc_->allcars[i].get() == pc_->playercar.get()) run_.vehicle = int(i);
   run_.content = RunRecord::ContentOf(host(), run_.scene, run_.vehicle);
   if (SceneObject* v = vehicle()) look_.Capture(*v);
+  loose_.clear();
+  if (SceneObject* level = run_.level < int(pc_->all_levles.size()) ? pc_->all_levles[run_.level].get() : nullptr) {
+    std::function<void(SceneObject&)> visit = [&](SceneObject& o) {
+      if (auto* rb = o.Get<RigidBody>(); rb && rb->breakLoose) {
+        LooseBody& b = loose_.emplace_back();
+        b.object = o.ref();
+        b.start = {o.position(), o.rotation()};
+        b.look.Capture(o);
+      }
+      for (auto* c : o.children()) visit(*c);
+    };
+    visit(*level);
+  }
   Sample();
 
   RunArchive* archive = RunArchive::On(host());

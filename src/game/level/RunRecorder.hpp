@@ -12,6 +12,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "engine/Behaviour.hpp"
 #include "engine/Ref.hpp"
@@ -48,6 +49,14 @@ class RunRecorder : public Behaviour {
   const DriveTape& tape() const { return *tape_; }  // the steps recorded so far
   bool finished() const { return finished_; }
   const VehicleLook& look() const { return look_; }
+  // The level's bodies that a blow knocks loose (cones), as they stood when the run began: a
+  // replay stands them up again until the touch.
+  struct LooseBody {
+    Ref<SceneObject> object;
+    RunRecord::Pose start;
+    VehicleLook look;
+  };
+  const std::vector<LooseBody>& looseBodies() const { return loose_; }
   double runSeconds() const;
   SceneObject* vehicle() const;
 
@@ -74,6 +83,7 @@ class RunRecorder : public Behaviour {
   std::shared_ptr<DriveTape> tape_;
   RunRecord run_;
   VehicleLook look_;
+  std::vector<LooseBody> loose_;
   std::optional<RunRecord> ghost_;
   bool finished_ = false;
   double startTime_ = 0;

@@ -2,9 +2,12 @@
 
 #include "game/menus/Gun_Selection.hpp"
 #include "game/menus/MenuUi.hpp"
+#include "engine/GameClock.hpp"
 #include "engine/ScriptInfo.hpp"
 #include "engine/physics/VehicleSettings.hpp"
 
+#include <algorithm>
+#include <cmath>
 #include <cstdio>
 
 namespace bp {
@@ -17,6 +20,14 @@ void ShopVehicleName::Describe(ScriptInfo& s) {
   s.Field("names", &ShopVehicleName::names);
   s.Field("figures", &ShopVehicleName::figures);
   s.Field("presets", &ShopVehicleName::presets);
+  s.Field("camera", &ShopVehicleName::camera);
+  s.Field("framedLength", &ShopVehicleName::framedLength);
+}
+
+float ShopVehicleName::FieldOfViewFor(float fov, float length, float framedLength) {
+  if (framedLength <= 0 || length <= framedLength) return fov;
+  const float half = std::tan(fov * 0.5f * kDegToRad) * length / framedLength;
+  return std::min(2 * std::atan(half) / kDegToRad, 100.0f);
 }
 
 std::string ShopVehicleName::Figures(const std::string& preset) {
@@ -34,6 +45,14 @@ void ShopVehicleName::LateUpdate() {
   size_t i = size_t(selection->gun_index);
   menu::SetText(label, i < names.size() ? names[i] : std::string());
   if (figures) menu::SetText(figures, i < presets.size() ? Figures(presets[i]) : std::string());
+  if (!camera) return;
+  if (authoredFov_ <= 0) authoredFov_ = camera->fieldOfView;
+  auto preset = i < presets.size() ? VehicleSettings::FromPreset(presets[i]) : std::nullopt;
+  const float want = preset ? FieldOfViewFor(authoredFov_, preset->Length(), framedLength) : authoredFov_;
+  // Eased, so stepping to a longer vehicle reads as the camera making room for it.
+  const float ease = std::min(1.0f, float(clock().unscaledDeltaTime()) * 5);
+  camera->fieldOfView += (want - camera->fieldOfView) * ease;
+  if (std::fabs(want - camera->fieldOfView) < 0.01f) camera->fieldOfView = want;
 }
 
 }  // namespace bp

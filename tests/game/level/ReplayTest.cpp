@@ -8,6 +8,7 @@
 
 #include "engine/physics/VehicleComponents.hpp"
 #include "game/level/RunArchive.hpp"
+#include "game/level/ReplayViewer.hpp"
 #include "game/level/RunRecorder.hpp"
 #include "support/TestHost.hpp"
 
@@ -84,6 +85,39 @@ TEST(ReplayTest, ARunPlayedFromItsFileEndsBitForBitWhereItEnded) {
   EXPECT_EQ(again.position, end.position);
   EXPECT_EQ(again.rotation, end.rotation);
   EXPECT_EQ(std::bit_cast<uint32_t>(again.speed), std::bit_cast<uint32_t>(end.speed));
+}
+
+// The fail explainer plays the last seconds before the touch again, and the track ends at the
+// touch: the cone the bus knocked over stands where it stood (drawn there, the lying one out of
+// sight), and the scene's own renderers are given back when the explainer stops.
+TEST(ReplayTest, TheExplainerStandsTheStruckConeUp) {
+  LevelRun run;
+  run.t.host->progress().SetInt("CurrentLevel", 0);
+  ASSERT_TRUE(run.t.Boot("junglemode"));
+  auto& rec = run.Recorder();
+  auto* viewer = run.t.Script<ReplayViewer>("Coach");
+  ASSERT_TRUE(viewer);
+  for (int i = 0; i < 600 && !rec.finished(); ++i) {
+    FrameInput in;
+    in.throttle = 1;
+    in.steer = i < 180 ? 0.0f : -1.0f;  // straight off the start, then hard left into the cones
+    run.t.host->Frame(1.0f / 60, in);
+  }
+  ASSERT_TRUE(rec.finished());
+  ASSERT_NE(rec.run().touchText.find("cone"), std::string::npos) << rec.run().touchText;
+  run.t.Seconds(2.5f);  // the fail panel comes up and the game stands still
+  ASSERT_TRUE(viewer->explaining());
+  const SceneObject* struck = nullptr;
+  for (auto& b : rec.looseBodies())
+    if (b.object && Distance(b.object->position(), b.start.position) > 0.1f) struck = b.object.get();
+  ASSERT_TRUE(struck) << "no cone was knocked loose";
+  auto shown = [&] { return struck->children().front()->Get<Renderer>()->enabled; };
+  run.t.Seconds(1);
+  EXPECT_FALSE(shown());
+  viewer->failpannel->SetActive(false);
+  run.t.Frames(1);
+  EXPECT_FALSE(viewer->explaining());
+  EXPECT_TRUE(shown());
 }
 
 TEST(ReplayTest, RunsOfAnotherVersionOrLevelAreRefused) {

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 #include <fstream>
 #include <nlohmann/json.hpp>
 
@@ -242,6 +244,24 @@ TEST(VehicleScreensTest, TheVehicleOnShowIsNamed) {
   s.t.Frames(1);
   EXPECT_EQ(name->label->text, "DOUBLE DECKER");
   EXPECT_EQ(name->figures->text, ShopVehicleName::Figures("DoubleDecker"));
+}
+
+// The 18 m bus on the stand gets a wider view than the 12 m ones, which keep the authored one.
+TEST(VehicleScreensTest, TheCameraMakesRoomForALongVehicle) {
+  EXPECT_FLOAT_EQ(ShopVehicleName::FieldOfViewFor(50, 12.0f, 12.5f), 50);
+  const float wide = ShopVehicleName::FieldOfViewFor(50, 18.0f, 12.5f);
+  EXPECT_NEAR(std::tan(wide * 0.5f * kDegToRad), std::tan(25 * kDegToRad) * 18 / 12.5f, 1e-4);
+  Shop s("Gun Selection");
+  auto* cam = s.t.host->Find("Main Camera")->Get<Camera>();
+  ASSERT_TRUE(cam);
+  s.t.Frames(1);
+  const float authored = cam->fieldOfView;
+  s.shop->Button_Click("left");  // to the last vehicle: the articulated bus
+  s.t.Seconds(2);
+  EXPECT_NEAR(cam->fieldOfView, ShopVehicleName::FieldOfViewFor(authored, 18.0f, 12.5f), 0.01f);
+  s.shop->Button_Click("right");
+  s.t.Seconds(2);
+  EXPECT_FLOAT_EQ(cam->fieldOfView, authored);
 }
 
 TEST(VehicleScreensTest, FiguresComeFromThePhysicsPreset) {
