@@ -51,7 +51,7 @@ HostSettings Settings() {
   return s;
 }
 
-void FrameOfScene(benchmark::State& state, const char* scene) {
+void FrameOfScene(benchmark::State& state, const char* scene, int cameraPresses = 0) {
   UseOffscreenWithoutDisplay();
   Log log;
   auto frontend = OpenWindow(state, log);
@@ -59,6 +59,8 @@ void FrameOfScene(benchmark::State& state, const char* scene) {
   Host host(Settings(), log);
   host.progress().SetInt("tut", 1);
   host.Boot(scene);
+  for (int i = 0; i < cameraPresses; ++i)
+    for (Behaviour* b : host.ScriptsOf("camerascript1")) b->CallMethod("camerabtn");
   RenderViewBuilder builder;
   RenderView view;
   std::vector<double> ms, cpu;
@@ -92,6 +94,14 @@ void BM_FrameFreeModeNight(benchmark::State& state) {
   MainMode::isDay = true;
 }
 BENCHMARK(BM_FrameFreeModeNight)->Unit(benchmark::kMillisecond)->Iterations(300);
+
+// By night from the driver's seat: the headlights' light fills much of the view.
+void BM_FrameFreeModeNightCab(benchmark::State& state) {
+  MainMode::isDay = false;
+  FrameOfScene(state, "FreeMode", 1);
+  MainMode::isDay = true;
+}
+BENCHMARK(BM_FrameFreeModeNightCab)->Unit(benchmark::kMillisecond)->Iterations(300);
 
 void BM_FrameJungleMode(benchmark::State& state) { FrameOfScene(state, "junglemode"); }
 BENCHMARK(BM_FrameJungleMode)->Unit(benchmark::kMillisecond)->Iterations(300);
