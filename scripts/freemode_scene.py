@@ -83,8 +83,9 @@ def materials():
     mat("Shelter", "Transparent", [0.6, 0.8, 0.9, 0.5])
     # Light on the road at night, added onto it: lamp pools and the vehicles' beams.
     m["LampPool"] = {"shader": "Glow", "color": [0.55, 0.42, 0.22, 1], "texture": "textures/pool.png", "tiling": 0}
-    m["Beam"] = {"shader": "Glow", "color": [0.5, 0.48, 0.4, 1], "texture": "textures/beam.png", "tiling": 0}
+    m["Beam"] = {"shader": "Glow", "color": [0.8, 0.77, 0.68, 1], "texture": "textures/headbeams.png", "tiling": 0}
     m["ReverseBeam"] = {"shader": "Glow", "color": [0.36, 0.36, 0.34, 1], "texture": "textures/beam.png", "tiling": 0}
+    m["BrakeGlow"] = {"shader": "Glow", "color": [0.3, 0.025, 0.015, 1], "texture": "textures/pool.png", "tiling": 0}
     # Textures (scripts/make_textures.py) under the colours: every look of a surface that
     # the dressing swaps keeps its texture, lifted by the texture's mean.
     for names, texture, tiling, lift in (
@@ -348,55 +349,86 @@ def jeep(i, x, z, yaw):
                               box("LampR", (0.6, 0, 0), (0.35, 0.2, 0.05), "Bulb")]}]})
 
 
-# How far ahead of its origin each vehicle's front lies, for its headlights.
-FRONT = {"CityBus": 6.1, "SchoolBus": 5.6, "Coach": 6.35, "DoubleDecker": 5.7, "Truck": 4.9,
-         "ArticulatedBus": 9.1}
+def model_nodes(name):
+    """The nodes of the vehicle's model file (scripts/make_models.py builds it to the vehicle's
+    own axes), by name."""
+    import struct
+    data = open(f"assets/models/{name.lower()}.glb", "rb").read()
+    doc = json.loads(data[20:20 + struct.unpack("<I", data[12:16])[0]])
+    return doc, {n["name"]: n for n in doc["nodes"] if "name" in n}
 
 
 def lens_back(name, node):
     """How far behind its object a lens node of the vehicle's model reaches (metres, the least z
-    of its mesh: the model files are built to the vehicle's own axes)."""
-    import struct
-    data = open(f"assets/models/{name.lower()}.glb", "rb").read()
-    doc = json.loads(data[20:20 + struct.unpack("<I", data[12:16])[0]])
-    mesh = next(n["mesh"] for n in doc["nodes"] if n.get("name") == node)
+    of its mesh)."""
+    doc, nodes = model_nodes(name)
+    mesh = nodes[node]["mesh"]
     return min(doc["accessors"][p["attributes"]["POSITION"]]["min"][2] for p in doc["meshes"][mesh]["primitives"])
 
 
-def reversing_glow(name):
-    """By night the reversing lamps throw a little light on the road behind: a glow beside the
-    prefab's lenses (on the rear section of an articulated bus), which VehicleLamps shows in
-    reverse. Glow shows only in the dark, so it needs no switch of its own by day. It floats a
-    little over the road, so that the bus dipping as it brakes does not sink its far end."""
+def head_lamps(name):
+    """Where the beams start: the model's empties "HeadlightL"/"HeadlightR" (x, y, z)."""
+    _, nodes = model_nodes(name)
+    return [nodes[n]["translation"] for n in ("HeadlightL", "HeadlightR")]
+
+
+# The head lamps' light on the road, as scripts/make_textures.py draws it into headbeams.png:
+# 28 m across, 48 m from the lamps.
+BEAMS_WIDE, BEAMS_LONG = 28.0, 48.0
+# Light on the road floats just over the kerbs (12 cm), lying flat on the road (RoadGlow).
+GLOW_HEIGHT = 0.14
+
+
+def road_glow(name, z, scale, material, rotation=(0, 0, 0), active=False):
+    return {"name": name, "active": active, "position": [0, GLOW_HEIGHT, rnd(z)], "rotation": list(rotation),
+            "scale": scale, "components": [{"type": "Renderer", "mesh": "Plane", "material": material,
+                                            "castShadows": False}, {"type": "RoadGlow"}]}
+
+
+def rear_glows(name):
+    """By night the rear lamps throw a little light on the road behind: white from the reversing
+    lamps in reverse, a faint red from the brake lamps while braking. Each is a glow beside the
+    prefab's lenses (on the rear section of an articulated bus), which VehicleLamps shows. Glow
+    shows only in the dark, so it needs no switch of its own by day."""
     prefab = json.load(open(f"assets/scenes/prefabs/vehicles/{name.lower()}.json"))
     lamps = next((c for c in prefab["components"] if c["type"] == "VehicleLamps"), {})
-    if "reverseLamps" not in lamps:
-        return {}
-    z = lens_back(name, "ReverseLights")
-    glow = {"name": "ReverseGlow", "active": False, "position": [0, 0.2, rnd(z - 3.9)], "rotation": [0, 180, 0],
-            "scale": [6, 1, 8], "components": [{"type": "Renderer", "mesh": "Plane", "material": "ReverseBeam",
-                                                  "castShadows": False}]}
-    lenses = lamps["reverseLamps"]
-    return {"override": {lenses[2:]: {"children": [glow]}},
-            "components": [{"type": "VehicleLamps", "reverseLight": lenses + "/ReverseGlow"}]}
+    override, fields = {}, {}
+    if "reverseLamps" in lamps:
+        lenses = lamps["reverseLamps"]
+        glow = road_glow("ReverseGlow", lens_back(name, "ReverseLights") - 3.9, [6, 1, 8], "ReverseBeam", (0, 180, 0))
+        override[lenses[2:]] = {"children": [glow]}
+        fields["reverseLight"] = lenses + "/ReverseGlow"
+    if "tailLamps" in lamps:
+        lenses = lamps["tailLamps"]
+        glow = road_glow("BrakeGlow", lens_back(name, "Taillights") - 0.6, [5.5, 1, 5], "BrakeGlow")
+        override[lenses[2:]] = {"children": [glow]}
+        fields["brakeLight"] = lenses + "/BrakeGlow"
+    return override, fields
+
+
+def headlights(name):
+    """The head lamps: one spot light for the pair (two lights where the GPU shades many), dipped
+    so that the cones meet the road ahead; and their light on the road, which VehicleLamps shows
+    while they are switched on (key P) and which shows only in the dark."""
+    (xl, y, z), (xr, _, _) = head_lamps(name)
+    lamps = {"name": "Headlights", "position": [0, rnd(y), rnd(z)], "rotation": [9, 0, 0],
+             "components": [{"type": "Light", "kind": "Spot", "color": [1, 0.96, 0.85, 1],
+                             "intensity": 2.6, "range": 45, "spotAngle": 64, "twin": rnd(abs(xl - xr))},
+                            {"type": "EnableLights"}]}
+    beam = road_glow("Beam", z + BEAMS_LONG / 2, [BEAMS_WIDE, 1, BEAMS_LONG], "Beam", active=True)
+    return [lamps, beam], {"headlights": "./Headlights", "headlightBeam": "./Beam"}
 
 
 def vehicles():
     ch = []
     for name in VEHICLES:
-        glow = reversing_glow(name)
+        override, fields = rear_glows(name)
+        children, head = headlights(name)
         ch.append({"prefab": "vehicles/" + name.lower(), "name": name, "active": False,
-                   "position": [3, 0.05, -30], "rotation": [0, 0, 0], **({"override": glow["override"]} if glow else {}),
-                   "components": [{"type": "FreeModePlayer", "game": "FreeMode", "old": "Pickups/Gate00"}] +
-                   glow.get("components", []),
-                   "children": [{"name": "Headlights", "position": [0, 1, FRONT.get(name, 6)],
-                                 "rotation": [9, 0, 0],  # dipped: the cone meets the road ahead
-                                 "components": [{"type": "Light", "kind": "Spot", "color": [1, 0.96, 0.85, 1],
-                                                 "intensity": 2.6, "range": 45, "spotAngle": 64},
-                                                {"type": "EnableLights"}]},
-                                {"name": "Beam", "position": [0, 0.06, FRONT.get(name, 6) + 11], "scale": [11, 1, 22],
-                                 "components": [{"type": "Renderer", "mesh": "Plane", "material": "Beam",
-                                                 "castShadows": False}]}]})
+                   "position": [3, 0.05, -30], "rotation": [0, 0, 0], **({"override": override} if override else {}),
+                   "components": [{"type": "FreeModePlayer", "game": "FreeMode", "old": "Pickups/Gate00"},
+                                  dict({"type": "VehicleLamps"}, **fields, **head)],
+                   "children": children})
     return {"name": "Vehicles", "children": ch}
 
 

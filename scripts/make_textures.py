@@ -226,6 +226,26 @@ def beam(u, v):
     return (1 - across * across) * (1 - t) ** 1.2 * min(1, t * 8)
 
 
+# The head lamps' light on the road ahead, seen from above: the decal's size in metres (free
+# drive lays it out with the same figures, scripts/freemode_scene.py) and the lamps' spacing.
+BEAMS_WIDE, BEAMS_LONG, LAMPS_APART = 28.0, 48.0, 1.8
+
+
+def headbeams(u, v):
+    """Two overlapping cones from lamps 1.8 m apart (v = -1 at the lamps, 48 m ahead at v = 1):
+    each widens at about 20 degrees to a side, so that the road is lit from kerb to kerb some
+    10 m ahead; bright just ahead of the bumper, fading slowly out to some 40 m (where the chase
+    view sees it over the roof) and gone at the far end and at the sides."""
+    x, d = u * BEAMS_WIDE / 2, (v + 1) / 2 * BEAMS_LONG
+    along = min(1.0, 0.35 + d / 1.6) * (1 - (d / BEAMS_LONG) ** 3.5) / (1 + d / 60)
+    light = 0.0
+    for lamp in (-LAMPS_APART / 2, LAMPS_APART / 2):
+        across = abs(x - lamp) / (0.45 + d * 0.35)
+        if across < 1:
+            light += (1 - across * across) ** 1.2
+    return 0.55 * light * along * (1 - u ** 8)
+
+
 def spark(u, v):
     r2 = u * u + v * v
     return (1 - r2) ** 3 if r2 < 1 else 0
@@ -236,4 +256,5 @@ for make in (asphalt, grass, sand, snow, rock, brick, concrete, glass, dirt):
     make()
 glow("pool", 64, pool)
 glow("beam", 64, beam)
+glow("headbeams", 128, headbeams)
 glow("spark", 32, spark)

@@ -33,7 +33,8 @@ void DescribeBuiltins(ComponentRegistry& r) {
       .Field("intensity", &Light::intensity)
       .Field("range", &Light::range)
       .Field("spotAngle", &Light::spotAngle)
-      .Field("shadows", &Light::shadows);
+      .Field("shadows", &Light::shadows)
+      .Field("twin", &Light::twin);
 
   r.Add<Renderer>("Renderer")
       .Custom<Renderer>("mesh", [](Renderer& k, FieldSource& src) {

@@ -47,6 +47,7 @@ class Light : public Component {
   float range = 10;
   float spotAngle = 45;
   bool shadows = false;
+  float twin = 0;  // metres between the two lamps of a pair it stands for (headlights); 0 one
 };
 
 // Shared by name within a scene: changing one changes every renderer that uses it.

@@ -100,11 +100,30 @@ void RenderPlan::PickLights(const RenderView& view, bool software) {
     if (l.kind == LightItem::Kind::Directional && (!sun || (l.shadows && !sun->shadows))) sun = &l;
   sunDir = sun ? Normalize(sun->direction) : Vec3{0, -1, 0};
   sunColor = sun ? Rgb(sun->color) * sun->intensity : Vec3{};
+  // A pair of lamps (a vehicle's headlights) is two lights of half the intensity side by side
+  // where the GPU shades many; software GL, which shades two a frame, shades it as one.
+  lamps_.clear();
+  if (!software)
+    for (const LightItem& l : view.lights)
+      if (l.twin > 0 && l.kind != LightItem::Kind::Directional && l.intensity > 0) {
+        Vec3 r, u;
+        Basis(Normalize(l.direction), r, u);
+        for (float side : {-0.5f, 0.5f}) {
+          LightItem& lamp = lamps_.emplace_back(l);
+          lamp.position = l.position + r * (side * l.twin);
+          lamp.intensity = l.intensity * 0.5f;
+          lamp.twin = 0;
+        }
+      }
   // Point and spot lights nearest the camera.
   std::vector<std::pair<float, const LightItem*>> near;
-  for (const LightItem& l : view.lights)
+  auto consider = [&](const LightItem& l) {
     if (l.kind != LightItem::Kind::Directional && l.intensity > 0)
       near.push_back({Distance(l.position, eye) - l.range, &l});
+  };
+  for (const LightItem& l : view.lights)
+    if (software || l.twin <= 0) consider(l);
+  for (const LightItem& l : lamps_) consider(l);
   std::stable_sort(near.begin(), near.end(),
                    [](const auto& a, const auto& b) { return a.first < b.first; });
   size_t count = std::min<size_t>(near.size(), software ? kMaxLightsSoftware : kMaxLights);
@@ -172,6 +191,7 @@ void RenderPlan::Batch(const RenderView& view, const PlanSettings& s) {
 
   for (size_t i = 0; i < view.draws.size(); ++i) {
     const DrawItem& d = view.draws[i];
+    if (d.shader == ShaderKind::Glow && glow <= 0) continue;  // added light shows only in the dark
     int mesh = d.model >= 0 ? kUnitMeshCount + d.model : static_cast<int>(d.mesh);
     int shader = static_cast<int>(d.shader);
     if (mesh < 0 || mesh >= meshes || shader < 0 || shader >= kShaderCount) continue;

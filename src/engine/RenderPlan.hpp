@@ -111,6 +111,7 @@ class RenderPlan {
     float dist;
     int index;
   };
+  std::vector<LightItem> lamps_;     // this frame's pairs of lamps, each as two lights
   std::vector<Keyed> keyed_;
   std::vector<std::vector<int>> casterBuckets_;
   std::vector<std::pair<float, int>> sortedTransparent_;

@@ -45,6 +45,7 @@ struct LightItem {
   float range = 10;                  // metres (point and spot)
   float spotAngle = 45;              // full cone angle in degrees (spot)
   bool shadows = false;              // the sun casts the shadow map
+  float twin = 0;                    // a pair of lamps this far apart across its direction
 };
 
 struct CameraItem {

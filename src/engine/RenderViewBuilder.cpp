@@ -100,6 +100,7 @@ void RenderViewBuilder::Visit(Host& host, SceneObject& o, float px, float py, fl
     li.range = l->range;
     li.spotAngle = l->spotAngle;
     li.shadows = l->shadows;
+    li.twin = l->twin;
   }
   for (auto* s : o.GetAll<SoundSource>()) {
     uint32_t& sent = plays_[o.handle().Packed()];

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 
 namespace bp {
 namespace {
@@ -123,6 +124,59 @@ TEST(RenderPlanTest, ShadesTheNearestLocalLightsAndMarksOnlyTheItemsTheyReach) {
     float z = plan.instances[b.first].world[14];
     EXPECT_EQ(b.lights, z == 10) << "item at z " << z;  // the spot shines away from all
   }
+}
+
+// Headlights: a pair of lamps is two spot lights of half the intensity, side by side across
+// their direction, where the GPU shades many lights; software GL shades it as one, so that it
+// takes only one of its two lights.
+TEST(RenderPlanTest, APairOfLampsIsTwoLightsOnTheGpuAndOneOnSoftwareGl) {
+  RenderView v = ViewAhead();
+  LightItem lamps;
+  lamps.kind = LightItem::Kind::Spot;
+  lamps.position = {0, 1, 5};
+  lamps.direction = {0, 0, 1};
+  lamps.intensity = 2;
+  lamps.range = 40;
+  lamps.twin = 1.8f;
+  LightItem lamp = lamps;
+  lamp.position = {20, 1, 30};
+  lamp.twin = 0;
+  v.lights = {lamps, lamp};
+  RenderPlan plan;
+  for (bool software : {false, true}) {
+    PlanSettings s;
+    s.software = software;
+    plan.Build(v, s);
+    SCOPED_TRACE(software ? "software GL" : "GPU");
+    ASSERT_EQ(plan.locals.size(), software ? 2u : 3u);
+    float sideways = 0, power = 0;
+    for (const LightItem* l : plan.locals)
+      if (l->position.z == 5) {
+        sideways += std::fabs(l->position.x);
+        power += l->intensity;
+        EXPECT_EQ(l->position.y, 1);
+      }
+    EXPECT_FLOAT_EQ(power, 2) << "the pair gives the light the scene names, either way";
+    EXPECT_FLOAT_EQ(sideways, software ? 0 : 1.8f);
+  }
+}
+
+// Added light (the Glow shader: lamp pools, headlight beams) shows only in the dark: by day its
+// items are not drawn at all.
+TEST(RenderPlanTest, GlowIsDrawnOnlyInTheDark) {
+  RenderView v = ViewAhead();
+  v.draws = {Item({0, 0, 10}, MeshKind::Plane, ShaderKind::Glow, 4), Item({0, 0, 12})};
+  RenderPlan plan;
+  v.sky = {0.5f, 0.72f, 0.98f, 1};
+  plan.Build(v, {});
+  EXPECT_EQ(plan.glow, 0);
+  EXPECT_TRUE(plan.transparent.empty());
+  EXPECT_EQ(Count(plan.opaque), 1);
+  v.sky = {0.04f, 0.07f, 0.17f, 1};
+  plan.Build(v, {});
+  EXPECT_GT(plan.glow, 0.5f);
+  ASSERT_EQ(plan.transparent.size(), 1u);
+  EXPECT_EQ(plan.transparent[0].shader, int(ShaderKind::Glow));
 }
 
 TEST(RenderPlanTest, SlabsCoverTheViewAndEachNamesTheLightsReachingIntoIt) {

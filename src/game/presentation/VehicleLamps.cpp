@@ -12,6 +12,9 @@ void VehicleLamps::Describe(ScriptInfo& s) {
   s.Field("tailLamps", &VehicleLamps::tailLamps);
   s.Field("reverseLamps", &VehicleLamps::reverseLamps);
   s.Field("reverseLight", &VehicleLamps::reverseLight);
+  s.Field("brakeLight", &VehicleLamps::brakeLight);
+  s.Field("headlights", &VehicleLamps::headlights);
+  s.Field("headlightBeam", &VehicleLamps::headlightBeam);
   s.Field("brakeColor", &VehicleLamps::brakeColor);
   s.Runtime("vehicle", &VehicleLamps::vehicle);
   s.Runtime("tailColor", &VehicleLamps::tailColor);
@@ -28,20 +31,23 @@ Material* OwnMaterial(const Ref<Renderer>& r) {
 void VehicleLamps::Start() {
   vehicle = ComponentRef<DrivableVehicle>();
   if (Material* m = OwnMaterial(tailLamps)) tailColor = m->color;
-  Show(false, false);
+  Show(false, false, headlights && headlights->enabled);
 }
 
 void VehicleLamps::Update() {
-  if (vehicle) Show(vehicle->braking, vehicle->reverseGear);
+  bool lit = headlights && headlights->enabled;
+  if (vehicle) Show(vehicle->braking, vehicle->reverseGear, lit);
 }
 
-void VehicleLamps::Show(bool braking, bool reverse) {
-  int state = int(braking) | int(reverse) << 1;
+void VehicleLamps::Show(bool braking, bool reverse, bool lit) {
+  int state = int(braking) | int(reverse) << 1 | int(lit) << 2;
   if (state == shown_) return;
   shown_ = state;
   if (Material* m = OwnMaterial(tailLamps)) m->color = braking ? brakeColor : tailColor;
   if (reverseLamps) reverseLamps->enabled = reverse;
   if (reverseLight) reverseLight->SetActive(reverse);
+  if (brakeLight) brakeLight->SetActive(braking);
+  if (headlightBeam) headlightBeam->SetActive(lit);
 }
 
 }  // namespace bp
