@@ -62,7 +62,7 @@ class RenderPlan {
   static constexpr float kShadowHalfExtent = 32;  // metres covered around the shadow focus
   static constexpr float kShadowDepth = 240;
   static constexpr float kLargeRadius = 12;     // bounds beyond this go after the small items
-  static constexpr float kFarPixels = 30;       // bounds' radius on screen below which the
+  static constexpr float kFarPixels = 45;       // bounds' radius on screen below which the
                                                 // far mesh is drawn (farMesh)
 
   void Build(const RenderView& view, const PlanSettings& settings);

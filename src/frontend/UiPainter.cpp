@@ -254,7 +254,9 @@ void UiPainter::Hud(const DrivingHud& hud, const UiInput& input, float wheelDegr
     Rect r = ToPixels(ref);
     float inset = held ? 5 * s : 0;
     ImVec2 a = V(r.x + inset, r.y + inset), b = V(r.x + r.w - inset, r.y + r.h - inset);
-    dl_->AddRectFilled(V(a.x, a.y + 5 * s), V(b.x, b.y + 5 * s), Rgba(0, 0, 0, 80), 14 * s);
+    // The drop shadow only where it shows below the pedal (software GL pays for every pixel).
+    dl_->AddRectFilled(V(a.x, b.y - 14 * s), V(b.x, b.y + 5 * s), Rgba(0, 0, 0, 80), 14 * s,
+                       ImDrawFlags_RoundCornersBottom);
     dl_->AddRectFilled(a, b, held ? Rgba(70, 72, 78, 235) : Rgba(48, 50, 56, 215), 14 * s);
     dl_->AddRect(a, b, Col(color, 0.9f), 14 * s, 0, 3 * s);
     // Rubber ridges.
@@ -287,7 +289,8 @@ void UiPainter::Hud(const DrivingHud& hud, const UiInput& input, float wheelDegr
     auto arrow = [&](Rect ref, bool left, bool held) {
       Rect r = ToPixels(ref);
       ImVec2 a = V(r.x, r.y), b = V(r.x + r.w, r.y + r.h);
-      dl_->AddRectFilled(V(a.x, a.y + 5 * s), V(b.x, b.y + 5 * s), Rgba(0, 0, 0, 80), 18 * s);
+      dl_->AddRectFilled(V(a.x, b.y - 18 * s), V(b.x, b.y + 5 * s), Rgba(0, 0, 0, 80), 18 * s,
+                         ImDrawFlags_RoundCornersBottom);
       dl_->AddRectFilled(a, b, held ? Rgba(75, 78, 86, 235) : Rgba(40, 42, 48, 210), 18 * s);
       float cx = r.x + r.w * 0.5f, cy = r.y + r.h * 0.5f, k = r.h * 0.28f;
       float dir = left ? -1.0f : 1.0f;

@@ -235,7 +235,7 @@ TEST(RenderPlanTest, ModelsBatchByTheirOwnMeshAndUseTheirRadius) {
 // A model seen small (its bounds under kFarPixels across on screen) draws its far mesh; near,
 // or through a flat projection, its own.
 TEST(RenderPlanTest, ModelsSeenSmallDrawTheirFarMesh) {
-  RenderView v = ViewAhead();  // 720 px high, 60 degrees: a 1 m radius is ~30 px at 21 m
+  RenderView v = ViewAhead();  // 720 px high, 60 degrees: a 1 m radius is ~45 px at 14 m
   DrawItem near = Item({0, 0, 10}), far = Item({0, 0, 60});
   near.model = far.model = 0;
   v.draws = {near, far};
