@@ -14,8 +14,8 @@
 // above keep on a host) | frameHooks, sceneLoadedHooks, renderHooks.
 //
 // The rest of src/engine/: SceneObject, Ref and ObjectTable (objects and handles), Components
-// and ComponentInfo (built-in components and their field tables), SceneLoader and SceneManager
-// (scene files, the build list), Behaviour and ScriptInfo (scripts and their field tables),
+// and ComponentInfo (built-in components and their field tables), SceneLoader, SceneFiles and
+// SceneManager (scene files, parsed once a run; the build list), Behaviour and ScriptInfo (scripts and their field tables),
 // DelayedSequence and GameClock (timed behaviour), Log, Random, Math, Input, Keys, Links,
 // Settings and SettingsKeeper (the player's settings file), CommandLine,
 // RenderView/RenderViewBuilder/RenderPlan and SoundView (what the front end draws and plays),
