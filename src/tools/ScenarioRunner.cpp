@@ -187,7 +187,7 @@ void ScenarioRunner::AddCoreCommands() {
     if (buttons.size() == 1) r.host().ClickButton(buttons[0]->handle());
     return std::nullopt;
   };
-  c["expect pressable"] = [pressArgs](ScenarioRunner& r, const Args& a, const std::string&) -> Result {
+  c["expect pressable"] = [](ScenarioRunner& r, const Args& a, const std::string&) -> Result {
     bool want;
     if (a.size() < 2 || a.size() > 3 || !ParseBool(a.back(), want))
       return "usage: expect pressable HANDLER [ARG] true|false";
