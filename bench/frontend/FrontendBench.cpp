@@ -51,11 +51,12 @@ HostSettings Settings() {
   return s;
 }
 
-void FrameOfScene(benchmark::State& state, const char* scene, int cameraPresses = 0) {
+void FrameOfScene(benchmark::State& state, const char* scene, bool day, int cameraPresses) {
   UseOffscreenWithoutDisplay();
   Log log;
   auto frontend = OpenWindow(state, log);
   if (!frontend) return;
+  MainMode::isDay = day;  // read by the scene's scripts as it starts
   Host host(Settings(), log);
   host.progress().SetInt("tut", 1);
   host.Boot(scene);
@@ -82,44 +83,36 @@ void FrameOfScene(benchmark::State& state, const char* scene, int cameraPresses 
   state.counters["median_ms"] = ms[ms.size() / 2];
   state.counters["p95_ms"] = ms[std::min(ms.size() - 1, ms.size() * 95 / 100)];
   state.counters["draws"] = double(view.draws.size());
-}
-
-void BM_FrameFreeMode(benchmark::State& state) { FrameOfScene(state, "FreeMode"); }
-BENCHMARK(BM_FrameFreeMode)->Unit(benchmark::kMillisecond)->Iterations(300);
-
-// By night: headlights, street lamps and their pools, the starry sky.
-void BM_FrameFreeModeNight(benchmark::State& state) {
-  MainMode::isDay = false;
-  FrameOfScene(state, "FreeMode");
   MainMode::isDay = true;
 }
-BENCHMARK(BM_FrameFreeModeNight)->Unit(benchmark::kMillisecond)->Iterations(300);
 
-// By night from the driver's seat: the headlights' light fills much of the view.
-void BM_FrameFreeModeNightCab(benchmark::State& state) {
-  MainMode::isDay = false;
-  FrameOfScene(state, "FreeMode", 1);
-  MainMode::isDay = true;
-}
-BENCHMARK(BM_FrameFreeModeNightCab)->Unit(benchmark::kMillisecond)->Iterations(300);
-
-void BM_FrameJungleMode(benchmark::State& state) { FrameOfScene(state, "junglemode"); }
-BENCHMARK(BM_FrameJungleMode)->Unit(benchmark::kMillisecond)->Iterations(300);
-
-void BM_FrameSnowMode(benchmark::State& state) { FrameOfScene(state, "SnowMode"); }
-BENCHMARK(BM_FrameSnowMode)->Unit(benchmark::kMillisecond)->Iterations(300);
-
-void BM_FrameDesertScene(benchmark::State& state) { FrameOfScene(state, "DesertScene"); }
-BENCHMARK(BM_FrameDesertScene)->Unit(benchmark::kMillisecond)->Iterations(300);
-
-void BM_FrameMountainScene(benchmark::State& state) { FrameOfScene(state, "MountainScene"); }
-BENCHMARK(BM_FrameMountainScene)->Unit(benchmark::kMillisecond)->Iterations(300);
-
-void BM_FrameMainMenu(benchmark::State& state) { FrameOfScene(state, "MainMenu"); }
-BENCHMARK(BM_FrameMainMenu)->Unit(benchmark::kMillisecond)->Iterations(300);
-
-void BM_FrameGarage(benchmark::State& state) { FrameOfScene(state, "Gun Selection"); }
-BENCHMARK(BM_FrameGarage)->Unit(benchmark::kMillisecond)->Iterations(300);
+// The frame benchmarks: a scene, by day or night, from the chase camera or another view.
+struct SceneFrame {
+  const char* name;
+  const char* scene;
+  bool day = true;
+  int cameraPresses = 0;  // camera button presses before timing (1: the driver's seat)
+};
+const SceneFrame kSceneFrames[] = {
+    {"BM_FrameFreeMode", "FreeMode"},
+    // By night: headlights, street lamps and their pools, the starry sky.
+    {"BM_FrameFreeModeNight", "FreeMode", false},
+    // By night from the driver's seat: the headlights' light fills much of the view.
+    {"BM_FrameFreeModeNightCab", "FreeMode", false, 1},
+    {"BM_FrameJungleMode", "junglemode"},
+    {"BM_FrameSnowMode", "SnowMode"},
+    {"BM_FrameDesertScene", "DesertScene"},
+    {"BM_FrameMountainScene", "MountainScene"},
+    {"BM_FrameMainMenu", "MainMenu"},
+    {"BM_FrameGarage", "Gun Selection"},
+};
+const bool kSceneFramesRegistered = [] {
+  for (const SceneFrame& f : kSceneFrames)
+    benchmark::RegisterBenchmark(f.name, [f](benchmark::State& state) {
+      FrameOfScene(state, f.scene, f.day, f.cameraPresses);
+    })->Unit(benchmark::kMillisecond)->Iterations(300);
+  return true;
+}();
 
 // The keyboard focus's share of a frame: finding the controls a press could reach (and their
 // reading order) in a scene's UI, as Present does once a frame.

@@ -83,9 +83,11 @@ inline Quat Normalize(Quat q) {
   return l > 1e-9f ? Quat{q.x / l, q.y / l, q.z / l, q.w / l} : Quat{};
 }
 
+inline float Dot(Quat a, Quat b) { return a.x * b.x + a.y * b.y + a.z * b.z + a.w * b.w; }
+
 // Spherical interpolation along the shorter way.
 inline Quat Slerp(Quat a, Quat b, float t) {
-  float d = a.x * b.x + a.y * b.y + a.z * b.z + a.w * b.w;
+  float d = Dot(a, b);
   if (d < 0) {
     b = {-b.x, -b.y, -b.z, -b.w};
     d = -d;

@@ -515,7 +515,6 @@ void SdlInput::ScreenBind(const std::string& name) {
 }
 
 void SdlInput::ScreenKey(int sc, FrameInput&) {
-  int last = int(screen_.rows.size()) - 1;
   if (screen_.waiting) {
     if (sc == SDL_SCANCODE_ESCAPE) {
       screen_.waiting = false;
@@ -526,25 +525,60 @@ void SdlInput::ScreenKey(int sc, FrameInput&) {
     return;
   }
   switch (sc) {
-    case SDL_SCANCODE_ESCAPE:
+    case SDL_SCANCODE_ESCAPE: return ScreenDo(ScreenMove::Close);
+    case SDL_SCANCODE_UP: return ScreenDo(ScreenMove::Up);
+    case SDL_SCANCODE_DOWN: return ScreenDo(ScreenMove::Down);
+    case SDL_SCANCODE_LEFT:
+    case SDL_SCANCODE_RIGHT: return ScreenDo(ScreenMove::Swap);
+    case SDL_SCANCODE_RETURN:
+    case SDL_SCANCODE_KP_ENTER: return ScreenDo(ScreenMove::Pick);
+    case SDL_SCANCODE_DELETE:
+    case SDL_SCANCODE_BACKSPACE: return ScreenDo(ScreenMove::Reset);
+    default:
+      // The key that opened the screen closes it (H by default).
+      if (KeyIs(ControlActions().size() - 1, sc)) ScreenDo(ScreenMove::Close);
+  }
+}
+
+void SdlInput::ScreenPad(int button) {
+  if (screen_.waiting) {
+    if (screen_.column == 1)
+      ScreenBind(SDL_GameControllerGetStringForButton(static_cast<SDL_GameControllerButton>(button)));
+    return;
+  }
+  switch (button) {
+    case SDL_CONTROLLER_BUTTON_B:
+    case SDL_CONTROLLER_BUTTON_BACK: return ScreenDo(ScreenMove::Close);
+    case SDL_CONTROLLER_BUTTON_DPAD_UP: return ScreenDo(ScreenMove::Up);
+    case SDL_CONTROLLER_BUTTON_DPAD_DOWN: return ScreenDo(ScreenMove::Down);
+    case SDL_CONTROLLER_BUTTON_DPAD_LEFT:
+    case SDL_CONTROLLER_BUTTON_DPAD_RIGHT: return ScreenDo(ScreenMove::Swap);
+    case SDL_CONTROLLER_BUTTON_A: return ScreenDo(ScreenMove::Pick);
+    default:
+      if (ButtonIs(ControlActions().size() - 1, button)) ScreenDo(ScreenMove::Close);
+  }
+}
+
+// What a key or a pad button does on the controls screen, when it is not waiting for a binding.
+void SdlInput::ScreenDo(ScreenMove move) {
+  const int last = int(screen_.rows.size()) - 1;
+  switch (move) {
+    case ScreenMove::Close:
       ScreenOpen(false);
       break;
-    case SDL_SCANCODE_UP:
+    case ScreenMove::Up:
       screen_.row = (screen_.row + last) % (last + 1);
       break;
-    case SDL_SCANCODE_DOWN:
+    case ScreenMove::Down:
       screen_.row = (screen_.row + 1) % (last + 1);
       break;
-    case SDL_SCANCODE_LEFT:
-    case SDL_SCANCODE_RIGHT:
+    case ScreenMove::Swap:
       screen_.column = 1 - screen_.column;
       break;
-    case SDL_SCANCODE_RETURN:
-    case SDL_SCANCODE_KP_ENTER:
+    case ScreenMove::Pick:
       ScreenPick(screen_.row, screen_.column);
       break;
-    case SDL_SCANCODE_DELETE:
-    case SDL_SCANCODE_BACKSPACE:
+    case ScreenMove::Reset:
       if (screen_.row < last) {
         const ControlAction& a = ControlActions()[screen_.row];
         ControlBindings defaults = screen_.column == 0 ? DefaultKeys() : DefaultPad();
@@ -553,41 +587,6 @@ void SdlInput::ScreenKey(int sc, FrameInput&) {
         Save();
         screen_.note = std::string(a.label) + ": back to its default";
       }
-      break;
-    default:
-      // The key that opened the screen closes it (H by default).
-      if (KeyIs(ControlActions().size() - 1, sc)) ScreenOpen(false);
-      break;
-  }
-}
-
-void SdlInput::ScreenPad(int button) {
-  int last = int(screen_.rows.size()) - 1;
-  if (screen_.waiting) {
-    if (screen_.column == 1)
-      ScreenBind(SDL_GameControllerGetStringForButton(static_cast<SDL_GameControllerButton>(button)));
-    return;
-  }
-  switch (button) {
-    case SDL_CONTROLLER_BUTTON_B:
-    case SDL_CONTROLLER_BUTTON_BACK:
-      ScreenOpen(false);
-      break;
-    case SDL_CONTROLLER_BUTTON_DPAD_UP:
-      screen_.row = (screen_.row + last) % (last + 1);
-      break;
-    case SDL_CONTROLLER_BUTTON_DPAD_DOWN:
-      screen_.row = (screen_.row + 1) % (last + 1);
-      break;
-    case SDL_CONTROLLER_BUTTON_DPAD_LEFT:
-    case SDL_CONTROLLER_BUTTON_DPAD_RIGHT:
-      screen_.column = 1 - screen_.column;
-      break;
-    case SDL_CONTROLLER_BUTTON_A:
-      ScreenPick(screen_.row, screen_.column);
-      break;
-    default:
-      if (ButtonIs(ControlActions().size() - 1, button)) ScreenOpen(false);
       break;
   }
 }

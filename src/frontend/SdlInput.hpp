@@ -81,6 +81,8 @@ class SdlInput {
   void ScreenOpen(bool open);
   void ScreenKey(int scancode, FrameInput& input);
   void ScreenPad(int button);
+  enum class ScreenMove { Up, Down, Swap, Pick, Close, Reset };
+  void ScreenDo(ScreenMove move);
   void ScreenPick(int row, int column);  // Return, A or a click on a cell
   void ScreenBind(const std::string& name);
   void ScreenRows();

@@ -130,9 +130,9 @@ void ReplayViewer::DrawVehicleAt(float t) {
   for (auto& b : rec_->looseBodies()) {
     SceneObject* o = b.object.get();
     if (!o) continue;
-    const Quat q = o->rotation(), q0 = b.start.rotation;
-    const float turn = std::fabs(q.x * q0.x + q.y * q0.y + q.z * q0.z + q.w * q0.w);
-    if (Length(o->position() - b.start.position) < 0.02f && turn > 0.9999f) continue;
+    const bool still = Length(o->position() - b.start.position) < 0.02f &&
+                       std::fabs(Dot(o->rotation(), b.start.rotation)) > 0.9999f;
+    if (still) continue;
     b.look.DrawAt(b.start, overlay_->draws);
     if (std::none_of(hidden_.begin(), hidden_.end(), [&](const Hidden& h) { return h.object.get() == o; }))
       Hide(*o);

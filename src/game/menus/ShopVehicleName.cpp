@@ -42,17 +42,21 @@ std::string ShopVehicleName::Figures(const std::string& preset) {
 void ShopVehicleName::LateUpdate() {
   const Gun_Selection* selection = shop ? shop->Get<Gun_Selection>() : nullptr;
   if (!selection) return;
-  size_t i = size_t(selection->gun_index);
-  menu::SetText(label, i < names.size() ? names[i] : std::string());
-  if (figures) menu::SetText(figures, i < presets.size() ? Figures(presets[i]) : std::string());
+  const int i = selection->gun_index;
+  if (i != shownIndex_) {  // texts and the view wanted change only with the vehicle on show
+    shownIndex_ = i;
+    const auto at = size_t(i);
+    menu::SetText(label, at < names.size() ? names[at] : std::string());
+    if (figures) menu::SetText(figures, at < presets.size() ? Figures(presets[at]) : std::string());
+    if (camera && authoredFov_ <= 0) authoredFov_ = camera->fieldOfView;
+    auto preset = at < presets.size() ? VehicleSettings::FromPreset(presets[at]) : std::nullopt;
+    wantedFov_ = preset ? FieldOfViewFor(authoredFov_, preset->Length(), framedLength) : authoredFov_;
+  }
   if (!camera) return;
-  if (authoredFov_ <= 0) authoredFov_ = camera->fieldOfView;
-  auto preset = i < presets.size() ? VehicleSettings::FromPreset(presets[i]) : std::nullopt;
-  const float want = preset ? FieldOfViewFor(authoredFov_, preset->Length(), framedLength) : authoredFov_;
   // Eased, so stepping to a longer vehicle reads as the camera making room for it.
   const float ease = std::min(1.0f, float(clock().unscaledDeltaTime()) * 5);
-  camera->fieldOfView += (want - camera->fieldOfView) * ease;
-  if (std::fabs(want - camera->fieldOfView) < 0.01f) camera->fieldOfView = want;
+  camera->fieldOfView += (wantedFov_ - camera->fieldOfView) * ease;
+  if (std::fabs(wantedFov_ - camera->fieldOfView) < 0.01f) camera->fieldOfView = wantedFov_;
 }
 
 }  // namespace bp

@@ -35,6 +35,8 @@ class ShopVehicleName : public Behaviour {
 
  private:
   float authoredFov_ = 0;  // the camera's own, read on the first frame
+  float wantedFov_ = 0;    // for the vehicle on show
+  int shownIndex_ = -1;    // the vehicle the texts and wantedFov_ are for
 };
 
 }  // namespace bp
