@@ -20,6 +20,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <iterator>
 #include <memory>
 #include <cstring>
@@ -31,6 +32,7 @@
 #include "engine/Log.hpp"
 #include "engine/Settings.hpp"
 #include "frontend/UiLayout.hpp"
+#include "frontend/UiPainter.hpp"
 #include "frontend/UiRenderer.hpp"
 
 namespace bp {
@@ -444,6 +446,94 @@ int CheckUiLayers() {
     std::printf("%s: UI layers: %s\n", ok ? "ok" : "FAILED", c.what);
     if (!ok) ++failures;
   }
+  return failures;
+}
+
+// FillRoundedRect draws the pixels ImGui's AddRectFilled does, over a background, through the
+// software GL path's own UI draw (needs the window's GL and ImGui contexts).
+int CheckRoundedFills(Log& log) {
+  const int w = 160, h = 120;
+  UiRenderer ui;
+  if (!ui.Init(log)) {
+    std::printf("FAILED: UI fills: the UI programs do not build\n");
+    return 1;
+  }
+  GLuint fbo = 0, color = 0;
+  glGenFramebuffers(1, &fbo);
+  glGenRenderbuffers(1, &color);
+  glBindRenderbuffer(GL_RENDERBUFFER, color);
+  glRenderbufferStorage(GL_RENDERBUFFER, GL_RGBA8, w, h);
+  glBindFramebuffer(GL_FRAMEBUFFER, fbo);
+  glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, color);
+  auto draw = [&](const std::function<void(ImDrawList&)>& paint) {
+    ImDrawList list(ImGui::GetDrawListSharedData());
+    list._ResetForNewFrame();
+    list.PushClipRect(ImVec2(0, 0), ImVec2(w, h));
+    list.PushTextureID(ImGui::GetIO().Fonts->TexID);
+    paint(list);
+    ImDrawList* lists[] = {&list};
+    ImDrawData data;
+    data.Valid = true;
+    data.CmdLists = lists;
+    data.CmdListsCount = 1;
+    data.DisplaySize = ImVec2(w, h);
+    data.FramebufferScale = ImVec2(1, 1);
+    glBindFramebuffer(GL_FRAMEBUFFER, fbo);
+    glClearColor(0.2f, 0.6f, 0.3f, 1);
+    glClear(GL_COLOR_BUFFER_BIT);
+    ui.Draw(data);
+    std::vector<unsigned char> pixels(size_t(w) * h * 4);
+    glReadPixels(0, 0, w, h, GL_RGBA, GL_UNSIGNED_BYTE, pixels.data());
+    return pixels;
+  };
+  struct Case {
+    const char* what;
+    ImVec2 a, b;
+    float round;
+    int corners;
+    ImU32 color;
+  };
+  const Case cases[] = {
+      {"an opaque button",
+       {10, 10},
+       {150, 66},
+       12,
+       ImDrawFlags_RoundCornersAll,
+       IM_COL32(40, 110, 220, 255)},
+      {"a translucent pedal", {20, 8}, {140, 112}, 14, 0, IM_COL32(48, 50, 56, 215)},
+      {"a shadow strip below",
+       {10, 50},
+       {150, 66},
+       12,
+       ImDrawFlags_RoundCornersBottom,
+       IM_COL32(0, 0, 0, 70)},
+      {"an upper half",
+       {10, 10},
+       {150, 38},
+       12.6f,
+       ImDrawFlags_RoundCornersTop,
+       IM_COL32(255, 255, 255, 30)},
+      {"a pill", {10, 30}, {150, 70}, 20, 0, IM_COL32(255, 204, 0, 255)},
+      {"a small rounding", {10, 10}, {50, 40}, 2.5f, 0, IM_COL32(200, 30, 30, 180)},
+      {"off whole pixels", {10.4f, 10.2f}, {149.6f, 66.5f}, 12, 0, IM_COL32(250, 250, 250, 200)},
+  };
+  int failures = 0;
+  for (const Case& c : cases) {
+    auto want =
+        draw([&](ImDrawList& l) { l.AddRectFilled(c.a, c.b, c.color, c.round, c.corners); });
+    auto got =
+        draw([&](ImDrawList& l) { FillRoundedRect(l, c.a, c.b, c.color, c.round, c.corners); });
+    int worst = 0;
+    for (size_t i = 0; i < want.size(); ++i) worst = std::max(worst, std::abs(want[i] - got[i]));
+    bool ok = worst <= 1;
+    std::printf("%s: UI fills: %s draws ImGui's pixels (worst %d)\n", ok ? "ok" : "FAILED", c.what,
+                worst);
+    if (!ok) ++failures;
+  }
+  glBindFramebuffer(GL_FRAMEBUFFER, 0);
+  glDeleteFramebuffers(1, &fbo);
+  glDeleteRenderbuffers(1, &color);
+  ui.Shutdown();
   return failures;
 }
 
@@ -944,7 +1034,7 @@ int Run(int argc, char** argv) {
   if (!fe) return 1;
   if (o.selftest) {
     int failures = SelfTest(*fe, log, o);
-    return CheckMappedPad(*fe, mapped, log) + failures + CheckUiLayers();
+    return CheckMappedPad(*fe, mapped, log) + failures + CheckUiLayers() + CheckRoundedFills(log);
   }
   if (o.help) {
     SDL_Event key{};
