@@ -74,6 +74,11 @@ float TilingUniform(const DrawBatch& b) {
 
 }  // namespace
 
+unsigned LinkGlProgram(const char* vertex, const char* fragment, const std::string& defines,
+                       Log& log) {
+  return Link(vertex, fragment, defines, log);
+}
+
 template <class Vertex, class Index>
 void GlRenderer::UploadMesh(Mesh& mesh, const std::vector<Vertex>& vertices,
                             const std::vector<Index>& indices) {

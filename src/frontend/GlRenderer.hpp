@@ -5,6 +5,7 @@
 
 #include <array>
 #include <functional>
+#include <string>
 #include <vector>
 
 #include "engine/ModelLibrary.hpp"
@@ -14,6 +15,11 @@
 namespace bp {
 
 class Log;
+
+// A program of a vertex and a fragment shader, each headed by the GLSL version and `defines`;
+// 0 (logged) when either does not compile or they do not link.
+unsigned LinkGlProgram(const char* vertex, const char* fragment, const std::string& defines,
+                       Log& log);
 
 class GlRenderer {
  public:

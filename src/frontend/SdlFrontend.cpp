@@ -24,6 +24,7 @@
 #include "frontend/SdlInput.hpp"
 #include "frontend/UiLayout.hpp"
 #include "frontend/UiPainter.hpp"
+#include "frontend/UiRenderer.hpp"
 #include "frontend/audio/AudioEngine.hpp"
 #include "WindowIcon.hpp"
 
@@ -88,6 +89,8 @@ class SdlFrontend final : public Frontend {
   bool imgui_ = false, sdl_ = false;
   GlRenderer renderer_;
   UiPainter painter_;
+  UiRenderer ui_;
+  bool ownUi_ = false;  // software GL: the 2D layer drawn by ui_, not by ImGui's backend
   SdlInput input_;
   AudioEngine audio_;
   RenderView shown_;
@@ -109,6 +112,7 @@ class SdlFrontend final : public Frontend {
 SdlFrontend::~SdlFrontend() {
   if (gl_) RememberWindow();
   audio_.Close();
+  if (ownUi_) ui_.Shutdown();
   if (imgui_) {
     ImGui_ImplOpenGL3_Shutdown();
     ImGui::DestroyContext();
@@ -189,6 +193,7 @@ bool SdlFrontend::Open() {
   painter_.BuildFonts(log_, Canvas::Fit(w, h).scale * settings_.uiScale);
   ImGui_ImplOpenGL3_Init("#version 330 core");
   imgui_ = true;
+  ownUi_ = renderer_.Software() && ui_.Init(log_);
 
   audio_.Open(settings_.assetsDir + "/sounds", log_);
   startCounter_ = lastPoll_ = SDL_GetPerformanceCounter();
@@ -363,7 +368,10 @@ void SdlFrontend::Render(const RenderView& view) {
   painter_.Paint(ImGui::GetBackgroundDrawList(), view, input_.Ui(), canvas, w, h, wheel,
                  focused ? &ring : nullptr, &input_.Screen());
   ImGui::Render();
-  ImGui_ImplOpenGL3_RenderDrawData(ImGui::GetDrawData());
+  if (ownUi_)
+    ui_.Draw(*ImGui::GetDrawData());
+  else
+    ImGui_ImplOpenGL3_RenderDrawData(ImGui::GetDrawData());
 }
 
 void SdlFrontend::Present(const RenderView& view) {

@@ -31,6 +31,7 @@
 #include "engine/Log.hpp"
 #include "engine/Settings.hpp"
 #include "frontend/UiLayout.hpp"
+#include "frontend/UiRenderer.hpp"
 
 namespace bp {
 namespace {
@@ -384,6 +385,68 @@ void Apply(DemoState& s, RenderView& view, const FrameInput& in, Log& log) {
 }
 
 // Pushes mouse events at canvas points and checks what Poll makes of them.
+// Software GL draws a frame's fills ahead of its glyphs; no pixel may change for it, so a fill
+// moves ahead of text only where the two do not overlap.
+int CheckUiLayers() {
+  const ImVec2 white(0.5f, 0.5f), glyph(0.1f, 0.2f);
+  struct Quad {
+    float x0, y0, x1, y1;
+    bool text;
+  };
+  struct Case {
+    const char* what;
+    std::vector<Quad> quads;
+    std::vector<std::vector<int>> layers;  // quads of each layer: its fills, then its text
+  };
+  const Case cases[] = {
+      {"labels on their buttons: one layer, the fills first",
+       {{0, 0, 100, 40, false},
+        {10, 10, 90, 30, true},
+        {200, 0, 300, 40, false},
+        {210, 10, 290, 30, true}},
+       {{0, 2, 1, 3}}},
+      {"a panel over a label waits for it",
+       {{0, 0, 100, 40, false},
+        {10, 10, 90, 30, true},
+        {50, 20, 400, 300, false},
+        {60, 30, 200, 60, true}},
+       {{0, 1}, {2, 3}}},
+      {"a fill a pixel beside a label still waits for it",
+       {{10, 10, 90, 30, true}, {90.5f, 10, 120, 30, false}},
+       {{0}, {1}}},
+      {"fills alone keep their order", {{0, 0, 50, 50, false}, {20, 20, 80, 80, false}}, {{0, 1}}},
+  };
+  int failures = 0;
+  for (const Case& c : cases) {
+    std::vector<ImDrawVert> vertices;
+    std::vector<ImDrawIdx> indices;
+    for (const Quad& q : c.quads) {
+      auto base = static_cast<ImDrawIdx>(vertices.size());
+      for (ImVec2 p :
+           {ImVec2(q.x0, q.y0), ImVec2(q.x1, q.y0), ImVec2(q.x1, q.y1), ImVec2(q.x0, q.y1)})
+        vertices.push_back({p, q.text ? glyph : white, 0xFFFFFFFF});
+      for (int k : {0, 1, 2, 0, 2, 3}) indices.push_back(static_cast<ImDrawIdx>(base + k));
+    }
+    std::vector<ImDrawIdx> out;
+    std::vector<UiRenderer::Layer> layers;
+    UiRenderer::SplitFillsFromText(vertices.data(), indices.data(),
+                                   static_cast<unsigned>(indices.size()), white, out, layers);
+    // Each layer as the quads it draws, fills then text (a quad is its 6 indices in a row).
+    std::vector<std::vector<int>> got;
+    for (const UiRenderer::Layer& l : layers) {
+      got.emplace_back();
+      for (unsigned i = l.fillsBegin; i < l.fillsBegin + l.fillsCount; i += 6)
+        got.back().push_back(out[i] / 4);
+      for (unsigned i = l.textBegin; i < l.textBegin + l.textCount; i += 6)
+        got.back().push_back(out[i] / 4);
+    }
+    bool ok = got == c.layers && out.size() == indices.size();
+    std::printf("%s: UI layers: %s\n", ok ? "ok" : "FAILED", c.what);
+    if (!ok) ++failures;
+  }
+  return failures;
+}
+
 int SelfTest(Frontend& fe, Log& log, Options o) {
   DemoState s;
   int w = 0, h = 0;
@@ -881,7 +944,7 @@ int Run(int argc, char** argv) {
   if (!fe) return 1;
   if (o.selftest) {
     int failures = SelfTest(*fe, log, o);
-    return CheckMappedPad(*fe, mapped, log) + failures;
+    return CheckMappedPad(*fe, mapped, log) + failures + CheckUiLayers();
   }
   if (o.help) {
     SDL_Event key{};
