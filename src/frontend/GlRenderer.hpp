@@ -63,7 +63,8 @@ class GlRenderer {
   unsigned TextureObject(int id);         // the GL texture of a library texture (or white)
   void SetFrameUniforms(const Program& program, const RenderView& view, float seconds);
   void SetLights(const Program& program, const std::vector<int>& slots);
-  void DrawSky();
+  bool NightSky() const;
+  void DrawSky(bool behindWorld);
   void DrawInSlabs(const bp::DrawBatch& batch, const std::function<const Program*(int)>& use);
 
   RenderPlan plan_;

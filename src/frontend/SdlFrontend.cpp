@@ -9,6 +9,9 @@
 #include <stb_image_write.h>
 
 #include <algorithm>
+#ifdef __GLIBC__
+#include <malloc.h>
+#endif
 #include <fstream>
 #include <iterator>
 #include <cmath>
@@ -125,6 +128,14 @@ SdlFrontend::~SdlFrontend() {
 }
 
 bool SdlFrontend::Open() {
+#ifdef __GLIBC__
+  // A software GL driver allocates and frees megabytes of binning memory every frame; by
+  // default the C library hands the heap's top back to the system each time and the next frame
+  // faults every page in again. Keep up to 128 MB of freed heap instead.
+  mallopt(M_TRIM_THRESHOLD, 128 << 20);
+  mallopt(M_TOP_PAD, 16 << 20);
+  mallopt(M_MMAP_THRESHOLD, 16 << 20);
+#endif
   // Touch is handled as touch; do not also get it as a mouse.
   SDL_SetHint(SDL_HINT_TOUCH_MOUSE_EVENTS, "0");
   SDL_SetHint(SDL_HINT_MOUSE_TOUCH_EVENTS, "0");
@@ -323,6 +334,9 @@ void SdlFrontend::Render(const RenderView& view) {
     glBindFramebuffer(GL_FRAMEBUFFER, 0);
     renderer_.Draw(view, w, h, seconds);
   }
+  // A software rasteriser starts on the world now, on its own threads, while this one builds
+  // the 2D layer; else it would wait for the swap.
+  if (renderer_.Software()) glFlush();
   glViewport(0, 0, w, h);
 
   Canvas canvas = Canvas::Fit(w, h);
