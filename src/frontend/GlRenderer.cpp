@@ -110,8 +110,10 @@ bool GlRenderer::Init(Log& log, int shadowMapSize) {
   meshes_.assign(kUnitMeshCount, Mesh{});
   meshRadius_.assign(kUnitMeshCount, 1.0f);
   farMesh_.assign(kUnitMeshCount, -1);
+  // Capsules (cactus limbs, people) are small wherever they stand: ten sides do for them.
   for (int k = 0; k < 14; ++k) {
-    MeshData data = BuildUnitMesh(static_cast<MeshKind>(k % 7), k < 7 ? 16 : 8);
+    MeshKind kind = static_cast<MeshKind>(k % 7);
+    MeshData data = BuildUnitMesh(kind, k >= 7 ? 8 : kind == MeshKind::Capsule ? 10 : 16);
     UploadMesh(k < 7 ? meshes_[k] : shadowMeshes_[k - 7], data.vertices, data.indices);
   }
   glBindVertexArray(0);
