@@ -211,11 +211,11 @@ void RenderPlan::Batch(const RenderView& view, const PlanSettings& s) {
     bool see = d.shader == ShaderKind::Transparent || d.shader == ShaderKind::Glow;
     if (shadows && d.castsShadow && !see && d.mesh != MeshKind::Plane && Sees(sunBox, c, r))
       casterBuckets_[mesh].push_back(static_cast<int>(i));
-    if (!Sees(cameraBox, c, r)) {
+    float dist = Length(c - eye);
+    if (!Sees(cameraBox, c, r) || (d.inside && dist > r)) {
       ++culled;
       continue;
     }
-    float dist = Length(c - eye);
     if (see) {
       sortedTransparent_.push_back({dist, static_cast<int>(i)});
       continue;

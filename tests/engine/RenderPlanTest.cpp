@@ -290,5 +290,24 @@ TEST(RenderPlanTest, ModelsDrawTheirMidMeshWhereItsErrorIsUnderAPixel) {
   }
 }
 
+// A cab's insides draw only while the camera is within their bounds: from the driver's seat,
+// not from behind the vehicle, where the shell hides them.
+TEST(RenderPlanTest, InsidesDrawOnlyFromWithinTheirBounds) {
+  RenderView v = ViewAhead();  // the camera at the origin
+  std::vector<float> radius(kUnitMeshCount + 1, 6.0f);
+  PlanSettings s;
+  s.meshCount = kUnitMeshCount + 1;
+  s.meshRadius = &radius;
+  for (float distance : {4.0f, 12.0f}) {
+    DrawItem item = Item({0, 0, distance});
+    item.model = 0;
+    item.inside = true;
+    v.draws = {item};
+    RenderPlan plan;
+    plan.Build(v, s);
+    EXPECT_EQ(Count(plan.opaque), distance < 6 ? 1 : 0) << "at " << distance << " m";
+  }
+}
+
 }  // namespace
 }  // namespace bp
