@@ -5,6 +5,7 @@
 
 #include <array>
 #include <functional>
+#include <string>
 #include <vector>
 
 #include "engine/ModelLibrary.hpp"
@@ -14,6 +15,11 @@
 namespace bp {
 
 class Log;
+
+// A program of a vertex and a fragment shader, each headed by the GLSL version and `defines`;
+// 0 (logged) when either does not compile or they do not link.
+unsigned LinkGlProgram(const char* vertex, const char* fragment, const std::string& defines,
+                       Log& log);
 
 class GlRenderer {
  public:
@@ -57,7 +63,8 @@ class GlRenderer {
   unsigned TextureObject(int id);         // the GL texture of a library texture (or white)
   void SetFrameUniforms(const Program& program, const RenderView& view, float seconds);
   void SetLights(const Program& program, const std::vector<int>& slots);
-  void DrawSky();
+  bool NightSky() const;
+  void DrawSky(bool behindWorld);
   void DrawInSlabs(const bp::DrawBatch& batch, const std::function<const Program*(int)>& use);
 
   RenderPlan plan_;
