@@ -110,6 +110,8 @@ bool GlRenderer::Init(Log& log, int shadowMapSize) {
   meshes_.assign(kUnitMeshCount, Mesh{});
   meshRadius_.assign(kUnitMeshCount, 1.0f);
   farMesh_.assign(kUnitMeshCount, -1);
+  midMesh_.assign(kUnitMeshCount, -1);
+  midError_.assign(kUnitMeshCount, 0.0f);
   // Capsules (cactus limbs, people) are small wherever they stand: ten sides do for them.
   for (int k = 0; k < 14; ++k) {
     MeshKind kind = static_cast<MeshKind>(k % 7);
@@ -419,6 +421,9 @@ void GlRenderer::SyncModels(ModelLibrary* models) {
     meshes_.resize(kUnitMeshCount);
     meshRadius_.resize(kUnitMeshCount);
     farMesh_.assign(kUnitMeshCount, -1);
+    midMesh_.assign(kUnitMeshCount, -1);
+    midError_.assign(kUnitMeshCount, 0.0f);
+    pendingMid_.clear();
     for (unsigned& t : textures_)
       if (t) glDeleteTextures(1, &t);
     textures_.clear();
@@ -431,7 +436,18 @@ void GlRenderer::SyncModels(ModelLibrary* models) {
     for (int id = static_cast<int>(farMesh_.size()) - kUnitMeshCount; id < models_->Models(); ++id) {
       int far = models_->Far(id);
       farMesh_.push_back(far >= 0 ? kUnitMeshCount + far : -1);
+      midMesh_.push_back(-1);
+      midError_.push_back(0);
+      if (models_->Mid(id) == ModelLibrary::kPending) pendingMid_.push_back(id);
     }
+    // Mid copies come from a worker thread; until one is there the model draws in full.
+    std::erase_if(pendingMid_, [&](int id) {
+      int mid = models_->Mid(id);
+      if (mid == ModelLibrary::kPending) return false;
+      midMesh_[kUnitMeshCount + id] = mid >= 0 ? kUnitMeshCount + mid : -1;
+      midError_[kUnitMeshCount + id] = models_->MidError(id);
+      return true;
+    });
   }
   for (int id = static_cast<int>(meshes_.size()) - kUnitMeshCount; id < models_->Models(); ++id) {
     const ModelMesh& data = models_->Mesh(id);
@@ -514,6 +530,8 @@ void GlRenderer::Draw(const RenderView& view, int width, int height, float secon
   settings.meshCount = static_cast<int>(meshes_.size());
   settings.meshRadius = &meshRadius_;
   settings.farMesh = &farMesh_;
+  settings.midMesh = &midMesh_;
+  settings.midError = &midError_;
   plan_.Build(view, settings);
   const RenderPlan& p = plan_;
   const size_t count = p.instances.size();
