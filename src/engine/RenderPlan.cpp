@@ -76,6 +76,8 @@ void RenderPlan::Build(const RenderView& view, const PlanSettings& s) {
   right = camera.rotation.Right();
   up = camera.rotation.Up();
   aspect = s.height > 0 ? static_cast<float>(s.width) / s.height : 1.0f;
+  width = s.width;
+  height = s.height;
   Mat4 proj = camera.orthographic ? Orthographic(camera.orthoSize * aspect, camera.orthoSize,
                                                  camera.nearZ, camera.farZ)
                                   : Perspective(camera.fovY, aspect, camera.nearZ, camera.farZ);
@@ -359,6 +361,69 @@ void RenderPlan::Slabs(std::vector<Slab>& out, Vec3& axis) const {
     out.push_back({from, end, lights});
     from = end;
   }
+}
+
+void RenderPlan::TextureBands(float texelsPerMetre, int levels, float surfaceY,
+                              std::vector<TextureBand>& out, Vec3& axis) const {
+  out.clear();
+  Vec3 u{forward.x, 0, forward.z};
+  u = Length(u) > 0.1f ? Normalize(u) : Vec3{0, 0, 1};
+  axis = u;
+  Vec3 side = Normalize(Cross(Vec3{0, 1, 0}, u));
+  auto onScreen = [&](Vec3 p, float& x, float& y) {
+    const auto& m = viewProj.m;
+    float w = m[3] * p.x + m[7] * p.y + m[11] * p.z + m[15];
+    if (w <= 1e-3f) return false;
+    x = (m[0] * p.x + m[4] * p.y + m[8] * p.z + m[12]) / w * 0.5f * width;
+    y = (m[1] * p.x + m[5] * p.y + m[9] * p.z + m[13]) / w * 0.5f * height;
+    return true;
+  };
+  // The mip level at the surface's point `s` ahead of the eye along u: texels per pixel, from
+  // how far the point moves on screen for a step along the surface each way. -1: not in front.
+  const float step = 0.05f;
+  auto level = [&](float s) {
+    Vec3 g{eye.x + u.x * s, surfaceY, eye.z + u.z * s};
+    float x0, y0, x1, y1, x2, y2;
+    if (!onScreen(g, x0, y0) || !onScreen(g + u * step, x1, y1) ||
+        !onScreen(g + side * step, x2, y2))
+      return -1;
+    float moved = std::min(std::hypot(x1 - x0, y1 - y0), std::hypot(x2 - x0, y2 - y0));
+    float texels = texelsPerMetre * step / std::max(moved, 1e-6f);
+    int l = static_cast<int>(std::floor(std::log2(std::max(texels, 1e-6f)) + 0.5f + 0.2f));
+    return std::clamp(l, 0, levels - 1);
+  };
+  if (camera.orthographic || width <= 0 || height <= 0 || levels <= 1 || texelsPerMetre <= 0) {
+    out.push_back({-1e30f, 1e30f, 0});
+    return;
+  }
+  // Levels along u at distances a sixth apart, each change then placed to within a centimetre.
+  // Each cut costs the rasteriser the screen tiles it crosses twice, so a band thinner than
+  // kMinBandPixels on screen joins the next one out, taking its coarser level.
+  float base = Dot(eye, u), from = -1e30f, fromY = -1e30f;
+  int current = -1;
+  for (float s = 0.25f; s < camera.farZ * 1.5f; s *= 1.18f) {
+    int l = level(s);
+    if (l < 0) continue;
+    if (current < 0) {
+      current = l;
+      continue;
+    }
+    if (l == current) continue;
+    float lo = s / 1.18f, hi = s;
+    while (hi - lo > 0.01f) {
+      float mid = 0.5f * (lo + hi);
+      (level(mid) == current ? lo : hi) = mid;
+    }
+    float x, y;
+    Vec3 cut{eye.x + u.x * hi, surfaceY, eye.z + u.z * hi};
+    if (onScreen(cut, x, y) && std::fabs(y - fromY) >= kMinBandPixels) {
+      out.push_back({from, base + hi, current});
+      from = base + hi;
+      fromY = y;
+    }
+    current = l;
+  }
+  out.push_back({from, 1e30f, std::max(current, 0)});
 }
 
 int RenderPlan::PlainSkyRows(int columns, int rows) const {

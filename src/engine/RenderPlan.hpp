@@ -69,6 +69,7 @@ class RenderPlan {
   static constexpr float kFarPixels = 45;       // bounds' radius on screen below which the
                                                 // far mesh is drawn (farMesh)
   static constexpr float kMidErrorPixels = 1;   // the mid mesh's error on screen, at most
+  static constexpr float kMinBandPixels = 48;   // a texture band's height on screen, at least
 
   void Build(const RenderView& view, const PlanSettings& settings);
 
@@ -80,6 +81,18 @@ class RenderPlan {
   // neighbours lit alike are merged. `axis` is the view direction flattened onto the ground.
   void Slabs(std::vector<Slab>& out, Vec3& axis) const;
 
+  // Bands across the view over a level surface at height `surfaceY`, each with the one mip
+  // level that a texture of `texelsPerMetre` (with `levels` levels) needs in it: the level a GPU
+  // would pick at the middle of the view, a fifth of a level towards the coarser. Software GL
+  // samples one level several times faster than it picks a level per pixel. One band (level 0)
+  // for a flat projection.
+  struct TextureBand {
+    float from, to;                  // along `axis`, as Slabs; +-1e30 for the open ends
+    int level;
+  };
+  void TextureBands(float texelsPerMetre, int levels, float surfaceY,
+                    std::vector<TextureBand>& out, Vec3& axis) const;
+
   // The first rows (from the bottom) of a kColumns x kRows sky grid that lie well below the
   // horizon and away from the sun: one colour, filled by a clear.
   int PlainSkyRows(int columns, int rows) const;
@@ -88,6 +101,7 @@ class RenderPlan {
   CameraItem camera;
   Vec3 eye, forward, right, up;
   float aspect = 1;
+  int width = 0, height = 0;         // of the target, in pixels
   Mat4 viewProj;
   // Lights: the sun (or null) and the local lights shaded, packed for the shader:
   // position + 1/range², direction + cosine of the cone's edge, colour + 1/soft edge width.

@@ -333,27 +333,96 @@ void GlRenderer::SetLights(const Program& program, const std::vector<int>& slots
   }
 }
 
-// Large items (ground, roads) reached by local lights, drawn in the plan's slabs, each clipped
-// to its slab and shaded with only the lights that reach into it: most of the ground then pays
-// for one light or none.
-void GlRenderer::DrawInSlabs(const bp::DrawBatch& b, const std::function<const Program*(int)>& use) {
+// Level ground with its texture laid in world space (aprons, grass, roads), on software GL:
+// the plan's texture bands for it, each band to sample only the one mip level it needs, into
+// bands_. llvmpipe picking a level for every pixel costs more than the lookup itself, and a
+// small level stays in the cache. False for anything else.
+bool GlRenderer::TextureBandsFor(const bp::DrawBatch& b, Vec3& axis) {
+  if (!software_ || !b.large || b.texture < 0 || b.tiling <= 0 || !models_ ||
+      b.texture >= models_->Textures())
+    return false;
+  bool box = b.mesh == static_cast<int>(MeshKind::Box);
+  if (!box && b.mesh != static_cast<int>(MeshKind::Plane)) return false;
+  // Every piece lies flat, its top within a metre of the first's.
+  float surfaceY = 0;
+  for (int i = b.first; i < b.first + b.count; ++i) {
+    const float* m = plan_.instances[i].world;
+    Vec3 c0{m[0], m[1], m[2]}, c1{m[4], m[5], m[6]}, c2{m[8], m[9], m[10]};
+    float h = Length(c1);
+    if (h <= 0 || std::fabs(c1.y) < 0.95f * h) return false;
+    if (box && h > 0.25f * std::min(Length(c0), Length(c2))) return false;
+    float top = m[13] + (box ? 0.5f * std::fabs(c1.y) : 0.0f);
+    if (i == b.first) surfaceY = top;
+    else if (std::fabs(top - surfaceY) > 1) return false;
+  }
+  const ModelImage& image = models_->Image(b.texture);
+  plan_.TextureBands(static_cast<float>(std::max(image.width, image.height)) * b.tiling,
+                     1 + static_cast<int>(image.mips.size()), surfaceY, bands_, axis);
+  return true;
+}
+
+// Clip distances that keep from <= u.p <= to; an open end (+-1e30) clips nothing.
+void GlRenderer::SetSlabPlanes(const Program& p, Vec3 u, float from, float to) {
+  float planes[8] = {u.x, u.y, u.z, -from, -u.x, -u.y, -u.z, to};
+  if (from < -1e29f) planes[0] = planes[1] = planes[2] = 0, planes[3] = 1;
+  if (to > 1e29f) planes[4] = planes[5] = planes[6] = 0, planes[7] = 1;
+  glUniform4fv(p.u.clip, 2, planes);
+}
+
+// Large items drawn in pieces along the view direction, each clipped to its piece. Items that
+// local lights reach (ground, roads) go in the plan's slabs, each shaded with only the lights
+// that reach into it: most of the ground then pays for one light or none. Level textured
+// ground goes in texture bands (above), split further where slabs and bands cross. False,
+// drawing nothing, where neither applies.
+bool GlRenderer::DrawInPieces(const bp::DrawBatch& b,
+                              const std::function<const Program*(int)>& use) {
+  bool lit = software_ && b.large && b.lights;
   Vec3 u;
-  plan_.Slabs(slabs_, u);
+  bool banded = TextureBandsFor(b, u);
+  if (!lit && !banded) return false;
+  if (lit) {
+    plan_.Slabs(slabs_, u);
+  } else {
+    slabs_.clear();
+    slabs_.push_back({-1e30f, 1e30f, {}});
+  }
+  if (!banded) {
+    bands_.clear();
+    bands_.push_back({-1e30f, 1e30f, 0});
+  }
+  unsigned texture = TextureObject(b.texture);
+  if (banded) {
+    glBindTexture(GL_TEXTURE_2D, texture);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+  }
   glEnable(GL_CLIP_DISTANCE0);
   glEnable(GL_CLIP_DISTANCE1);
   for (const RenderPlan::Slab& slab : slabs_) {
-    const Program* p = use(static_cast<int>(slab.lights.size()));
-    if (!p) continue;
-    SetLights(*p, slab.lights);
-    // Keep from <= u.p <= to; the open ends clip nothing.
-    float planes[8] = {u.x, u.y, u.z, -slab.from, -u.x, -u.y, -u.z, slab.to};
-    if (slab.from < -1e29f) planes[0] = planes[1] = planes[2] = 0, planes[3] = 1;
-    if (slab.to > 1e29f) planes[4] = planes[5] = planes[6] = 0, planes[7] = 1;
-    glUniform4fv(p->u.clip, 2, planes);
-    DrawOne(b, false);
+    const Program* p = nullptr;
+    for (const RenderPlan::TextureBand& band : bands_) {
+      float from = std::max(slab.from, band.from), to = std::min(slab.to, band.to);
+      if (from >= to) continue;
+      if (!p) {
+        p = use(static_cast<int>(slab.lights.size()));
+        if (!p) break;
+        SetLights(*p, slab.lights);
+      }
+      if (banded) {
+        glBindTexture(GL_TEXTURE_2D, texture);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_BASE_LEVEL, band.level);
+      }
+      SetSlabPlanes(*p, u, from, to);
+      DrawOne(b, false);
+    }
   }
   glDisable(GL_CLIP_DISTANCE0);
   glDisable(GL_CLIP_DISTANCE1);
+  if (banded) {
+    glBindTexture(GL_TEXTURE_2D, texture);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_BASE_LEVEL, 0);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR_MIPMAP_NEAREST);
+  }
+  return true;
 }
 
 void GlRenderer::DrawOne(const bp::DrawBatch& b, bool shadowPass) {
@@ -589,8 +658,7 @@ void GlRenderer::Draw(const RenderView& view, int width, int height, float secon
   const Program* current = nullptr;
   float currentTiling = -1;
   for (const bp::DrawBatch& b : p.opaque) {
-    if (software_ && b.large && b.lights) {
-      DrawInSlabs(b, [&](int lights) { return variant(b, lights); });
+    if (DrawInPieces(b, [&](int lights) { return variant(b, lights); })) {
       current = nullptr;
       continue;
     }

@@ -65,7 +65,9 @@ class GlRenderer {
   void SetLights(const Program& program, const std::vector<int>& slots);
   bool NightSky() const;
   void DrawSky(bool behindWorld);
-  void DrawInSlabs(const bp::DrawBatch& batch, const std::function<const Program*(int)>& use);
+  bool TextureBandsFor(const bp::DrawBatch& batch, Vec3& axis);
+  void SetSlabPlanes(const Program& program, Vec3 axis, float from, float to);
+  bool DrawInPieces(const bp::DrawBatch& batch, const std::function<const Program*(int)>& use);
 
   RenderPlan plan_;
   std::vector<Mesh> meshes_;         // the unit meshes, then the library's models by id
@@ -93,6 +95,7 @@ class GlRenderer {
   int shadowSize_ = 0;
   bool software_ = false;
   std::vector<RenderPlan::Slab> slabs_;
+  std::vector<RenderPlan::TextureBand> bands_;
   std::vector<float> slabPos_, slabDir_, slabColor_;
 };
 

@@ -209,6 +209,50 @@ TEST(RenderPlanTest, SlabsCoverTheViewAndEachNamesTheLightsReachingIntoIt) {
   }
 }
 
+// The mip level a GPU picks on level ground seen from height h, d metres ahead: the ground
+// moves dist² / (f h) metres per pixel towards the horizon.
+float GroundLambda(float texelsPerMetre, float h, float d, float focal) {
+  return std::log2(texelsPerMetre * (h * h + d * d) / (focal * h));
+}
+
+TEST(RenderPlanTest, TextureBandsCoverTheGroundWithTheLevelEachPartNeeds) {
+  RenderView v = ViewAhead();
+  v.camera.position = {0, 4, 0};
+  v.camera.rotation = Quat::Euler({15, 0, 0});  // looking down ahead, as the chase camera
+  PlanSettings s;
+  RenderPlan plan;
+  plan.Build(v, s);
+  std::vector<RenderPlan::TextureBand> bands;
+  Vec3 axis;
+  const float texels = 64;  // a 256 texel texture repeating every 4 m
+  plan.TextureBands(texels, 9, 0, bands, axis);
+  EXPECT_NEAR(axis.z, 1, 1e-5);
+  ASSERT_GE(bands.size(), 2u);
+  EXPECT_LT(bands.front().from, -1e29f);
+  EXPECT_GT(bands.back().to, 1e29f);
+  for (size_t i = 0; i + 1 < bands.size(); ++i) {
+    EXPECT_EQ(bands[i].to, bands[i + 1].from);
+    EXPECT_LT(bands[i].level, bands[i + 1].level) << "coarser further out";
+  }
+  EXPECT_LE(bands.size(), 6u) << "thin far bands join their neighbours";
+  EXPECT_LE(bands.back().level, 8);
+  // 10 m ahead the band's level is the GPU's, give or take one.
+  float focal = s.height * 0.5f / std::tan(30 * kDegToRad);
+  float lambda = GroundLambda(texels, 4, 10, focal);
+  for (const auto& band : bands) {
+    if (band.from <= 10 && 10 < band.to) {
+      EXPECT_NEAR(band.level, lambda + 0.5f, 1.01f);
+    }
+  }
+
+  // A flat projection has no perspective to follow: one band, the full-size level.
+  v.camera.orthographic = true;
+  plan.Build(v, s);
+  plan.TextureBands(texels, 9, 0, bands, axis);
+  ASSERT_EQ(bands.size(), 1u);
+  EXPECT_EQ(bands[0].level, 0);
+}
+
 TEST(RenderPlanTest, ModelsBatchByTheirOwnMeshAndUseTheirRadius) {
   RenderView v = ViewAhead();
   DrawItem a = Item({0, 0, 10}), b = Item({0, 0, 12}), c = Item({-9, 0, 10});
