@@ -110,6 +110,8 @@ bool GlRenderer::Init(Log& log, int shadowMapSize) {
   meshes_.assign(kUnitMeshCount, Mesh{});
   meshRadius_.assign(kUnitMeshCount, 1.0f);
   farMesh_.assign(kUnitMeshCount, -1);
+  midMesh_.assign(kUnitMeshCount, -1);
+  midError_.assign(kUnitMeshCount, 0.0f);
   for (int k = 0; k < 14; ++k) {
     MeshData data = BuildUnitMesh(static_cast<MeshKind>(k % 7), k < 7 ? 16 : 8);
     UploadMesh(k < 7 ? meshes_[k] : shadowMeshes_[k - 7], data.vertices, data.indices);
@@ -417,6 +419,9 @@ void GlRenderer::SyncModels(ModelLibrary* models) {
     meshes_.resize(kUnitMeshCount);
     meshRadius_.resize(kUnitMeshCount);
     farMesh_.assign(kUnitMeshCount, -1);
+    midMesh_.assign(kUnitMeshCount, -1);
+    midError_.assign(kUnitMeshCount, 0.0f);
+    pendingMid_.clear();
     for (unsigned& t : textures_)
       if (t) glDeleteTextures(1, &t);
     textures_.clear();
@@ -429,7 +434,18 @@ void GlRenderer::SyncModels(ModelLibrary* models) {
     for (int id = static_cast<int>(farMesh_.size()) - kUnitMeshCount; id < models_->Models(); ++id) {
       int far = models_->Far(id);
       farMesh_.push_back(far >= 0 ? kUnitMeshCount + far : -1);
+      midMesh_.push_back(-1);
+      midError_.push_back(0);
+      if (models_->Mid(id) == ModelLibrary::kPending) pendingMid_.push_back(id);
     }
+    // Mid copies come from a worker thread; until one is there the model draws in full.
+    std::erase_if(pendingMid_, [&](int id) {
+      int mid = models_->Mid(id);
+      if (mid == ModelLibrary::kPending) return false;
+      midMesh_[kUnitMeshCount + id] = mid >= 0 ? kUnitMeshCount + mid : -1;
+      midError_[kUnitMeshCount + id] = models_->MidError(id);
+      return true;
+    });
   }
   for (int id = static_cast<int>(meshes_.size()) - kUnitMeshCount; id < models_->Models(); ++id) {
     const ModelMesh& data = models_->Mesh(id);
@@ -512,6 +528,8 @@ void GlRenderer::Draw(const RenderView& view, int width, int height, float secon
   settings.meshCount = static_cast<int>(meshes_.size());
   settings.meshRadius = &meshRadius_;
   settings.farMesh = &farMesh_;
+  settings.midMesh = &midMesh_;
+  settings.midError = &midError_;
   plan_.Build(view, settings);
   const RenderPlan& p = plan_;
   const size_t count = p.instances.size();

@@ -72,6 +72,9 @@ class GlRenderer {
   std::array<Mesh, kUnitMeshCount> shadowMeshes_{};
   std::vector<float> meshRadius_;
   std::vector<int> farMesh_;         // by mesh: its coarse copy's mesh (software GL), or -1
+  std::vector<int> midMesh_;         // by mesh: its copy without the finest detail, or -1
+  std::vector<float> midError_;      // by mesh: how far that copy's surfaces stray
+  std::vector<int> pendingMid_;      // models whose mid copy is still being made
   std::array<Program, kShaderCount * kLightSlots * 4> programs_{};
   ModelLibrary* models_ = nullptr;   // whose models meshes_ and textures_ hold
   std::vector<unsigned> textures_;   // by library texture id; 0 not uploaded yet
