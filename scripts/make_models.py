@@ -5,13 +5,16 @@
 
 Everything is built from code: bevelled boxes, cylinders and cones, joined per node. The game
 reads these nodes by name:
-  vehicles  "Body" (shell, glass, doors, mirrors, bumpers, plates, cab interior),
+  vehicles  "Body" (shell, glass, doors, mirrors, bumpers, plates), "Interior" (what the cab
+            view shows inside: dashboard, steering wheel, seats, floor; the shell hides it from
+            every view outside, so the scenes draw it only from inside),
             "Wheel0".."Wheel3" (front left, front right, rear left, rear right; each a wheel
             mesh round its own centre, placed at its seat), "Headlights", "Taillights",
             "ReverseLights" (lenses, drawn glowing); empties "HeadlightL"/"HeadlightR" where
             the beams start. The articulated bus adds "RearSection" (the rear shell, round the
             road point under the hinge), with "Taillights"/"ReverseLights" round the same
-            point, and "Wheel4"/"Wheel5" on the rear axle.
+            point, "RearInterior" (its seats, round the same point), and "Wheel4"/"Wheel5" on
+            the rear axle.
   props     one node named after the prop ("Cone", "Barrier", ...).
 Sizes follow the vehicle presets and prefabs (scripts/make_vehicle_prefabs.py,
 scripts/make_parking_scenes.py): metres, the vehicle's origin on the ground at its centre; the
@@ -275,10 +278,9 @@ AO_SAMPLES = 48      # Cycles samples a vertex: enough for a smooth result at ve
 AO_DISTANCE = 2.0    # metres: what is nearer than this shades a surface
 AO_FLOOR = 0.25      # the darkest a fully enclosed corner gets
 AO_CURVE = 1.4       # > 1 deepens the half-shaded (a bus's lower sides, its wheel wells)
-UNSHADED = {"Seat", "FloorMat", "Dash"}  # the cab's insides: an even shade (cover_hidden)
 DICE = 0.6           # metres between extra cuts through a panel, so the shading has vertices
 DICED = {"Shell", "Roof", "Skirt", "Stripe", "Glass", "Cab", "CabRoof", "Cargo", "CargoStripe",
-         "Hood", "LuggageDoor", "Swoosh", "DeckLine", "Floor"}
+         "Hood", "LuggageDoor", "Swoosh", "DeckLine"}
 
 
 def dice(obj, step=DICE):
@@ -346,14 +348,8 @@ def bake_ao(obj, occluders):
 def cover_hidden(me, ao):
     """A vertex that a part laid over the surface covers (a window on the shell) bakes black,
     and would smear its black over the visible face round it: it takes its visible
-    neighbours' shading instead. The cab's insides (UNSHADED) are lit through the windows,
-    which the bake does not see: they keep an even light shade."""
-    inside = {i for i, m in enumerate(me.materials) if m and m.name.split(".")[0] in UNSHADED}
+    neighbours' shading instead."""
     ao = list(ao)
-    for poly in me.polygons:
-        if poly.material_index in inside:
-            for v in poly.vertices:
-                ao[v] = 0.8
     near = [[] for _ in ao]
     for e in me.edges:
         a, b = e.vertices
@@ -418,6 +414,7 @@ def finish_vehicle(file):
     """Shades the vehicle's shells (their own shapes, the wheels and a ground under them) and
     each wheel on its own (it turns), then writes the file."""
     bodies = [o for o in bpy.context.scene.objects if o.name in ("Body", "RearSection")]
+    insides = [o for o in bpy.context.scene.objects if o.name in ("Interior", "RearInterior")]
     wheel = bpy.context.scene.objects["Wheel0"]
     wheel_objs = [o for o in bpy.context.scene.objects if o.name.startswith("Wheel")]
     split_sharp(wheel)
@@ -427,10 +424,21 @@ def finish_vehicle(file):
     for b in bodies:
         split_sharp(b)
     for b in bodies:
-        bake_ao(b, bodies + wheel_objs + [ground])
+        bake_ao(b, bodies + insides + wheel_objs + [ground])
         sky_in_glass(b)
     bpy.data.objects.remove(ground)
+    for o in insides:
+        even_shade(o)
     export(file, colors=True)
+
+
+def even_shade(obj):
+    """The cab's insides are lit through the windows, which a bake does not see: an even light
+    shade (as cover_hidden gives them within a shell)."""
+    attr = obj.data.color_attributes.new("AO", "BYTE_COLOR", "POINT")
+    obj.data.color_attributes.active_color = attr
+    attr.data.foreach_set("color", [0.8, 0.8, 0.8, 1.0] * len(obj.data.vertices))
+    obj.data.update()
 
 
 # --- vehicles ---------------------------------------------------------------------------------
@@ -543,7 +551,7 @@ def interior(parts, z_front, z_back, W, floor, rows, dash_y, cab=True):
             parts.append(box("SeatBack", (s * (W / 4 + 0.05), floor + 0.8, z - 0.22), (W / 2 - 0.45, 0.6, 0.08), seat))
 
 
-def bus_section(parts, mats, W, H, base, fz, rz, seats, r=0.5, decks=1, door_zs=(), rows=8,
+def bus_section(parts, inside, mats, W, H, base, fz, rz, seats, r=0.5, decks=1, door_zs=(), rows=8,
                 hood=0.0, front=True, rear=True):
     """The parts of a bus's body from its front face `fz` back to `rz`: a rounded shell from
     `base` up to base + H, glass bands, doors, wheel wells, seats. A front end adds the
@@ -567,7 +575,7 @@ def bus_section(parts, mats, W, H, base, fz, rz, seats, r=0.5, decks=1, door_zs=
         for k in (-1, 1):
             parts.append(box("DoorLeaf", (W / 2 + 0.025, base + H * 0.47, dz + k * 0.3), (0.03, H * 0.74, 0.55), glass, 0.01))
     arches(parts, seats, r, W, base)
-    interior(parts, fz, rz, W, base + 0.1, rows, base + 0.95, cab=front)
+    interior(inside, fz, rz, W, base + 0.1, rows, base + 0.95, cab=front)
     nose = fz + hood  # the front of the bonnet, or of the box
     if front:
         ws_y0 = base + H * (0.32 if decks == 1 else 0.28)
@@ -601,11 +609,12 @@ def bus(file, L, W, H, base, body, band, roof, seats, r=0.5, w=0.35, decks=1, ex
     mats = bus_materials(body, band, roof)
     fz = L / 2 if front_z is None else front_z  # front face of the passenger box
     rz = -L / 2
-    parts = []
-    nose = bus_section(parts, mats, W, H, base, fz, rz, seats, r, decks, door_zs, rows, hood)
+    parts, inside = [], []
+    nose = bus_section(parts, inside, mats, W, H, base, fz, rz, seats, r, decks, door_zs, rows, hood)
     if extra:
         extra(parts, mats[0], mats[3], mats[4])
     join("Body", parts, diced=True)
+    join("Interior", inside)
     lights_nodes(W, base + 0.55, base + 0.85, front_z=nose, rear_z=rz - 0.08)
     wheels(seats, r, w)
     finish_vehicle(file)
@@ -678,9 +687,9 @@ def truck():
     arches(parts, seats, 0.53, W, 0.3)
     plates(parts, 0.6, fz + 0.1, rz - 0.1, rgb=(1.0, 0.85, 0.1))
     mirrors(parts, fz, W, 0.3 + 2.2)
-    parts.append(box("Dash", (0, 0.3 + 1.6, fz - 0.45), (W - 0.3, 0.3, 0.5), mat("Dash", DASH, 0.7), 0.05))
-    parts.append(torus("SteeringWheel", (-W / 2 + 0.65, 0.3 + 1.85, fz - 0.8), 0.22, 0.025, "z", mat("Dash", DASH, 0.7)))
     join("Body", parts, diced=True)
+    join("Interior", [box("Dash", (0, 0.3 + 1.6, fz - 0.45), (W - 0.3, 0.3, 0.5), mat("Dash", DASH, 0.7), 0.05),
+                      torus("SteeringWheel", (-W / 2 + 0.65, 0.3 + 1.85, fz - 0.8), 0.22, 0.025, "z", mat("Dash", DASH, 0.7))])
     lights_nodes(W, 0.85, 1.0, front_z=fz + 0.05, rear_z=rz - 0.08)
     wheels(seats, 0.53, 0.4)
     finish_vehicle("truck.glb")
@@ -726,22 +735,24 @@ def articulated():
     mats = bus_materials((0.1, 0.6, 0.3), (0.95, 0.95, 0.3), (0.9, 0.9, 0.9))
     trim = mats[3]
 
-    front = []
-    bus_section(front, mats, W, H, base, front_end, -hitch + 0.5, front_seats, r, door_zs=(4.35, -0.85),
+    front, front_inside = [], []
+    bus_section(front, front_inside, mats, W, H, base, front_end, -hitch + 0.5, front_seats, r, door_zs=(4.35, -0.85),
                 rows=7, rear=False)
     rubber = mat("Bellows", (0.09, 0.09, 0.1), 0.9)
     front.append(bellows("Bellows", (0, 0, -hitch), W / 2 - 0.04, base + 0.05, base + H - 0.05, 28, rubber))
     front.append(cylinder("Turntable", (0, base + 0.02, -hitch), 1.0, 0.12, "y", trim, 20))
     join("Body", front, diced=True)
+    join("Interior", front_inside)
     lights_nodes(W, base + 0.55, base + 0.85, front_z=front_end)
 
-    rear = []
-    bus_section(rear, mats, W, H, base, -hitch - 0.6, rear_end, rear_seats, r, door_zs=(-hitch - 3.7,),
+    rear, rear_inside = [], []
+    bus_section(rear, rear_inside, mats, W, H, base, -hitch - 0.6, rear_end, rear_seats, r, door_zs=(-hitch - 3.7,),
                 rows=6, front=False)
     rear.append(box("RoofUnit", (0, base + H + 0.3, -hitch - 2.6), (1.8, 0.35, 2.5), mat("Unit", (0.85, 0.85, 0.85), 0.5), 0.1))
     rear.append(box("EngineGrille", (0, base + 0.75, rear_end - 0.01), (W - 0.9, 0.35, 0.03), trim, 0.02))
     hinge = (0, 0, -hitch)
     place_origin(join("RearSection", rear, diced=True), hinge)
+    place_origin(join("RearInterior", rear_inside), hinge)
     lights_nodes(W, base + 0.55, base + 0.85, rear_z=rear_end - 0.08, origin=hinge)
     wheels(front_seats + rear_seats, r, w)
     finish_vehicle("articulatedbus.glb")

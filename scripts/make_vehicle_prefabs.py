@@ -197,7 +197,9 @@ def modelled(name, parts):
                                           "components": [renderer(model, "Wheel0")]}]))
         return out
 
+    # The cab's insides show only from within (the cab view): the shell hides them elsewhere.
     front = [{"name": "Body", "components": [renderer(model, "Body")]},
+             {"name": "Interior", "components": [renderer(model, "Interior", inside=True)]},
              {"name": "HeadLamps", "components": [renderer(model, "Headlights", color=[1, 0.97, 0.86, 1], shader="Unlit")]}]
     # Rear lamps glow dimly; brighter while braking, and the reversing lamps come on in
     # reverse (VehicleLamps).
@@ -206,7 +208,8 @@ def modelled(name, parts):
     rear = next((p for p in parts if p["name"] == "RearSection"), None)
     if rear is None:
         return front + rear_lamps + shown_wheels(parts)
-    section = [{"name": "RearBody", "components": [renderer(model, "RearSection")]}]
+    section = [{"name": "RearBody", "components": [renderer(model, "RearSection")]},
+               {"name": "RearInterior", "components": [renderer(model, "RearInterior", inside=True)]}]
     return front + shown_wheels(parts) + [dict(rear, children=section + rear_lamps + shown_wheels(rear["children"]))]
 
 def on_show(model):

@@ -57,6 +57,7 @@ void DescribeBuiltins(ComponentRegistry& r) {
         ReadField(src, k.material->shader);
       })
       .Field("castShadows", &Renderer::castShadows)
+      .Field("inside", &Renderer::inside)
       // A model drawn instead of the mesh: one node of the file (before "model" in this
       // table, since the model is found by both) or the whole file.
       .Field("node", &Renderer::modelNode)

@@ -67,6 +67,9 @@ class Renderer : public Component {
   std::vector<std::pair<std::string, Color>> materialColors;  // the model's materials recoloured
   Material* material = nullptr;     // owned by the scene
   bool castShadows = true;
+  // Drawn only while the camera is within its bounds: a cab's insides, which the shell round
+  // them hides from every view outside.
+  bool inside = false;
 };
 
 // A clip of assets/sounds/. A one-shot plays once per Play. A loop plays from Play (or from

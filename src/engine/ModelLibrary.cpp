@@ -1,11 +1,14 @@
 #include "engine/ModelLibrary.hpp"
 
+#include "engine/MeshSimplifier.hpp"
+
 #include <tiny_gltf.h>
 
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
+#include <chrono>
 #include <filesystem>
 #include <map>
 #include <tuple>
@@ -284,7 +287,9 @@ std::unique_ptr<ModelMesh> Clustered(const ModelMesh& m, float cell) {
 }  // namespace
 
 ModelLibrary::ModelLibrary(std::string assetsDir) : assetsDir_(std::move(assetsDir)) {}
-ModelLibrary::~ModelLibrary() = default;
+ModelLibrary::~ModelLibrary() {
+  if (midWork_.valid()) midWork_.wait();
+}
 
 ModelLibrary::File& ModelLibrary::Open(const std::string& file) {
   auto found = files_.find(file);
@@ -394,7 +399,7 @@ int ModelLibrary::Model(const std::string& file, const std::string& node,
   for (const auto& v : mesh->vertices)
     mesh->radius = std::max(mesh->radius, std::sqrt(v.px * v.px + v.py * v.py + v.pz * v.pz));
   int id = static_cast<int>(models_.size());
-  models_.push_back({name, std::move(mesh), kFarUnmade});
+  models_.push_back({name, std::move(mesh)});
   modelIds_[name] = id;
   return id;
 }
@@ -408,9 +413,52 @@ int ModelLibrary::Far(int id) {
   // Worth a mesh of its own only when it saves most of the triangles.
   if (far->indices.size() * 2 > near.indices.size()) return -1;
   int farId = static_cast<int>(models_.size());
-  models_.push_back({models_[id].name + " far", std::move(far), -1});
+  models_.push_back({models_[id].name + " far", std::move(far), -1, -1});
   models_[id].far = farId;
   return farId;
+}
+
+int ModelLibrary::Mid(int id) {
+  PollCopies();
+  Entry& e = models_[id];
+  if (e.mid != kFarUnmade) return e.mid;
+  if (e.mesh->vertices.size() < kFarMinVertices) return e.mid = -1;
+  e.mid = kPending;
+  midQueue_.push_back(id);
+  PollCopies();
+  return models_[id].mid;
+}
+
+void ModelLibrary::PollCopies() {
+  if (midWork_.valid() && midWork_.wait_for(std::chrono::seconds(0)) == std::future_status::ready) {
+    auto [mesh, error] = midWork_.get();
+    Entry& e = models_[midWorking_];
+    e.mid = -1;
+    // Worth a mesh of its own only when it saves a fifth of the triangles.
+    if (mesh->indices.size() * 5 <= e.mesh->indices.size() * 4) {
+      e.mid = static_cast<int>(models_.size());
+      e.midError = error;
+      std::string name = e.name + " mid";
+      models_.push_back({std::move(name), std::move(mesh), -1, -1});
+    }
+    midWorking_ = -1;
+  }
+  if (!midWork_.valid() && !midQueue_.empty()) {
+    midWorking_ = midQueue_.front();
+    midQueue_.pop_front();
+    const ModelMesh* mesh = models_[midWorking_].mesh.get();
+    midWork_ = std::async(std::launch::async, [mesh] {
+      SimplifiedMesh mid = SimplifyMesh(*mesh, mesh->radius * kMidErrorPerRadius);
+      return std::make_pair(std::move(mid.mesh), mid.error);
+    });
+  }
+}
+
+void ModelLibrary::WaitForCopies() {
+  while (midWork_.valid()) {
+    midWork_.wait();
+    PollCopies();
+  }
 }
 
 const std::vector<ModelNode>& ModelLibrary::Nodes(const std::string& file) {

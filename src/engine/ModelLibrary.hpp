@@ -7,6 +7,8 @@
 //                      with colours of its own for some of the file's materials, a variant
 //   Texture(file)      the id of a texture image
 //   Far(id)            a coarser copy of a model's mesh, for when it is seen small (or -1)
+//   Mid(id)            a copy with the detail finer than MidError(id) taken out (or -1), made
+//                      on a worker thread: kPending until it is there; WaitForCopies()
 //   Mesh(id), Image(id), ModelName(id), TextureName(id), Models(), Textures()
 //   Nodes(file)        the file's node layout (names, parents, placements), e.g. wheel seats
 //
@@ -14,6 +16,8 @@
 // was wrong; the scene loader reports it with the object and field that named the file.
 #pragma once
 
+#include <deque>
+#include <future>
 #include <map>
 #include <memory>
 #include <stdexcept>
@@ -86,6 +90,13 @@ class ModelLibrary {
   // The id of a coarser copy of model `id` (its vertices merged a sixth of its radius apart;
   // made on first ask, a model of its own), or -1 when the model is small or barely thins out.
   int Far(int id);
+  // The id of a copy of model `id` whose surfaces lie within MidError(id) of the model's
+  // (a 400th of its radius), -1 when that saves too little, or kPending while a worker thread
+  // makes it (asked for the first time, or queued behind others): ask again next frame.
+  static constexpr int kPending = -3;
+  int Mid(int id);
+  float MidError(int id) const { return models_[id].midError; }
+  void WaitForCopies();              // until every copy asked for is made
 
   const ModelMesh& Mesh(int id) const { return *models_[id].mesh; }
   const ModelImage& Image(int id);       // a 2x2 grey checker when the file cannot be decoded
@@ -99,22 +110,31 @@ class ModelLibrary {
   static constexpr int kFarUnmade = -2;
   static constexpr size_t kFarMinVertices = 200;
   static constexpr float kFarCellsPerRadius = 6;
+  static constexpr float kMidErrorPerRadius = 1.0f / 400;
   struct Entry {
     std::string name;
     std::unique_ptr<ModelMesh> mesh;
     int far = kFarUnmade;            // Far(): -1 none
+    int mid = kFarUnmade;            // Mid(): -1 none
+    float midError = 0;
   };
   struct TextureEntry {
     std::string file;
     std::unique_ptr<ModelImage> image;  // null until first asked for
   };
   File& Open(const std::string& file);
+  void PollCopies();                 // takes in a finished copy, starts the next
 
   std::string assetsDir_;
   std::map<std::string, std::unique_ptr<File>> files_;
   std::map<std::string, int> modelIds_, textureIds_;
   std::vector<Entry> models_;
   std::vector<TextureEntry> textures_;
+  // Mid copies: one at a time on a worker, which only reads the model's (unchanging) mesh.
+  std::deque<int> midQueue_;
+  int midWorking_ = -1;
+  // The copy and its error; declared last, so it is waited for before anything goes.
+  std::future<std::pair<std::unique_ptr<ModelMesh>, float>> midWork_;
 };
 
 }  // namespace bp

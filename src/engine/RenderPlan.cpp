@@ -198,23 +198,24 @@ void RenderPlan::Batch(const RenderView& view, const PlanSettings& s) {
     const Mat4& w = d.world;
     Vec3 c{w.m[12], w.m[13], w.m[14]};
     Vec3 c0{w.m[0], w.m[1], w.m[2]}, c1{w.m[4], w.m[5], w.m[6]}, c2{w.m[8], w.m[9], w.m[10]};
-    float r;
+    float r, scale = 1;
     if (d.model >= 0) {
       // A model's sphere round its origin, under the largest scale.
       float own = s.meshRadius && mesh < static_cast<int>(s.meshRadius->size())
                       ? (*s.meshRadius)[mesh] : 1.0f;
-      r = own * std::sqrt(std::max({Dot(c0, c0), Dot(c1, c1), Dot(c2, c2)}));
+      scale = std::sqrt(std::max({Dot(c0, c0), Dot(c1, c1), Dot(c2, c2)}));
+      r = own * scale;
     } else {
       r = 0.5f * std::sqrt(Dot(c0, c0) + Dot(c1, c1) + Dot(c2, c2));  // round the unit box
     }
     bool see = d.shader == ShaderKind::Transparent || d.shader == ShaderKind::Glow;
     if (shadows && d.castsShadow && !see && d.mesh != MeshKind::Plane && Sees(sunBox, c, r))
       casterBuckets_[mesh].push_back(static_cast<int>(i));
-    if (!Sees(cameraBox, c, r)) {
+    float dist = Length(c - eye);
+    if (!Sees(cameraBox, c, r) || (d.inside && dist > r)) {
       ++culled;
       continue;
     }
-    float dist = Length(c - eye);
     if (see) {
       sortedTransparent_.push_back({dist, static_cast<int>(i)});
       continue;
@@ -222,6 +223,11 @@ void RenderPlan::Batch(const RenderView& view, const PlanSettings& s) {
     if (s.farMesh && pixelsPerMetre > 0 && mesh < static_cast<int>(s.farMesh->size()) &&
         (*s.farMesh)[mesh] >= 0 && r * pixelsPerMetre < kFarPixels * dist)
       mesh = (*s.farMesh)[mesh];
+    else if (s.midMesh && s.midError && pixelsPerMetre > 0 &&
+             mesh < static_cast<int>(std::min(s.midMesh->size(), s.midError->size())) &&
+             (*s.midMesh)[mesh] >= 0 &&
+             (*s.midError)[mesh] * scale * pixelsPerMetre <= kMidErrorPixels * dist)
+      mesh = (*s.midMesh)[mesh];
     // Near to far by the far side of the bounds, and the large pieces (ground, roads,
     // buildings) after everything small: the depth test then rejects hidden fragments
     // before they are shaded.

@@ -40,6 +40,10 @@ struct PlanSettings {
   // By mesh index, a coarser mesh drawn in its place when it is seen small (-1 none); on
   // software GL a small tree costs the same per triangle as a large one.
   const std::vector<int>* farMesh = nullptr;
+  // By mesh index, a copy without the finest detail (-1 none) and how far its surfaces stray
+  // from the mesh's, in the mesh's units: drawn where that is under kMidErrorPixels on screen.
+  const std::vector<int>* midMesh = nullptr;
+  const std::vector<float>* midError = nullptr;
 };
 
 struct DrawInstance {
@@ -64,6 +68,7 @@ class RenderPlan {
   static constexpr float kLargeRadius = 12;     // bounds beyond this go after the small items
   static constexpr float kFarPixels = 45;       // bounds' radius on screen below which the
                                                 // far mesh is drawn (farMesh)
+  static constexpr float kMidErrorPixels = 1;   // the mid mesh's error on screen, at most
 
   void Build(const RenderView& view, const PlanSettings& settings);
 

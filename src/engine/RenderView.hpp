@@ -34,6 +34,7 @@ struct DrawItem {
   int model = -1;                    // a model's mesh (ModelLibrary id) instead, when >= 0
   int texture = -1;                  // the material's texture (ModelLibrary id), or -1
   float tiling = 1;                  // its repeats per metre on primitives
+  bool inside = false;               // drawn only while the camera is within its bounds
 };
 
 struct LightItem {

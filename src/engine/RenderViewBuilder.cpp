@@ -30,6 +30,7 @@ DrawItem RenderViewBuilder::ItemFor(const Renderer& r, const Mat4& world) {
     d.tiling = r.material->tiling;
   }
   d.castsShadow = r.castShadows;
+  d.inside = r.inside;
   return d;
 }
 

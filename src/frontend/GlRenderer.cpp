@@ -74,6 +74,11 @@ float TilingUniform(const DrawBatch& b) {
 
 }  // namespace
 
+unsigned LinkGlProgram(const char* vertex, const char* fragment, const std::string& defines,
+                       Log& log) {
+  return Link(vertex, fragment, defines, log);
+}
+
 template <class Vertex, class Index>
 void GlRenderer::UploadMesh(Mesh& mesh, const std::vector<Vertex>& vertices,
                             const std::vector<Index>& indices) {
@@ -105,6 +110,8 @@ bool GlRenderer::Init(Log& log, int shadowMapSize) {
   meshes_.assign(kUnitMeshCount, Mesh{});
   meshRadius_.assign(kUnitMeshCount, 1.0f);
   farMesh_.assign(kUnitMeshCount, -1);
+  midMesh_.assign(kUnitMeshCount, -1);
+  midError_.assign(kUnitMeshCount, 0.0f);
   for (int k = 0; k < 14; ++k) {
     MeshData data = BuildUnitMesh(static_cast<MeshKind>(k % 7), k < 7 ? 16 : 8);
     UploadMesh(k < 7 ? meshes_[k] : shadowMeshes_[k - 7], data.vertices, data.indices);
@@ -412,6 +419,9 @@ void GlRenderer::SyncModels(ModelLibrary* models) {
     meshes_.resize(kUnitMeshCount);
     meshRadius_.resize(kUnitMeshCount);
     farMesh_.assign(kUnitMeshCount, -1);
+    midMesh_.assign(kUnitMeshCount, -1);
+    midError_.assign(kUnitMeshCount, 0.0f);
+    pendingMid_.clear();
     for (unsigned& t : textures_)
       if (t) glDeleteTextures(1, &t);
     textures_.clear();
@@ -424,7 +434,18 @@ void GlRenderer::SyncModels(ModelLibrary* models) {
     for (int id = static_cast<int>(farMesh_.size()) - kUnitMeshCount; id < models_->Models(); ++id) {
       int far = models_->Far(id);
       farMesh_.push_back(far >= 0 ? kUnitMeshCount + far : -1);
+      midMesh_.push_back(-1);
+      midError_.push_back(0);
+      if (models_->Mid(id) == ModelLibrary::kPending) pendingMid_.push_back(id);
     }
+    // Mid copies come from a worker thread; until one is there the model draws in full.
+    std::erase_if(pendingMid_, [&](int id) {
+      int mid = models_->Mid(id);
+      if (mid == ModelLibrary::kPending) return false;
+      midMesh_[kUnitMeshCount + id] = mid >= 0 ? kUnitMeshCount + mid : -1;
+      midError_[kUnitMeshCount + id] = models_->MidError(id);
+      return true;
+    });
   }
   for (int id = static_cast<int>(meshes_.size()) - kUnitMeshCount; id < models_->Models(); ++id) {
     const ModelMesh& data = models_->Mesh(id);
@@ -447,15 +468,35 @@ void GlRenderer::DrawAll(const std::vector<bp::DrawBatch>& batches, bool shadowP
   for (const bp::DrawBatch& b : batches) DrawOne(b, shadowPass);
 }
 
-// Without depth test: on software GL a depth test costs more than the sky.
-void GlRenderer::DrawSky() {
+// A day sky is drawn first, without depth test: on software GL a depth test costs more than
+// its gradient. A night sky works out its stars per pixel, which costs several times more, so it
+// is drawn after the world, at the far plane, only where nothing covers it (a garage's walls
+// hide most of it). Rows well below the horizon and away from the sun's glow are all one colour,
+// mostly hidden by the ground: a clear before the world fills them for a fraction of the cost.
+bool GlRenderer::NightSky() const {
   const RenderPlan& p = plan_;
+  return std::max({p.zenith.x, p.zenith.y, p.zenith.z}) < 0.2f;
+}
+
+void GlRenderer::DrawSky(bool behindWorld) {
+  const RenderPlan& p = plan_;
+  int from = p.PlainSkyRows(kSkyColumns, kSkyRows);
+  if (!behindWorld && from > 0) {
+    Vec3 below = p.horizon * 0.75f;
+    glClearColor(below.x, below.y, below.z, 1);
+    glClear(GL_COLOR_BUFFER_BIT);
+  }
+  bool drawNow = behindWorld == NightSky();
+  if (!drawNow || from >= kSkyRows) return;
   glDisable(GL_CULL_FACE);
-  glDisable(GL_DEPTH_TEST);
+  if (behindWorld) {
+    glEnable(GL_DEPTH_TEST);
+    glDepthFunc(GL_LEQUAL);
+  } else {
+    glDisable(GL_DEPTH_TEST);
+  }
   glDepthMask(GL_FALSE);
-  // A dark sky shows its stars.
-  bool night = std::max({p.zenith.x, p.zenith.y, p.zenith.z}) < 0.2f;
-  const SkyProgram& sky = sky_[night ? 1 : 0];
+  const SkyProgram& sky = sky_[NightSky() ? 1 : 0];
   glUseProgram(sky.id);
   float tanY = p.camera.orthographic ? 0.6f : std::tan(p.camera.fovY * kDegToRad * 0.5f);
   Vec3 bx = p.right * (tanY * p.aspect), by = p.up * tanY;
@@ -467,16 +508,7 @@ void GlRenderer::DrawSky() {
   glUniform3f(sky.sun, p.sunDir.x, p.sunDir.y, p.sunDir.z);
   glUniform3f(sky.sunColor, glow.x, glow.y, glow.z);
   glBindVertexArray(skyVao_);
-  // Rows of the grid well below the horizon and away from the sun's glow are all one colour,
-  // mostly hidden by the ground: a clear fills them for a fraction of the sky's cost.
-  int from = p.PlainSkyRows(kSkyColumns, kSkyRows);
-  if (from > 0) {
-    Vec3 below = p.horizon * 0.75f;
-    glClearColor(below.x, below.y, below.z, 1);
-    glClear(GL_COLOR_BUFFER_BIT);
-  }
-  if (from < kSkyRows)
-    glDrawArrays(GL_TRIANGLES, from * kSkyColumns * 6, (kSkyRows - from) * kSkyColumns * 6);
+  glDrawArrays(GL_TRIANGLES, from * kSkyColumns * 6, (kSkyRows - from) * kSkyColumns * 6);
   glEnable(GL_DEPTH_TEST);
   glDepthMask(GL_TRUE);
 }
@@ -496,6 +528,8 @@ void GlRenderer::Draw(const RenderView& view, int width, int height, float secon
   settings.meshCount = static_cast<int>(meshes_.size());
   settings.meshRadius = &meshRadius_;
   settings.farMesh = &farMesh_;
+  settings.midMesh = &midMesh_;
+  settings.midError = &midError_;
   plan_.Build(view, settings);
   const RenderPlan& p = plan_;
   const size_t count = p.instances.size();
@@ -536,7 +570,7 @@ void GlRenderer::Draw(const RenderView& view, int width, int height, float secon
   glBindTexture(GL_TEXTURE_2D, shadowTexture_);
   glActiveTexture(GL_TEXTURE0);
 
-  DrawSky();
+  DrawSky(false);
 
   // One program per shader kind this frame, its uniforms set once.
   auto variant = [&](const bp::DrawBatch& b, int lights) -> const Program* {
@@ -570,6 +604,8 @@ void GlRenderer::Draw(const RenderView& view, int width, int height, float secon
     }
     if (current) DrawOne(b, false);
   }
+
+  DrawSky(true);
 
   if (!p.transparent.empty()) {
     glDepthMask(GL_FALSE);

@@ -5,6 +5,7 @@
 
 #include <array>
 #include <functional>
+#include <string>
 #include <vector>
 
 #include "engine/ModelLibrary.hpp"
@@ -14,6 +15,11 @@
 namespace bp {
 
 class Log;
+
+// A program of a vertex and a fragment shader, each headed by the GLSL version and `defines`;
+// 0 (logged) when either does not compile or they do not link.
+unsigned LinkGlProgram(const char* vertex, const char* fragment, const std::string& defines,
+                       Log& log);
 
 class GlRenderer {
  public:
@@ -57,7 +63,8 @@ class GlRenderer {
   unsigned TextureObject(int id);         // the GL texture of a library texture (or white)
   void SetFrameUniforms(const Program& program, const RenderView& view, float seconds);
   void SetLights(const Program& program, const std::vector<int>& slots);
-  void DrawSky();
+  bool NightSky() const;
+  void DrawSky(bool behindWorld);
   void DrawInSlabs(const bp::DrawBatch& batch, const std::function<const Program*(int)>& use);
 
   RenderPlan plan_;
@@ -65,6 +72,9 @@ class GlRenderer {
   std::array<Mesh, kUnitMeshCount> shadowMeshes_{};
   std::vector<float> meshRadius_;
   std::vector<int> farMesh_;         // by mesh: its coarse copy's mesh (software GL), or -1
+  std::vector<int> midMesh_;         // by mesh: its copy without the finest detail, or -1
+  std::vector<float> midError_;      // by mesh: how far that copy's surfaces stray
+  std::vector<int> pendingMid_;      // models whose mid copy is still being made
   std::array<Program, kShaderCount * kLightSlots * 4> programs_{};
   ModelLibrary* models_ = nullptr;   // whose models meshes_ and textures_ hold
   std::vector<unsigned> textures_;   // by library texture id; 0 not uploaded yet

@@ -9,6 +9,9 @@
 #include <stb_image_write.h>
 
 #include <algorithm>
+#ifdef __GLIBC__
+#include <malloc.h>
+#endif
 #include <fstream>
 #include <iterator>
 #include <cmath>
@@ -21,6 +24,7 @@
 #include "frontend/SdlInput.hpp"
 #include "frontend/UiLayout.hpp"
 #include "frontend/UiPainter.hpp"
+#include "frontend/UiRenderer.hpp"
 #include "frontend/audio/AudioEngine.hpp"
 #include "WindowIcon.hpp"
 
@@ -85,6 +89,8 @@ class SdlFrontend final : public Frontend {
   bool imgui_ = false, sdl_ = false;
   GlRenderer renderer_;
   UiPainter painter_;
+  UiRenderer ui_;
+  bool ownUi_ = false;  // software GL: the 2D layer drawn by ui_, not by ImGui's backend
   SdlInput input_;
   AudioEngine audio_;
   RenderView shown_;
@@ -106,6 +112,7 @@ class SdlFrontend final : public Frontend {
 SdlFrontend::~SdlFrontend() {
   if (gl_) RememberWindow();
   audio_.Close();
+  if (ownUi_) ui_.Shutdown();
   if (imgui_) {
     ImGui_ImplOpenGL3_Shutdown();
     ImGui::DestroyContext();
@@ -121,6 +128,14 @@ SdlFrontend::~SdlFrontend() {
 }
 
 bool SdlFrontend::Open() {
+#ifdef __GLIBC__
+  // A software GL driver allocates and frees megabytes of binning memory every frame; by
+  // default the C library hands the heap's top back to the system each time and the next frame
+  // faults every page in again. Keep up to 128 MB of freed heap instead.
+  mallopt(M_TRIM_THRESHOLD, 128 << 20);
+  mallopt(M_TOP_PAD, 16 << 20);
+  mallopt(M_MMAP_THRESHOLD, 16 << 20);
+#endif
   // Touch is handled as touch; do not also get it as a mouse.
   SDL_SetHint(SDL_HINT_TOUCH_MOUSE_EVENTS, "0");
   SDL_SetHint(SDL_HINT_MOUSE_TOUCH_EVENTS, "0");
@@ -178,6 +193,7 @@ bool SdlFrontend::Open() {
   painter_.BuildFonts(log_, Canvas::Fit(w, h).scale * settings_.uiScale);
   ImGui_ImplOpenGL3_Init("#version 330 core");
   imgui_ = true;
+  ownUi_ = renderer_.Software() && ui_.Init(log_);
 
   audio_.Open(settings_.assetsDir + "/sounds", log_);
   startCounter_ = lastPoll_ = SDL_GetPerformanceCounter();
@@ -318,6 +334,9 @@ void SdlFrontend::Render(const RenderView& view) {
     glBindFramebuffer(GL_FRAMEBUFFER, 0);
     renderer_.Draw(view, w, h, seconds);
   }
+  // A software rasteriser starts on the world now, on its own threads, while this one builds
+  // the 2D layer; else it would wait for the swap.
+  if (renderer_.Software()) glFlush();
   glViewport(0, 0, w, h);
 
   Canvas canvas = Canvas::Fit(w, h);
@@ -349,7 +368,10 @@ void SdlFrontend::Render(const RenderView& view) {
   painter_.Paint(ImGui::GetBackgroundDrawList(), view, input_.Ui(), canvas, w, h, wheel,
                  focused ? &ring : nullptr, &input_.Screen());
   ImGui::Render();
-  ImGui_ImplOpenGL3_RenderDrawData(ImGui::GetDrawData());
+  if (ownUi_)
+    ui_.Draw(*ImGui::GetDrawData());
+  else
+    ImGui_ImplOpenGL3_RenderDrawData(ImGui::GetDrawData());
 }
 
 void SdlFrontend::Present(const RenderView& view) {

@@ -92,9 +92,63 @@ Rect UiPainter::Centred(Rect r) const {
   return ToPixels(Placed(r, Anchor::Centre, canvas_.width, canvas_.height));
 }
 
+// On whole pixels, so that edges are crisp and Fill can draw them hard (a shift of under half a
+// pixel).
 Rect UiPainter::ToPixels(Rect r) const {
-  Vec2 p = canvas_.ToPixels(r.x, r.y);
-  return {p.x, p.y, r.w * canvas_.scale, r.h * canvas_.scale};
+  Vec2 p = canvas_.ToPixels(r.x, r.y), q = canvas_.ToPixels(r.x + r.w, r.y + r.h);
+  float x = std::round(p.x), y = std::round(p.y);
+  return {x, y, std::round(q.x) - x, std::round(q.y) - y};
+}
+
+// A filled rectangle as ImDrawList::AddRectFilled draws it, in pieces where its sides lie on
+// whole pixels: only the rounded corners carry the anti-aliased fringe, the straight parts are
+// drawn hard. A fringe on a whole-pixel edge reaches half a pixel in and half out, so it covers
+// exactly the pixels a hard edge does, yet software GL shades every 4 x 4 block it touches.
+void FillRoundedRect(ImDrawList& list, const ImVec2& a, const ImVec2& b, unsigned color,
+                     float round, int corners) {
+  if ((corners & ImDrawFlags_RoundCornersMask_) == 0) corners |= ImDrawFlags_RoundCornersAll;
+  auto has = [&](int c) { return (corners & c) == c; };
+  // ImGui's own limit on the rounding.
+  const float asked = round;
+  bool pairAcross = has(ImDrawFlags_RoundCornersTop) || has(ImDrawFlags_RoundCornersBottom);
+  bool pairDown = has(ImDrawFlags_RoundCornersLeft) || has(ImDrawFlags_RoundCornersRight);
+  round = std::min(round, std::fabs(b.x - a.x) * (pairAcross ? 0.5f : 1.0f) - 1.0f);
+  round = std::min(round, std::fabs(b.y - a.y) * (pairDown ? 0.5f : 1.0f) - 1.0f);
+  float k = std::ceil(round) + 1;  // a corner's square: its arc and a whole pixel to spare
+  auto side = [&](int c) { return (corners & c) ? k : 0.0f; };
+  float top = side(ImDrawFlags_RoundCornersTop), bottom = side(ImDrawFlags_RoundCornersBottom);
+  float left = side(ImDrawFlags_RoundCornersLeft), right = side(ImDrawFlags_RoundCornersRight);
+  if (round <= 0 || !OnWholePixels(a, b) || top + bottom > b.y - a.y || left + right > b.x - a.x) {
+    list.AddRectFilled(a, b, color, asked, corners);
+    return;
+  }
+  const struct {
+    int flag;
+    ImVec2 lo;
+  } squares[] = {{ImDrawFlags_RoundCornersTopLeft, a},
+                 {ImDrawFlags_RoundCornersTopRight, V(b.x - k, a.y)},
+                 {ImDrawFlags_RoundCornersBottomLeft, V(a.x, b.y - k)},
+                 {ImDrawFlags_RoundCornersBottomRight, V(b.x - k, b.y - k)}};
+  for (const auto& q : squares)
+    if (has(q.flag)) list.AddRectFilled(q.lo, V(q.lo.x + k, q.lo.y + k), color, round, q.flag);
+  auto hard = [&](float x0, float y0, float x1, float y1) {
+    if (x1 > x0 && y1 > y0) list.AddRectFilled(V(x0, y0), V(x1, y1), color);
+  };
+  auto corner = [&](int c) { return has(c) ? k : 0.0f; };
+  hard(a.x + corner(ImDrawFlags_RoundCornersTopLeft), a.y,
+       b.x - corner(ImDrawFlags_RoundCornersTopRight), a.y + top);
+  hard(a.x, a.y + top, b.x, b.y - bottom);
+  hard(a.x + corner(ImDrawFlags_RoundCornersBottomLeft), b.y - bottom,
+       b.x - corner(ImDrawFlags_RoundCornersBottomRight), b.y);
+}
+
+bool OnWholePixels(const ImVec2& a, const ImVec2& b) {
+  auto whole = [](float v) { return std::fabs(v - std::round(v)) < 1e-3f; };
+  return whole(a.x) && whole(a.y) && whole(b.x) && whole(b.y);
+}
+
+void UiPainter::Fill(const ImVec2& a, const ImVec2& b, unsigned color, float round, int corners) {
+  FillRoundedRect(*dl_, a, b, color, round, corners);
 }
 
 // Lines of text in a pixel rectangle, centred vertically, shrunk to fit its width.
@@ -139,7 +193,7 @@ void UiPainter::Item(const UIItem& item, const UiInput& input) {
   switch (item.kind) {
     case UIItem::Kind::Panel: {
       float round = std::min(14 * s, r.h * 0.5f);
-      dl_->AddRectFilled(a, b, Col(item.color), round);
+      Fill(a, b, Col(item.color), round);
       if (item.color.a > 0.3f)
         dl_->AddRect(a, b, Rgba(255, 255, 255, 28), round, 0, std::max(1.0f, 1.5f * s));
       if (!item.text.empty())
@@ -148,7 +202,7 @@ void UiPainter::Item(const UIItem& item, const UiInput& input) {
     }
     case UIItem::Kind::Image: {
       float round = std::min(6 * s, r.h * 0.5f);
-      dl_->AddRectFilled(a, b, Col(item.color), round);
+      Fill(a, b, Col(item.color), round);
       // The image's name, faint, so a missing picture still says what it is.
       unsigned ink = Luminance(item.color) > 0.55f ? Rgba(0, 0, 0, 90) : Rgba(255, 255, 255, 110);
       if (!item.text.empty() && r.h > 12 * s)
@@ -183,19 +237,29 @@ void UiPainter::Item(const UIItem& item, const UiInput& input) {
       }
       // The drop shadow; under an opaque button only its lower edge shows, so only that is
       // filled (software GL pays for every covered pixel).
+      bool opaque = base.a * alpha >= 1;
       float shadowTop = a.y + drop;
       ImDrawFlags corners = ImDrawFlags_RoundCornersAll;
-      if (base.a * alpha >= 1 && b.y - round > shadowTop) {
+      if (opaque && b.y - round > shadowTop) {
         shadowTop = b.y - round;
         corners = ImDrawFlags_RoundCornersBottom;
       }
-      dl_->AddRectFilled(V(a.x, shadowTop), V(b.x, b.y + drop),
-                         Rgba(0, 0, 0, static_cast<int>(70 * alpha * base.a)), round, corners);
-      dl_->AddRectFilled(a, b, Col(base, alpha), round);
-      // A soft highlight on the upper half.
-      dl_->AddRectFilled(a, V(b.x, a.y + r.h * 0.5f),
-                         Rgba(255, 255, 255, static_cast<int>(30 * alpha)), round,
-                         ImDrawFlags_RoundCornersTop);
+      Fill(V(a.x, shadowTop), V(b.x, b.y + drop),
+           Rgba(0, 0, 0, static_cast<int>(70 * alpha * base.a)), round, corners);
+      // A soft highlight on the upper half. On an opaque button the upper half is filled in
+      // the lit colour itself, the lower half reaching a little under it: each pixel is filled
+      // once. The lower half's edge under the upper is hard only on whole pixels (see Fill).
+      const float lit = 30.0f / 255;
+      float mid = a.y + r.h * 0.5f;
+      if (opaque && OnWholePixels(a, V(b.x, mid))) {
+        Fill(V(a.x, mid - 2), b, Col(base), round, ImDrawFlags_RoundCornersBottom);
+        Fill(a, V(b.x, mid), Col(Mix(base, Color{1, 1, 1, 1}, lit)), round,
+             ImDrawFlags_RoundCornersTop);
+      } else {
+        Fill(a, b, Col(base, alpha), round);
+        Fill(a, V(b.x, mid), Rgba(255, 255, 255, static_cast<int>(30 * alpha)), round,
+             ImDrawFlags_RoundCornersTop);
+      }
       dl_->AddRect(a, b, Rgba(0, 0, 0, static_cast<int>(60 * alpha)), round, 0, std::max(1.0f, s));
       unsigned ink = Luminance(base) > 0.62f ? Rgba(30, 30, 34) : Rgba(255, 255, 255);
       if (!item.interactable) ink = Rgba(235, 235, 235, 150);
@@ -214,17 +278,16 @@ void UiPainter::Item(const UIItem& item, const UiInput& input) {
       // A slider nobody can move is a gauge (the splash screen's progress): a full-height bar
       // with no knob.
       if (!item.interactable) {
-        dl_->AddRectFilled(V(r.x, r.y), V(r.x + r.w, r.y + r.h), Rgba(200, 208, 222, 90), r.h * 0.5f);
-        dl_->AddRectFilled(V(r.x, r.y), V(r.x + std::max(r.h, r.w * t), r.y + r.h), Col(item.color, 1),
-                           r.h * 0.5f);
+        Fill(V(r.x, r.y), V(r.x + r.w, r.y + r.h), Rgba(200, 208, 222, 90), r.h * 0.5f);
+        Fill(V(r.x, r.y), V(r.x + std::max(r.h, r.w * t), r.y + r.h), Col(item.color, 1),
+             r.h * 0.5f);
         break;
       }
       float alpha = 1;
       // The empty track is light, so it still shows on the dark settings cards.
-      dl_->AddRectFilled(V(x0 - th * 0.5f, cy - th * 0.5f), V(x1 + th * 0.5f, cy + th * 0.5f),
-                         Rgba(200, 208, 222, static_cast<int>(90 * alpha)), th);
-      dl_->AddRectFilled(V(x0 - th * 0.5f, cy - th * 0.5f), V(kx, cy + th * 0.5f),
-                         Col(item.color, alpha), th);
+      Fill(V(x0 - th * 0.5f, cy - th * 0.5f), V(x1 + th * 0.5f, cy + th * 0.5f),
+           Rgba(200, 208, 222, static_cast<int>(90 * alpha)), th);
+      Fill(V(x0 - th * 0.5f, cy - th * 0.5f), V(kx, cy + th * 0.5f), Col(item.color, alpha), th);
       dl_->AddCircleFilled(V(kx, cy + 2 * s), knob * 0.85f, Rgba(0, 0, 0, 60), 24);
       dl_->AddCircleFilled(V(kx, cy), knob * 0.85f,
                            Rgba(250, 250, 250, static_cast<int>(255 * alpha)), 24);
@@ -236,7 +299,7 @@ void UiPainter::Item(const UIItem& item, const UiInput& input) {
       float y0 = r.y + (r.h - h) * 0.5f;
       float alpha = item.interactable ? 1 : 0.5f;
       Color track = item.on ? item.color : Color{0.35f, 0.37f, 0.42f, 1};
-      dl_->AddRectFilled(V(r.x, y0), V(r.x + w, y0 + h), Col(track, alpha), h * 0.5f);
+      Fill(V(r.x, y0), V(r.x + w, y0 + h), Col(track, alpha), h * 0.5f);
       float kx = item.on ? r.x + w - h * 0.5f : r.x + h * 0.5f;
       dl_->AddCircleFilled(V(kx, y0 + h * 0.5f), h * 0.42f,
                            Rgba(250, 250, 250, static_cast<int>(255 * alpha)), 24);
@@ -255,9 +318,9 @@ void UiPainter::Hud(const DrivingHud& hud, const UiInput& input, float wheelDegr
     float inset = held ? 5 * s : 0;
     ImVec2 a = V(r.x + inset, r.y + inset), b = V(r.x + r.w - inset, r.y + r.h - inset);
     // The drop shadow only where it shows below the pedal (software GL pays for every pixel).
-    dl_->AddRectFilled(V(a.x, b.y - 14 * s), V(b.x, b.y + 5 * s), Rgba(0, 0, 0, 80), 14 * s,
-                       ImDrawFlags_RoundCornersBottom);
-    dl_->AddRectFilled(a, b, held ? Rgba(70, 72, 78, 235) : Rgba(48, 50, 56, 215), 14 * s);
+    Fill(V(a.x, b.y - 14 * s), V(b.x, b.y + 5 * s), Rgba(0, 0, 0, 80), 14 * s,
+         ImDrawFlags_RoundCornersBottom);
+    Fill(a, b, held ? Rgba(70, 72, 78, 235) : Rgba(48, 50, 56, 215), 14 * s);
     dl_->AddRect(a, b, Col(color, 0.9f), 14 * s, 0, 3 * s);
     // Rubber ridges.
     for (float y = a.y + 22 * s; y < b.y - 40 * s; y += 16 * s)
@@ -289,9 +352,9 @@ void UiPainter::Hud(const DrivingHud& hud, const UiInput& input, float wheelDegr
     auto arrow = [&](Rect ref, bool left, bool held) {
       Rect r = ToPixels(ref);
       ImVec2 a = V(r.x, r.y), b = V(r.x + r.w, r.y + r.h);
-      dl_->AddRectFilled(V(a.x, b.y - 18 * s), V(b.x, b.y + 5 * s), Rgba(0, 0, 0, 80), 18 * s,
-                         ImDrawFlags_RoundCornersBottom);
-      dl_->AddRectFilled(a, b, held ? Rgba(75, 78, 86, 235) : Rgba(40, 42, 48, 210), 18 * s);
+      Fill(V(a.x, b.y - 18 * s), V(b.x, b.y + 5 * s), Rgba(0, 0, 0, 80), 18 * s,
+           ImDrawFlags_RoundCornersBottom);
+      Fill(a, b, held ? Rgba(75, 78, 86, 235) : Rgba(40, 42, 48, 210), 18 * s);
       float cx = r.x + r.w * 0.5f, cy = r.y + r.h * 0.5f, k = r.h * 0.28f;
       float dir = left ? -1.0f : 1.0f;
       dl_->AddTriangleFilled(V(cx + dir * k, cy), V(cx - dir * k * 0.7f, cy - k),
@@ -306,15 +369,14 @@ void UiPainter::Hud(const DrivingHud& hud, const UiInput& input, float wheelDegr
 
   // Gear: D or R.
   Rect g = ToPixels(l.gear);
-  dl_->AddRectFilled(V(g.x, g.y), V(g.x + g.w, g.y + g.h), Rgba(20, 22, 28, 200), 10 * s);
+  Fill(V(g.x, g.y), V(g.x + g.w, g.y + g.h), Rgba(20, 22, 28, 200), 10 * s);
   Color gc = hud.reverse ? Color{1, 0.35f, 0.3f, 1} : Color{0.4f, 0.9f, 0.45f, 1};
   dl_->AddRect(V(g.x, g.y), V(g.x + g.w, g.y + g.h), Col(gc), 10 * s, 0, 2.5f * s);
   Text(hud.reverse ? "R" : "D", g, 44 * s, Col(gc), 1, true);
 
   // Speed readout.
   Rect sp = ToPixels(l.speed);
-  dl_->AddRectFilled(V(sp.x, sp.y), V(sp.x + sp.w, sp.y + sp.h), Rgba(20, 22, 28, 170),
-                     sp.h * 0.5f);
+  Fill(V(sp.x, sp.y), V(sp.x + sp.w, sp.y + sp.h), Rgba(20, 22, 28, 170), sp.h * 0.5f);
   char speed[32];
   std::snprintf(speed, sizeof speed, "%d km/h",
                 static_cast<int>(std::lround(std::fabs(hud.speedKmh))));
@@ -353,14 +415,13 @@ void UiPainter::HouseCard(const AdItem& ad, int pixelWidth, int pixelHeight) {
               soft = Rgba(214, 218, 228);
   const char* badge = kCardBadge[std::clamp(ad.cardKind, 0, 2)];
   auto panel = [&](Rect r, float round) {
-    dl_->AddRectFilled(V(r.x, r.y + 4 * s), V(r.x + r.w, r.y + r.h + 4 * s), Rgba(0, 0, 0, 70),
-                       round);
-    dl_->AddRectFilled(V(r.x, r.y), V(r.x + r.w, r.y + r.h), Rgba(16, 20, 30, 236), round);
+    Fill(V(r.x, r.y + 4 * s), V(r.x + r.w, r.y + r.h + 4 * s), Rgba(0, 0, 0, 70), round);
+    Fill(V(r.x, r.y), V(r.x + r.w, r.y + r.h), Rgba(16, 20, 30, 236), round);
     dl_->AddRect(V(r.x, r.y), V(r.x + r.w, r.y + r.h), Col(Color{1, 0.8f, 0, 0.85f}), round, 0,
                  std::max(1.5f, 2 * s));
   };
   auto pill = [&](Rect r, const std::string& text, float size) {
-    dl_->AddRectFilled(V(r.x, r.y), V(r.x + r.w, r.y + r.h), yellow, r.h * 0.5f);
+    Fill(V(r.x, r.y), V(r.x + r.w, r.y + r.h), yellow, r.h * 0.5f);
     Text(text, r, size, ink, 1, true);
   };
   if (ad.kind == AdItem::Kind::Banner) {
@@ -388,8 +449,8 @@ void UiPainter::HouseCard(const AdItem& ad, int pixelWidth, int pixelHeight) {
     return;
   }
   // Full screen: the whole window dims, the card sits in the middle of it.
-  dl_->AddRectFilled(V(0, 0), V(static_cast<float>(pixelWidth), static_cast<float>(pixelHeight)),
-                     Rgba(6, 8, 14, 215));
+  Fill(V(0, 0), V(static_cast<float>(pixelWidth), static_cast<float>(pixelHeight)),
+       Rgba(6, 8, 14, 215));
   Rect card = Centred({240, 110, 800, 500});
   panel(card, 22 * s);
   pill(Centred({480, 140, 320, 44}), std::string("FROM BUS PARKING \xC2\xB7 ") + badge, 20 * s);
@@ -423,12 +484,12 @@ void UiPainter::Ad(const AdItem& ad, int pixelWidth, int pixelHeight) {
   if (ad.kind == AdItem::Kind::Banner) {
     Rect r = ToPixels(BannerRect(ad, canvas_.width, canvas_.height));
     ImVec2 a = V(r.x, r.y), b = V(r.x + r.w, r.y + r.h);
-    dl_->AddRectFilled(a, b, Rgba(248, 247, 240, 245));
+    Fill(a, b, Rgba(248, 247, 240, 245));
     dl_->AddRect(a, b, Rgba(120, 120, 120, 255), 0, 0, std::max(1.0f, s));
     bool tall = ad.h > 120;
     Rect tag = tall ? Rect{r.x + 8 * s, r.y + 8 * s, 96 * s, 26 * s}
                     : Rect{r.x + 6 * s, r.y + (r.h - 24 * s) * 0.5f, 84 * s, 24 * s};
-    dl_->AddRectFilled(V(tag.x, tag.y), V(tag.x + tag.w, tag.y + tag.h), tagColor, 4 * s);
+    Fill(V(tag.x, tag.y), V(tag.x + tag.w, tag.y + tag.h), tagColor, 4 * s);
     Text("TEST AD", tag, 16 * s, ink, 1, true);
     std::string label = ad.text.empty() ? "Test banner" : ad.text;
     if (tall) {
@@ -443,15 +504,15 @@ void UiPainter::Ad(const AdItem& ad, int pixelWidth, int pixelHeight) {
     return;
   }
   // Full-screen ads cover the whole window, not only the canvas.
-  dl_->AddRectFilled(V(0, 0), V(static_cast<float>(pixelWidth), static_cast<float>(pixelHeight)),
-                     Rgba(8, 10, 16, 235));
+  Fill(V(0, 0), V(static_cast<float>(pixelWidth), static_cast<float>(pixelHeight)),
+       Rgba(8, 10, 16, 235));
   Rect card = Centred({190, 90, 900, 540});
   ImVec2 a = V(card.x, card.y), b = V(card.x + card.w, card.y + card.h);
   dl_->AddRectFilledMultiColor(a, b, Rgba(40, 90, 170), Rgba(60, 150, 160), Rgba(230, 170, 80),
                                Rgba(180, 70, 90));
   dl_->AddRect(a, b, Rgba(255, 255, 255, 90), 0, 0, 2 * s);
   Rect tag = Centred({540, 130, 200, 50});
-  dl_->AddRectFilled(V(tag.x, tag.y), V(tag.x + tag.w, tag.y + tag.h), tagColor, 8 * s);
+  Fill(V(tag.x, tag.y), V(tag.x + tag.w, tag.y + tag.h), tagColor, 8 * s);
   Text("TEST AD", tag, 32 * s, ink, 1, true);
   bool video = ad.kind == AdItem::Kind::RewardedVideo;
   std::string title = !ad.text.empty() ? ad.text : video ? "Rewarded video" : "Interstitial";
@@ -465,12 +526,10 @@ void UiPainter::Ad(const AdItem& ad, int pixelWidth, int pixelHeight) {
       std::snprintf(line, sizeof line, "Reward earned");
     Text(line, Centred({220, 330, 840, 70}), 40 * s, Rgba(255, 255, 255), 1, true, true);
     Rect bar = Centred({340, 440, 600, 18});
-    dl_->AddRectFilled(V(bar.x, bar.y), V(bar.x + bar.w, bar.y + bar.h), Rgba(0, 0, 0, 110),
-                       bar.h * 0.5f);
+    Fill(V(bar.x, bar.y), V(bar.x + bar.w, bar.y + bar.h), Rgba(0, 0, 0, 110), bar.h * 0.5f);
     // The bar fills over the countdown; its length is unknown, so it eases towards full.
     float t = ad.secondsLeft > 0 ? 1.0f / (1.0f + ad.secondsLeft * 0.25f) : 1.0f;
-    dl_->AddRectFilled(V(bar.x, bar.y), V(bar.x + bar.w * t, bar.y + bar.h), tagColor,
-                       bar.h * 0.5f);
+    Fill(V(bar.x, bar.y), V(bar.x + bar.w * t, bar.y + bar.h), tagColor, bar.h * 0.5f);
   } else {
     Text("This is where the advertiser's picture would be.", Centred({220, 340, 840, 60}), 26 * s,
          Rgba(255, 255, 255, 230), 1, false, true);
@@ -500,11 +559,10 @@ void UiPainter::FocusRing(Rect ref) {
 // The controls screen over a dimmed window: an action a row, its keys and its pad buttons.
 void UiPainter::Controls(const ControlsScreen& cs, int pixelWidth, int pixelHeight) {
   float s = canvas_.scale;
-  dl_->AddRectFilled(V(0, 0), V(static_cast<float>(pixelWidth), static_cast<float>(pixelHeight)),
-                     Rgba(0, 0, 0, 140));
+  Fill(V(0, 0), V(static_cast<float>(pixelWidth), static_cast<float>(pixelHeight)),
+       Rgba(0, 0, 0, 140));
   Rect box = Centred(ControlsScreen::kPanel);
-  dl_->AddRectFilled(V(box.x, box.y), V(box.x + box.w, box.y + box.h), Rgba(12, 14, 20, 235),
-                     16 * s);
+  Fill(V(box.x, box.y), V(box.x + box.w, box.y + box.h), Rgba(12, 14, 20, 235), 16 * s);
   dl_->AddRect(V(box.x, box.y), V(box.x + box.w, box.y + box.h), Rgba(255, 204, 0, 200), 16 * s, 0,
                2 * s);
   Text("Controls", Centred({170, 28, 940, 40}), 30 * s, Rgba(255, 204, 0), 1, true);
@@ -525,7 +583,7 @@ void UiPainter::Controls(const ControlsScreen& cs, int pixelWidth, int pixelHeig
       bool focused = r == cs.row && (c == cs.column || last);
       ImU32 fill = focused ? (cs.waiting ? Rgba(255, 204, 0, 230) : Rgba(70, 200, 255, 90))
                            : Rgba(255, 255, 255, 18);
-      dl_->AddRectFilled(V(cell.x, cell.y), V(cell.x + cell.w, cell.y + cell.h), fill, 6 * s);
+      Fill(V(cell.x, cell.y), V(cell.x + cell.w, cell.y + cell.h), fill, 6 * s);
       if (last) continue;
       std::string text = focused && cs.waiting ? "press..." : (c == 0 ? row.keys : row.pad);
       Text(text, cell, 17 * s, focused && cs.waiting ? Rgba(20, 20, 24) : soft, 1, false);

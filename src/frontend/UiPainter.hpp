@@ -10,11 +10,19 @@
 
 struct ImDrawList;
 struct ImFont;
+struct ImVec2;
 
 namespace bp {
 
 class Log;
 class UiInput;
+
+// A filled rectangle as ImDrawList::AddRectFilled draws it (corners: ImDrawFlags), the same
+// pixels for fewer: where its sides lie on whole pixels only its rounded corners are drawn
+// with the anti-aliased fringe.
+void FillRoundedRect(ImDrawList& list, const ImVec2& a, const ImVec2& b, unsigned color,
+                     float round = 0, int corners = 0);
+bool OnWholePixels(const ImVec2& a, const ImVec2& b);  // both corners on pixel edges
 
 class UiPainter {
  public:
@@ -35,6 +43,8 @@ class UiPainter {
   Sized Font(bool bold, float pixels) const;
   void Text(const std::string& text, Rect r, float size, unsigned color, int align, bool bold,
             bool shadow = false);
+  // FillRoundedRect into the list being painted.
+  void Fill(const ImVec2& a, const ImVec2& b, unsigned color, float round = 0, int corners = 0);
   Rect ToPixels(Rect r) const;
   Rect Centred(Rect r) const;
   void Item(const UIItem& item, const UiInput& input);

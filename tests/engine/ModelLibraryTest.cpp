@@ -221,6 +221,24 @@ TEST(ModelLibraryTest, FarCopiesThinAModelOutAndKeepItsColoursAndSize) {
   EXPECT_EQ(lib.Far(lib.Model("models/rock.glb")), -1);  // too few vertices to bother
 }
 
+// The mid copy of a vehicle's body comes from the worker thread: fewer triangles, its error
+// within a 400th of its radius, made once; small models and copies have none.
+TEST(ModelLibraryTest, MidCopiesComeFromTheWorkerWithFewerTriangles) {
+  ModelLibrary lib(test::GameAssets());
+  int body = lib.Model("models/citybus.glb", "Body");
+  int rock = lib.Model("models/rock.glb");
+  EXPECT_EQ(lib.Mid(body), ModelLibrary::kPending);
+  EXPECT_EQ(lib.Mid(rock), -1);  // too few vertices to bother
+  lib.WaitForCopies();
+  int mid = lib.Mid(body);
+  ASSERT_GE(mid, 0);
+  EXPECT_EQ(lib.Mid(body), mid);
+  EXPECT_EQ(lib.Mid(mid), -1);
+  EXPECT_LT(lib.Mesh(mid).indices.size() * 5, lib.Mesh(body).indices.size() * 4);
+  EXPECT_GT(lib.MidError(body), 0);
+  EXPECT_LE(lib.MidError(body), lib.Mesh(body).radius / 400);
+}
+
 // Mipmaps come with the image, down to 1x1: each texel the average of the 2x2 it covers (a
 // side already one texel long counts it twice, an odd size rounds down).
 TEST(ModelLibraryTest, TexturesCarryTheirMipmapsDownToOneTexel) {

@@ -261,5 +261,53 @@ TEST(RenderPlanTest, ModelsSeenSmallDrawTheirFarMesh) {
   for (const auto& b : plan.opaque) EXPECT_EQ(b.mesh, kUnitMeshCount);
 }
 
+// Between the two, a model whose mid copy strays less than kMidErrorPixels on screen draws
+// that copy: 1 cm is a pixel at ~6 m here.
+TEST(RenderPlanTest, ModelsDrawTheirMidMeshWhereItsErrorIsUnderAPixel) {
+  RenderView v = ViewAhead();
+  std::vector<float> radius(kUnitMeshCount + 3, 1.0f), midError(kUnitMeshCount + 3, 0.0f);
+  std::vector<int> farMesh(kUnitMeshCount + 3, -1), midMesh(kUnitMeshCount + 3, -1);
+  farMesh[kUnitMeshCount] = kUnitMeshCount + 1;
+  midMesh[kUnitMeshCount] = kUnitMeshCount + 2;
+  midError[kUnitMeshCount] = 0.01f;
+  PlanSettings s;
+  s.height = 720;
+  s.meshCount = kUnitMeshCount + 3;
+  s.meshRadius = &radius;
+  s.farMesh = &farMesh;
+  s.midMesh = &midMesh;
+  s.midError = &midError;
+  const std::pair<float, int> cases[] = {{3, kUnitMeshCount}, {10, kUnitMeshCount + 2},
+                                         {60, kUnitMeshCount + 1}};
+  for (const auto& [distance, mesh] : cases) {
+    DrawItem item = Item({0, 0, distance});
+    item.model = 0;
+    v.draws = {item};
+    RenderPlan plan;
+    plan.Build(v, s);
+    ASSERT_EQ(plan.opaque.size(), 1u);
+    EXPECT_EQ(plan.opaque[0].mesh, mesh) << "at " << distance << " m";
+  }
+}
+
+// A cab's insides draw only while the camera is within their bounds: from the driver's seat,
+// not from behind the vehicle, where the shell hides them.
+TEST(RenderPlanTest, InsidesDrawOnlyFromWithinTheirBounds) {
+  RenderView v = ViewAhead();  // the camera at the origin
+  std::vector<float> radius(kUnitMeshCount + 1, 6.0f);
+  PlanSettings s;
+  s.meshCount = kUnitMeshCount + 1;
+  s.meshRadius = &radius;
+  for (float distance : {4.0f, 12.0f}) {
+    DrawItem item = Item({0, 0, distance});
+    item.model = 0;
+    item.inside = true;
+    v.draws = {item};
+    RenderPlan plan;
+    plan.Build(v, s);
+    EXPECT_EQ(Count(plan.opaque), distance < 6 ? 1 : 0) << "at " << distance << " m";
+  }
+}
+
 }  // namespace
 }  // namespace bp

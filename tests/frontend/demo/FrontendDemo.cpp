@@ -20,6 +20,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <iterator>
 #include <memory>
 #include <cstring>
@@ -31,6 +32,8 @@
 #include "engine/Log.hpp"
 #include "engine/Settings.hpp"
 #include "frontend/UiLayout.hpp"
+#include "frontend/UiPainter.hpp"
+#include "frontend/UiRenderer.hpp"
 
 namespace bp {
 namespace {
@@ -384,6 +387,156 @@ void Apply(DemoState& s, RenderView& view, const FrameInput& in, Log& log) {
 }
 
 // Pushes mouse events at canvas points and checks what Poll makes of them.
+// Software GL draws a frame's fills ahead of its glyphs; no pixel may change for it, so a fill
+// moves ahead of text only where the two do not overlap.
+int CheckUiLayers() {
+  const ImVec2 white(0.5f, 0.5f), glyph(0.1f, 0.2f);
+  struct Quad {
+    float x0, y0, x1, y1;
+    bool text;
+  };
+  struct Case {
+    const char* what;
+    std::vector<Quad> quads;
+    std::vector<std::vector<int>> layers;  // quads of each layer: its fills, then its text
+  };
+  const Case cases[] = {
+      {"labels on their buttons: one layer, the fills first",
+       {{0, 0, 100, 40, false},
+        {10, 10, 90, 30, true},
+        {200, 0, 300, 40, false},
+        {210, 10, 290, 30, true}},
+       {{0, 2, 1, 3}}},
+      {"a panel over a label waits for it",
+       {{0, 0, 100, 40, false},
+        {10, 10, 90, 30, true},
+        {50, 20, 400, 300, false},
+        {60, 30, 200, 60, true}},
+       {{0, 1}, {2, 3}}},
+      {"a fill a pixel beside a label still waits for it",
+       {{10, 10, 90, 30, true}, {90.5f, 10, 120, 30, false}},
+       {{0}, {1}}},
+      {"fills alone keep their order", {{0, 0, 50, 50, false}, {20, 20, 80, 80, false}}, {{0, 1}}},
+  };
+  int failures = 0;
+  for (const Case& c : cases) {
+    std::vector<ImDrawVert> vertices;
+    std::vector<ImDrawIdx> indices;
+    for (const Quad& q : c.quads) {
+      auto base = static_cast<ImDrawIdx>(vertices.size());
+      for (ImVec2 p :
+           {ImVec2(q.x0, q.y0), ImVec2(q.x1, q.y0), ImVec2(q.x1, q.y1), ImVec2(q.x0, q.y1)})
+        vertices.push_back({p, q.text ? glyph : white, 0xFFFFFFFF});
+      for (int k : {0, 1, 2, 0, 2, 3}) indices.push_back(static_cast<ImDrawIdx>(base + k));
+    }
+    std::vector<ImDrawIdx> out;
+    std::vector<UiRenderer::Layer> layers;
+    UiRenderer::SplitFillsFromText(vertices.data(), indices.data(),
+                                   static_cast<unsigned>(indices.size()), white, out, layers);
+    // Each layer as the quads it draws, fills then text (a quad is its 6 indices in a row).
+    std::vector<std::vector<int>> got;
+    for (const UiRenderer::Layer& l : layers) {
+      got.emplace_back();
+      for (unsigned i = l.fillsBegin; i < l.fillsBegin + l.fillsCount; i += 6)
+        got.back().push_back(out[i] / 4);
+      for (unsigned i = l.textBegin; i < l.textBegin + l.textCount; i += 6)
+        got.back().push_back(out[i] / 4);
+    }
+    bool ok = got == c.layers && out.size() == indices.size();
+    std::printf("%s: UI layers: %s\n", ok ? "ok" : "FAILED", c.what);
+    if (!ok) ++failures;
+  }
+  return failures;
+}
+
+// FillRoundedRect draws the pixels ImGui's AddRectFilled does, over a background, through the
+// software GL path's own UI draw (needs the window's GL and ImGui contexts).
+int CheckRoundedFills(Log& log) {
+  const int w = 160, h = 120;
+  UiRenderer ui;
+  if (!ui.Init(log)) {
+    std::printf("FAILED: UI fills: the UI programs do not build\n");
+    return 1;
+  }
+  GLuint fbo = 0, color = 0;
+  glGenFramebuffers(1, &fbo);
+  glGenRenderbuffers(1, &color);
+  glBindRenderbuffer(GL_RENDERBUFFER, color);
+  glRenderbufferStorage(GL_RENDERBUFFER, GL_RGBA8, w, h);
+  glBindFramebuffer(GL_FRAMEBUFFER, fbo);
+  glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, color);
+  auto draw = [&](const std::function<void(ImDrawList&)>& paint) {
+    ImDrawList list(ImGui::GetDrawListSharedData());
+    list._ResetForNewFrame();
+    list.PushClipRect(ImVec2(0, 0), ImVec2(w, h));
+    list.PushTextureID(ImGui::GetIO().Fonts->TexID);
+    paint(list);
+    ImDrawList* lists[] = {&list};
+    ImDrawData data;
+    data.Valid = true;
+    data.CmdLists = lists;
+    data.CmdListsCount = 1;
+    data.DisplaySize = ImVec2(w, h);
+    data.FramebufferScale = ImVec2(1, 1);
+    glBindFramebuffer(GL_FRAMEBUFFER, fbo);
+    glClearColor(0.2f, 0.6f, 0.3f, 1);
+    glClear(GL_COLOR_BUFFER_BIT);
+    ui.Draw(data);
+    std::vector<unsigned char> pixels(size_t(w) * h * 4);
+    glReadPixels(0, 0, w, h, GL_RGBA, GL_UNSIGNED_BYTE, pixels.data());
+    return pixels;
+  };
+  struct Case {
+    const char* what;
+    ImVec2 a, b;
+    float round;
+    int corners;
+    ImU32 color;
+  };
+  const Case cases[] = {
+      {"an opaque button",
+       {10, 10},
+       {150, 66},
+       12,
+       ImDrawFlags_RoundCornersAll,
+       IM_COL32(40, 110, 220, 255)},
+      {"a translucent pedal", {20, 8}, {140, 112}, 14, 0, IM_COL32(48, 50, 56, 215)},
+      {"a shadow strip below",
+       {10, 50},
+       {150, 66},
+       12,
+       ImDrawFlags_RoundCornersBottom,
+       IM_COL32(0, 0, 0, 70)},
+      {"an upper half",
+       {10, 10},
+       {150, 38},
+       12.6f,
+       ImDrawFlags_RoundCornersTop,
+       IM_COL32(255, 255, 255, 30)},
+      {"a pill", {10, 30}, {150, 70}, 20, 0, IM_COL32(255, 204, 0, 255)},
+      {"a small rounding", {10, 10}, {50, 40}, 2.5f, 0, IM_COL32(200, 30, 30, 180)},
+      {"off whole pixels", {10.4f, 10.2f}, {149.6f, 66.5f}, 12, 0, IM_COL32(250, 250, 250, 200)},
+  };
+  int failures = 0;
+  for (const Case& c : cases) {
+    auto want =
+        draw([&](ImDrawList& l) { l.AddRectFilled(c.a, c.b, c.color, c.round, c.corners); });
+    auto got =
+        draw([&](ImDrawList& l) { FillRoundedRect(l, c.a, c.b, c.color, c.round, c.corners); });
+    int worst = 0;
+    for (size_t i = 0; i < want.size(); ++i) worst = std::max(worst, std::abs(want[i] - got[i]));
+    bool ok = worst <= 1;
+    std::printf("%s: UI fills: %s draws ImGui's pixels (worst %d)\n", ok ? "ok" : "FAILED", c.what,
+                worst);
+    if (!ok) ++failures;
+  }
+  glBindFramebuffer(GL_FRAMEBUFFER, 0);
+  glDeleteFramebuffers(1, &fbo);
+  glDeleteRenderbuffers(1, &color);
+  ui.Shutdown();
+  return failures;
+}
+
 int SelfTest(Frontend& fe, Log& log, Options o) {
   DemoState s;
   int w = 0, h = 0;
@@ -881,7 +1034,7 @@ int Run(int argc, char** argv) {
   if (!fe) return 1;
   if (o.selftest) {
     int failures = SelfTest(*fe, log, o);
-    return CheckMappedPad(*fe, mapped, log) + failures;
+    return CheckMappedPad(*fe, mapped, log) + failures + CheckUiLayers() + CheckRoundedFills(log);
   }
   if (o.help) {
     SDL_Event key{};

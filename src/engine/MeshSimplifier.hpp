@@ -1,0 +1,26 @@
+// A model's mesh with fewer triangles that looks the same from far enough away: edges collapse
+// one at a time, cheapest first, while no surface moves more than a given distance off the
+// planes of the triangles it replaces, and the triangles over each vertex that went still show
+// its colour and normal there (interpolated, within a few 255ths). What goes is detail finer
+// than that distance: small bevels and rounded corners, cuts across flat panels where the
+// baked shading is even or changes evenly. Seen from where that distance is under a pixel,
+// the copy draws the same picture with about half the triangles of a vehicle's body.
+//
+//   SimplifyMesh(mesh, maxError)   the coarser copy, and the error it reached (<= maxError)
+#pragma once
+
+#include <memory>
+
+#include "engine/ModelLibrary.hpp"
+
+namespace bp {
+
+struct SimplifiedMesh {
+  std::unique_ptr<ModelMesh> mesh;
+  float error = 0;                   // the furthest a collapse moved a vertex off its planes
+};
+
+// `maxError` in the mesh's own units (metres for our models). Parts, textures and radius stay.
+SimplifiedMesh SimplifyMesh(const ModelMesh& mesh, float maxError);
+
+}  // namespace bp
