@@ -18,6 +18,9 @@ VEHICLES = [v["name"] for v in json.load(open("assets/scenes/vehicles.json"))["v
 ROAD_W = 12.0
 HALF = 250.0
 RING = 200.0
+# The station's yard (centre x, z; size) and the open ground's dirt (centre; side).
+STATION, YARD = (60.0, 40.0), (70.0, 44.0)
+OPEN_GROUND, DIRT = (-95, 0, 95), 110.0
 
 
 def rnd(x):
@@ -51,6 +54,7 @@ def materials():
     mat("NightSky", "Skybox", [0.04, 0.07, 0.17, 1])  # dark blue; the renderer adds stars
     mat("GrassDay", "Standard", [0.32, 0.56, 0.24, 1])
     mat("GrassNight", "Standard", [0.08, 0.16, 0.1, 1])
+    mat("Grass", "Standard", [0.32, 0.56, 0.24, 1])  # the ground's pieces: the dressing's look
     # Track: the materials in use, and their day and night looks.
     for name, day, night in [
         ("Asphalt", ("Standard", [0.24, 0.25, 0.27, 1]), ("Standard", [0.12, 0.12, 0.15, 1])),
@@ -89,7 +93,7 @@ def materials():
     # Textures (scripts/make_textures.py) under the colours: every look of a surface that
     # the dressing swaps keeps its texture, lifted by the texture's mean.
     for names, texture, tiling, lift in (
-            (("GrassDay", "GrassNight"), "grass", 0.2, 1.45),
+            (("GrassDay", "GrassNight", "Grass"), "grass", 0.2, 1.45),
             (("Asphalt", "AsphaltDay", "AsphaltNight"), "asphalt", 0.2, 1.6),
             (("Kerb", "KerbDay", "KerbNight"), "concrete", 0.5, 1.2),
             (("Dirt", "DirtDay", "DirtNight"), "dirt", 0.25, 1.25),
@@ -152,6 +156,57 @@ def roads():
     return {"name": "Roads", "children": out}
 
 
+def ground():
+    """The grass, in pieces that leave out what lies on it (the road surfaces, the station's
+    yard, the open ground's dirt): a software rasteriser pays for every hidden fragment under
+    them, at a quarter of the cost of a drawn one. The pieces are thin boxes whose tops are the
+    terrain's top; the texture is mapped in world space, so they meet without a seam. The
+    terrain's collider stays one box under it all."""
+    edge = HALF + 20
+    holes = [(-ROAD_W / 2, ROAD_W / 2, -HALF, HALF), (-HALF, HALF, -ROAD_W / 2, ROAD_W / 2)]
+    for c in (RING, -RING):
+        span = RING + ROAD_W / 2
+        holes += [(-span, span, c - ROAD_W / 2, c + ROAD_W / 2), (c - ROAD_W / 2, c + ROAD_W / 2, -span, span)]
+    (yx, yz), (yw, yd) = STATION, YARD
+    holes.append((yx - yw / 2, yx + yw / 2, yz - yd / 2, yz + yd / 2))
+    (dx, _, dz), dw = OPEN_GROUND, DIRT
+    holes.append((dx - dw / 2, dx + dw / 2, dz - dw / 2, dz + dw / 2))
+    xs = sorted({-edge, edge} | {x for h in holes for x in h[:2]})
+    zs = sorted({-edge, edge} | {z for h in holes for z in h[2:]})
+
+    def grass(i, j):
+        x, z = (xs[i] + xs[i + 1]) / 2, (zs[j] + zs[j + 1]) / 2
+        return not any(h[0] < x < h[1] and h[2] < z < h[3] for h in holes)
+
+    # Runs of grass cells along x in each row, then runs that match the row below grown into it.
+    pieces, open_runs = [], {}
+    for j in range(len(zs) - 1):
+        runs, i = [], 0
+        while i < len(xs) - 1:
+            if grass(i, j):
+                k = i
+                while k + 1 < len(xs) - 1 and grass(k + 1, j):
+                    k += 1
+                runs.append((xs[i], xs[k + 1]))
+                i = k + 1
+            else:
+                i += 1
+        grown = {}
+        for run in runs:
+            grown[run] = open_runs.pop(run, zs[j])
+        for (x0, x1), z0 in open_runs.items():
+            pieces.append((x0, x1, z0, zs[j]))
+        open_runs = grown
+    for (x0, x1), z0 in open_runs.items():
+        pieces.append((x0, x1, z0, zs[-1]))
+    pieces.sort(key=lambda p: (p[2], p[0]))
+    out = [box(f"Grass{k}", ((x0 + x1) / 2, -0.05, (z0 + z1) / 2), (x1 - x0, 0.1, z1 - z0), "Grass")
+           for k, (x0, x1, z0, z1) in enumerate(pieces)]
+    for o in out:
+        o["components"][0]["castShadows"] = False
+    return {"name": "Ground", "children": out}
+
+
 def boundary():
     """A low wall round the map, so nothing drives off the edge of the world."""
     e = HALF + 12
@@ -164,8 +219,8 @@ def boundary():
 
 def station():
     """The bus station east of the centre: a concrete yard with marked bays and a shelter."""
-    x0, z0 = 60.0, 40.0
-    ch = [box("Yard", (0, 0.015, 0), (70, 0.03, 44), "Kerb")]
+    x0, z0 = STATION
+    ch = [box("Yard", (0, 0.015, 0), (YARD[0], 0.03, YARD[1]), "Kerb")]
     for i in range(6):
         x = -25 + i * 10
         ch.append(box(f"BayLine{i}", (x, 0.035, 8), (0.3, 0.01, 16), "RoadLine"))
@@ -236,7 +291,7 @@ def trees():
 
 def open_ground():
     """North-west: a dirt ground with two ramps and a hump to play on."""
-    ch = [box("Dirt", (0, 0.012, 0), (110, 0.02, 110), "Dirt")]
+    ch = [box("Dirt", (0, 0.012, 0), (DIRT, 0.02, DIRT), "Dirt")]
     # A ramp rising towards +z, and a landing ramp down again further on.
     # 18 m at 11 degrees rises 3.4 m: the deck's top meets the ramps' high ends.
     for name, z, pitch in (("RampUp", -20, -11), ("RampDown", 18.03, 11)):
@@ -246,7 +301,7 @@ def open_ground():
     ch.append(box("Hump", (30, 0.25, -10), (12, 1, 6), "Dirt", collider=True, rot=[0, 0, 0]))
     for i, (x, z) in enumerate(((-45, -45), (45, 45), (-45, 45), (45, -45))):
         ch.append(box(f"Cone{i}", (x, 0.5, z), (0.6, 1, 0.6), color=[1, 0.45, 0.1, 1]))
-    return {"name": "OpenGround", "position": [-95, 0, 95], "children": ch}
+    return {"name": "OpenGround", "position": list(OPEN_GROUND), "children": ch}
 
 
 def rocks():
@@ -556,10 +611,10 @@ def scene():
             "totalSeconds": 90, "timer": "Canvas/Timer", "soundSlider": "Canvas/SettingsPanel/Volume",
             "moreLink": "https://example.com/placeholder/store/developer?id=busparking"}]},
         {"name": "Dressing", "components": [{"type": "ChangeMaterials",
-            "terrain": "Terrain", "t_mat_day": "GrassDay", "t_mat_night": "GrassNight",
-            "original_mat": ["AsphaltNight", "RoadLineNight", "KerbNight", "DirtNight"],
-            "track_maat_day": ["AsphaltDay", "RoadLineDay", "KerbDay", "DirtDay"],
-            "traack_mat_night": ["Asphalt", "RoadLine", "Kerb", "Dirt"],
+            "terrain": "Ground/Grass0", "t_mat_day": "GrassDay", "t_mat_night": "GrassNight",
+            "original_mat": ["AsphaltNight", "RoadLineNight", "KerbNight", "DirtNight", "GrassNight"],
+            "track_maat_day": ["AsphaltDay", "RoadLineDay", "KerbDay", "DirtDay", "GrassDay"],
+            "traack_mat_night": ["Asphalt", "RoadLine", "Kerb", "Dirt", "Grass"],
             "original_mat_rock": ["RockNight", "RockDarkNight"],
             "night_Mat_rock": ["Rock", "RockDark"],
             "day_mat_rock": ["RockDay", "RockDarkDay"],
@@ -577,10 +632,10 @@ def scene():
         {"name": "Moon", "active": False, "rotation": [40, 150, 0],
          "components": [{"type": "Light", "kind": "Directional", "color": [0.45, 0.55, 0.8, 1], "intensity": 0.35,
                          "shadows": True}]},
+        # What the vehicles drive on; the grass on top of it is drawn by the ground's pieces.
         {"name": "Terrain", "position": [0, -0.5, 0], "scale": [2 * HALF + 40, 1, 2 * HALF + 40],
-         "components": [{"type": "Renderer", "mesh": "Box", "material": "GrassDay", "castShadows": False},
-                        {"type": "Collider", "shape": "Box"}]},
-        roads(), boundary(), station(), buildings(), trees(), open_ground(), rocks(), lamps_poles,
+         "components": [{"type": "Collider", "shape": "Box"}]},
+        ground(), roads(), boundary(), station(), buildings(), trees(), open_ground(), rocks(), lamps_poles,
         {"name": "Jeeps", "children": jeeps},
         night,
         pickups(),

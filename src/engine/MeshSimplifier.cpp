@@ -78,20 +78,14 @@ class Simplifier {
   SimplifiedMesh Run(const ModelMesh& mesh) {
     for (uint32_t p = 0; p < pos_.size(); ++p) Consider(p);
     float reached = 0;
+    // The cheapest collapse first; the checks beyond its cost only for the one on top. A
+    // candidate is stale once anything round p changed (its version moved on).
     while (!heap_.empty()) {
       Candidate c = heap_.top();
       heap_.pop();
-      if (c.version != version_[c.p]) continue;
-      // The neighbourhood may have changed since: look again, and go on only if it holds.
-      Candidate now = Best(c.p);
-      if (now.q == kNone) continue;
-      if (now.cost > c.cost + 1e-7f) {
-        heap_.push(now);
-        continue;
-      }
-      if (now.cost > maxError_) break;
-      Collapse(now.p, now.q);
-      reached = std::max(reached, now.cost);
+      if (c.version != version_[c.p] || !Allowed(c.p, c.q)) continue;
+      Collapse(c.p, c.q);
+      reached = std::max(reached, c.cost);
     }
     return {Output(mesh), reached};
   }
@@ -190,29 +184,19 @@ class Simplifier {
     neighboursOf_ = p;
   }
 
+  // Each collapse of p into a neighbour within the error, by how far it moves p's surface.
   void Consider(uint32_t p) {
-    Candidate c = Best(p);
-    if (c.q != kNone && c.cost <= maxError_) heap_.push(c);
-  }
-
-  // The cheapest allowed collapse of p into a neighbour.
-  Candidate Best(uint32_t p) {
-    Candidate best{0, p, kNone, version_[p]};
-    if (locked_[p] || tris_of_[p].empty()) return best;
+    if (locked_[p] || tris_of_[p].empty()) return;
     Neighbours(p, near_p_);
     for (uint32_t q : near_p_) {
       float cost = 0;
       for (const Plane& plane : planes_[p]) cost = std::max(cost, plane.Distance(pos_[q]));
-      if (cost > maxError_ || (best.q != kNone && cost >= best.cost)) continue;
-      if (!Allowed(p, q)) continue;
-      best.cost = cost;
-      best.q = q;
+      if (cost <= maxError_) heap_.push({cost, p, q, version_[p]});
     }
-    return best;
   }
 
   // Whether p may collapse into q: the surface keeps its topology, no triangle turns over,
-  // and every wedge of p that takes on one of q's attributes stays within tolerance.
+  // and the triangles that come to cover each sample round p still show it.
   bool Allowed(uint32_t p, uint32_t q) {
     if (border_[p]) {
       // Along a border edge only.
@@ -325,7 +309,7 @@ class Simplifier {
   }
 
   void Collapse(uint32_t p, uint32_t q) {
-    Allowed(p, q);  // fills map_ for this pair
+    // Allowed(p, q), just called, left the wedges to map (map_) and those round p (fan_).
     for (const auto& [from, to] : map_) {
       const std::vector<Sample>& f = wedges_[from].samples;
       wedges_[to].samples.insert(wedges_[to].samples.end(), f.begin(), f.end());

@@ -13,6 +13,10 @@
 #include <map>
 #include <tuple>
 #include <stb_image.h>
+#ifdef __linux__
+#include <sys/resource.h>
+#include <unistd.h>
+#endif
 
 namespace bp {
 
@@ -448,6 +452,11 @@ void ModelLibrary::PollCopies() {
     midQueue_.pop_front();
     const ModelMesh* mesh = models_[midWorking_].mesh.get();
     midWork_ = std::async(std::launch::async, [mesh] {
+#ifdef __linux__
+      // Mostly on time the frames leave over: on two cores shared with a software rasteriser,
+      // a copy made at normal priority slows the frames drawn meanwhile.
+      setpriority(PRIO_PROCESS, static_cast<id_t>(gettid()), 19);
+#endif
       SimplifiedMesh mid = SimplifyMesh(*mesh, mesh->radius * kMidErrorPerRadius);
       return std::make_pair(std::move(mid.mesh), mid.error);
     });

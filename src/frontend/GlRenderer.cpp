@@ -112,6 +112,7 @@ bool GlRenderer::Init(Log& log, int shadowMapSize) {
   farMesh_.assign(kUnitMeshCount, -1);
   midMesh_.assign(kUnitMeshCount, -1);
   midError_.assign(kUnitMeshCount, 0.0f);
+  midAsked_.assign(kUnitMeshCount, true);
   // Capsules (cactus limbs, people) are small wherever they stand: ten sides do for them.
   for (int k = 0; k < 14; ++k) {
     MeshKind kind = static_cast<MeshKind>(k % 7);
@@ -492,6 +493,7 @@ void GlRenderer::SyncModels(ModelLibrary* models) {
     farMesh_.assign(kUnitMeshCount, -1);
     midMesh_.assign(kUnitMeshCount, -1);
     midError_.assign(kUnitMeshCount, 0.0f);
+    midAsked_.assign(kUnitMeshCount, true);
     pendingMid_.clear();
     for (unsigned& t : textures_)
       if (t) glDeleteTextures(1, &t);
@@ -507,9 +509,10 @@ void GlRenderer::SyncModels(ModelLibrary* models) {
       farMesh_.push_back(far >= 0 ? kUnitMeshCount + far : -1);
       midMesh_.push_back(-1);
       midError_.push_back(0);
-      if (models_->Mid(id) == ModelLibrary::kPending) pendingMid_.push_back(id);
+      midAsked_.push_back(false);
     }
-    // Mid copies come from a worker thread; until one is there the model draws in full.
+    // Mid copies come from a worker thread, asked for once a frame draws the model (AskMid);
+    // until one is there the model draws in full.
     std::erase_if(pendingMid_, [&](int id) {
       int mid = models_->Mid(id);
       if (mid == ModelLibrary::kPending) return false;
@@ -533,6 +536,22 @@ void GlRenderer::SyncModels(ModelLibrary* models) {
     mesh.parts = data.parts;
   }
   glBindVertexArray(0);
+}
+
+// A model's mid copy is made only for the models a frame draws: a level holds every vehicle
+// of the fleet, and draws one.
+void GlRenderer::AskMid(const std::vector<bp::DrawBatch>& batches) {
+  for (const bp::DrawBatch& b : batches) {
+    if (b.mesh >= static_cast<int>(midAsked_.size()) || midAsked_[b.mesh]) continue;
+    midAsked_[b.mesh] = true;
+    int id = b.mesh - kUnitMeshCount, mid = models_->Mid(id);
+    if (mid == ModelLibrary::kPending) {
+      pendingMid_.push_back(id);
+    } else if (mid >= 0) {
+      midMesh_[b.mesh] = kUnitMeshCount + mid;
+      midError_[b.mesh] = models_->MidError(id);
+    }
+  }
 }
 
 void GlRenderer::DrawAll(const std::vector<bp::DrawBatch>& batches, bool shadowPass) {
@@ -602,6 +621,7 @@ void GlRenderer::Draw(const RenderView& view, int width, int height, float secon
   settings.midMesh = &midMesh_;
   settings.midError = &midError_;
   plan_.Build(view, settings);
+  AskMid(plan_.opaque);
   const RenderPlan& p = plan_;
   const size_t count = p.instances.size();
   if (count > instanceCapacity_) {

@@ -51,6 +51,7 @@ class GlRenderer {
   static constexpr int kLightSlots = RenderPlan::kMaxLights + 1;  // 0 to 8 local lights
 
   void DrawOne(const bp::DrawBatch& batch, bool shadowPass);
+  void AskMid(const std::vector<bp::DrawBatch>& batches);  // mid copies of what is drawn
   void DrawAll(const std::vector<bp::DrawBatch>& batches, bool shadowPass);
   void BindInstances(const Mesh& mesh, int first);
   const Program* Variant(int kind, int lightSlot, bool shadows, bool textured);  // on first use
@@ -77,6 +78,7 @@ class GlRenderer {
   std::vector<int> midMesh_;         // by mesh: its copy without the finest detail, or -1
   std::vector<float> midError_;      // by mesh: how far that copy's surfaces stray
   std::vector<int> pendingMid_;      // models whose mid copy is still being made
+  std::vector<bool> midAsked_;       // by mesh: its mid copy asked for (or none to ask for)
   std::array<Program, kShaderCount * kLightSlots * 4> programs_{};
   ModelLibrary* models_ = nullptr;   // whose models meshes_ and textures_ hold
   std::vector<unsigned> textures_;   // by library texture id; 0 not uploaded yet

@@ -359,6 +359,7 @@ void SdlFrontend::Render(const RenderView& view) {
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
     nearestFonts_ = io.Fonts->TexID;
+    if (ownUi_) ui_.UploadFontAtlas();
   }
   ImGui::NewFrame();
   float steer = input_.WheelShown();

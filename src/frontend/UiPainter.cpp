@@ -118,7 +118,10 @@ void FillRoundedRect(ImDrawList& list, const ImVec2& a, const ImVec2& b, unsigne
   auto side = [&](int c) { return (corners & c) ? k : 0.0f; };
   float top = side(ImDrawFlags_RoundCornersTop), bottom = side(ImDrawFlags_RoundCornersBottom);
   float left = side(ImDrawFlags_RoundCornersLeft), right = side(ImDrawFlags_RoundCornersRight);
-  if (round <= 0 || !OnWholePixels(a, b) || top + bottom > b.y - a.y || left + right > b.x - a.x) {
+  // Pieces only pay where the straight parts are long: a small shape is fewer triangles whole.
+  float straight = std::max(b.x - a.x - left - right, b.y - a.y - top - bottom);
+  if (round <= 0 || !OnWholePixels(a, b) || top + bottom > b.y - a.y || left + right > b.x - a.x ||
+      straight < 16) {
     list.AddRectFilled(a, b, color, asked, corners);
     return;
   }
@@ -149,6 +152,21 @@ bool OnWholePixels(const ImVec2& a, const ImVec2& b) {
 
 void UiPainter::Fill(const ImVec2& a, const ImVec2& b, unsigned color, float round, int corners) {
   FillRoundedRect(*dl_, a, b, color, round, corners);
+}
+
+// A small square panel (the minimap's path and its ends): a rounded square with a faint light
+// rim. As a panel, its corners in pieces and the rim's stroke take 100-170 triangles, each of
+// which costs software GL whole 4 x 4 blocks; the rim as a lit fill under the panel's colour
+// inset by the rim's width looks the same at this size in a fraction of them.
+void UiPainter::Dot(Rect r, Color color) {
+  float round = std::min(14 * canvas_.scale, r.h * 0.5f);
+  // The rim is white at 28/255 over the outer 1.25 px (a 1.5 px stroke half a pixel in).
+  float rim = 0.5f + 0.5f * std::max(1.0f, 1.5f * canvas_.scale);
+  dl_->AddRectFilled(V(r.x, r.y), V(r.x + r.w, r.y + r.h),
+                     Col(Mix(color, Color{1, 1, 1, 1}, 28.0f / 255)), round);
+  if (r.w - 2 * rim >= 1)
+    dl_->AddRectFilled(V(r.x + rim, r.y + rim), V(r.x + r.w - rim, r.y + r.h - rim), Col(color),
+                       std::max(0.0f, round - rim));
 }
 
 // Lines of text in a pixel rectangle, centred vertically, shrunk to fit its width.
@@ -193,6 +211,10 @@ void UiPainter::Item(const UIItem& item, const UiInput& input) {
   switch (item.kind) {
     case UIItem::Kind::Panel: {
       float round = std::min(14 * s, r.h * 0.5f);
+      if (r.w == r.h && r.w <= 16 * s && item.color.a >= 1 && item.text.empty()) {
+        Dot(r, item.color);
+        break;
+      }
       Fill(a, b, Col(item.color), round);
       if (item.color.a > 0.3f)
         dl_->AddRect(a, b, Rgba(255, 255, 255, 28), round, 0, std::max(1.0f, 1.5f * s));

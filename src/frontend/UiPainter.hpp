@@ -45,6 +45,7 @@ class UiPainter {
             bool shadow = false);
   // FillRoundedRect into the list being painted.
   void Fill(const ImVec2& a, const ImVec2& b, unsigned color, float round = 0, int corners = 0);
+  void Dot(Rect r, Color color);  // a small round panel, opaque
   Rect ToPixels(Rect r) const;
   Rect Centred(Rect r) const;
   void Item(const UIItem& item, const UiInput& input);

@@ -86,14 +86,19 @@ void UiRenderer::SplitFillsFromText(const ImDrawVert* vertices, const ImDrawIdx*
 
 bool UiRenderer::Init(Log& log) {
   textured_ = LinkGlProgram(shaders::kShader_ui_vert, shaders::kShader_ui_frag,
-                            "#define TEXTURED 1\n", log);
-  solid_ = LinkGlProgram(shaders::kShader_ui_vert, shaders::kShader_ui_frag, "#define TEXTURED 0\n",
-                         log);
-  if (!textured_ || !solid_) return false;
+                            "#define TEXTURED 1\n#define ATLAS 0\n", log);
+  atlas_ = LinkGlProgram(shaders::kShader_ui_vert, shaders::kShader_ui_frag,
+                         "#define TEXTURED 1\n#define ATLAS 1\n", log);
+  solid_ = LinkGlProgram(shaders::kShader_ui_vert, shaders::kShader_ui_frag,
+                         "#define TEXTURED 0\n#define ATLAS 0\n", log);
+  if (!textured_ || !atlas_ || !solid_) return false;
   texturedScale_ = glGetUniformLocation(textured_, "uScale");
+  atlasScale_ = glGetUniformLocation(atlas_, "uScale");
   solidScale_ = glGetUniformLocation(solid_, "uScale");
-  glUseProgram(textured_);
-  glUniform1i(glGetUniformLocation(textured_, "uTexture"), 0);
+  for (unsigned program : {textured_, atlas_}) {
+    glUseProgram(program);
+    glUniform1i(glGetUniformLocation(program, "uTexture"), 0);
+  }
   glUseProgram(0);
   glGenVertexArrays(1, &vao_);
   glGenBuffers(1, &vbo_);
@@ -116,13 +121,34 @@ bool UiRenderer::Init(Log& log) {
   return true;
 }
 
+void UiRenderer::UploadFontAtlas() {
+  unsigned char* pixels = nullptr;
+  int w = 0, h = 0;
+  ImGui::GetIO().Fonts->GetTexDataAsAlpha8(&pixels, &w, &h);
+  if (!pixels) return;
+  if (!atlasAlpha_) glGenTextures(1, &atlasAlpha_);
+  glBindTexture(GL_TEXTURE_2D, atlasAlpha_);
+  glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+  glTexImage2D(GL_TEXTURE_2D, 0, GL_R8, w, h, 0, GL_RED, GL_UNSIGNED_BYTE, pixels);
+  glPixelStorei(GL_UNPACK_ALIGNMENT, 4);
+  // Glyphs are drawn at the atlas's own size: a point lookup, as SdlFrontend sets the atlas.
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAX_LEVEL, 0);
+  glBindTexture(GL_TEXTURE_2D, 0);
+}
+
 void UiRenderer::Shutdown() {
-  for (unsigned* p : {&textured_, &solid_})
+  if (atlasAlpha_) glDeleteTextures(1, &atlasAlpha_);
+  atlasAlpha_ = 0;
+  for (unsigned* p : {&textured_, &atlas_, &solid_})
     if (*p) glDeleteProgram(*p);
   if (vao_) glDeleteVertexArrays(1, &vao_);
   for (unsigned* b : {&vbo_, &ebo_})
     if (*b) glDeleteBuffers(1, b);
-  textured_ = solid_ = vao_ = vbo_ = ebo_ = 0;
+  textured_ = atlas_ = solid_ = vao_ = vbo_ = ebo_ = 0;
 }
 
 void UiRenderer::Draw(const ImDrawData& data) {
@@ -140,7 +166,8 @@ void UiRenderer::Draw(const ImDrawData& data) {
   glViewport(0, 0, w, h);
   // Window pixels, y down, as ImGui's are (its display starts at the window's corner).
   const ImVec2 origin = data.DisplayPos, scale = data.FramebufferScale;
-  for (auto [program, location] : {std::pair{textured_, texturedScale_}, {solid_, solidScale_}}) {
+  for (auto [program, location] :
+       {std::pair{textured_, texturedScale_}, {atlas_, atlasScale_}, {solid_, solidScale_}}) {
     glUseProgram(program);
     glUniform2f(location, 2.0f / data.DisplaySize.x, -2.0f / data.DisplaySize.y);
   }
@@ -198,7 +225,10 @@ void UiRenderer::Draw(const ImDrawData& data) {
       if (hi.x <= lo.x || hi.y <= lo.y) continue;
       glScissor(static_cast<int>(lo.x), static_cast<int>(h - hi.y), static_cast<int>(hi.x - lo.x),
                 static_cast<int>(hi.y - lo.y));
-      glBindTexture(GL_TEXTURE_2D, static_cast<GLuint>(reinterpret_cast<intptr_t>(cmd.TextureId)));
+      const bool ofAtlas = cmd.TextureId == atlas && atlasAlpha_;
+      glBindTexture(
+          GL_TEXTURE_2D,
+          ofAtlas ? atlasAlpha_ : static_cast<GLuint>(reinterpret_cast<intptr_t>(cmd.TextureId)));
       for (unsigned k = layersOfCommand_[c]; k < layersOfCommand_[c + 1]; ++k) {
         const Layer& l = layers_[k];
         if (l.fillsCount) {
@@ -206,7 +236,7 @@ void UiRenderer::Draw(const ImDrawData& data) {
           draw(l.fillsBegin, l.fillsCount, cmd);
         }
         if (l.textCount) {
-          use(textured_);
+          use(ofAtlas ? atlas_ : textured_);
           draw(l.textBegin, l.textCount, cmd);
         }
       }

@@ -22,8 +22,9 @@ class UiRenderer {
     unsigned textBegin = 0, textCount = 0;
   };
 
-  bool Init(Log& log);  // compiles the two programs; false (logged) if GL refuses them
+  bool Init(Log& log);  // compiles the programs; false (logged) if GL refuses them
   void Shutdown();
+  void UploadFontAtlas();  // copies the alpha of ImGui's font atlas, once built or rebuilt
   void Draw(const ImDrawData& data);  // the frame's lists, into the bound framebuffer
 
   // Appends a command's `count` indices to `out`, reordered into layers (fills of a layer ahead
@@ -33,8 +34,9 @@ class UiRenderer {
                                  std::vector<Layer>& layers);
 
  private:
-  unsigned textured_ = 0, solid_ = 0;  // programs
-  int texturedScale_ = -1, solidScale_ = -1;
+  unsigned textured_ = 0, atlas_ = 0, solid_ = 0;  // programs
+  int texturedScale_ = -1, atlasScale_ = -1, solidScale_ = -1;
+  unsigned atlasAlpha_ = 0;  // the font atlas's alpha (the atlas is white)
   unsigned vao_ = 0, vbo_ = 0, ebo_ = 0;
   std::vector<ImDrawIdx> indices_;  // a list's indices, reordered
   std::vector<Layer> layers_;
