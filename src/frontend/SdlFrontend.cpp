@@ -334,9 +334,6 @@ void SdlFrontend::Render(const RenderView& view) {
     glBindFramebuffer(GL_FRAMEBUFFER, 0);
     renderer_.Draw(view, w, h, seconds);
   }
-  // A software rasteriser starts on the world now, on its own threads, while this one builds
-  // the 2D layer; else it would wait for the swap.
-  if (renderer_.Software()) glFlush();
   glViewport(0, 0, w, h);
 
   Canvas canvas = Canvas::Fit(w, h);
