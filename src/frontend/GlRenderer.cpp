@@ -560,8 +560,8 @@ void GlRenderer::DrawAll(const std::vector<bp::DrawBatch>& batches, bool shadowP
 
 // A day sky is drawn first, without depth test: on software GL a depth test costs more than
 // its gradient. A night sky works out its stars per pixel, which costs several times more, so it
-// is drawn after the world, at the far plane, only where nothing covers it (a garage's walls
-// hide most of it). Rows well below the horizon and away from the sun's glow are all one colour,
+// is drawn after the world, at the far plane, only where nothing (a building, a wall) covers
+// it. Rows well below the horizon and away from the sun's glow are all one colour,
 // mostly hidden by the ground: a clear before the world fills them for a fraction of the cost.
 bool GlRenderer::NightSky() const {
   const RenderPlan& p = plan_;
