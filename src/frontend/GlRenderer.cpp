@@ -67,6 +67,11 @@ Vec3 Rgb(Color c) {
 
 // What the shader's uTiling says: a model's own UVs (0), repeats per metre in world space, or
 // (a material tiling of 0 on a unit mesh) once over the mesh in its own space (-1).
+// Textures' minifying filter; software GL takes one mip level a pixel, no blend between levels.
+GLint MinFilter(bool software) {
+  return software ? GL_LINEAR_MIPMAP_NEAREST : GL_LINEAR_MIPMAP_LINEAR;
+}
+
 float TilingUniform(const DrawBatch& b) {
   if (b.mesh >= kUnitMeshCount) return 0.0f;
   return b.tiling > 0 ? b.tiling : -1.0f;
@@ -408,10 +413,8 @@ bool GlRenderer::DrawInPieces(const bp::DrawBatch& b,
         if (!p) break;
         SetLights(*p, slab.lights);
       }
-      if (banded) {
-        glBindTexture(GL_TEXTURE_2D, texture);
-        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_BASE_LEVEL, band.level);
-      }
+      // DrawOne binds this same texture, so it stays bound between the pieces.
+      if (banded) glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_BASE_LEVEL, band.level);
       SetSlabPlanes(*p, u, from, to);
       DrawOne(b, false);
     }
@@ -419,9 +422,8 @@ bool GlRenderer::DrawInPieces(const bp::DrawBatch& b,
   glDisable(GL_CLIP_DISTANCE0);
   glDisable(GL_CLIP_DISTANCE1);
   if (banded) {
-    glBindTexture(GL_TEXTURE_2D, texture);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_BASE_LEVEL, 0);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR_MIPMAP_NEAREST);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, MinFilter(software_));
   }
   return true;
 }
@@ -469,9 +471,7 @@ unsigned GlRenderer::TextureObject(int id) {
     glTexImage2D(GL_TEXTURE_2D, static_cast<int>(k + 1), GL_RGBA8, level.width, level.height, 0,
                  GL_RGBA, GL_UNSIGNED_BYTE, level.rgba.data());
   }
-  // Software GL: one mip level per pixel, no blend between levels.
-  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER,
-                  software_ ? GL_LINEAR_MIPMAP_NEAREST : GL_LINEAR_MIPMAP_LINEAR);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, MinFilter(software_));
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_REPEAT);
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_REPEAT);
