@@ -7,8 +7,12 @@ BUILD=${1:?build folder}
 tmp=$(mktemp -d)
 trap 'rm -rf "$tmp"' EXIT
 printf '[general]\ndrivers = wave\n[wave]\nfile = %s/game.wav\n' "$tmp" > "$tmp/alsoft.conf"
+# Xvfb's swap waits for no vertical blank, so the demo is paced by the frame cap instead: the
+# game's seconds then match the recording's, however fast the frames are drawn.
+printf '{"vsync": false, "frameCap": 60}\n' > "$tmp/settings.json"
 ALSOFT_CONF=$tmp/alsoft.conf xvfb-run -a -s "-screen 0 1280x720x24" "$BUILD/busparking" \
-  --save :memory: --autopilot --exit-after 20 --verbose > "$tmp/log" 2>&1 || true
+  --save :memory: --settings "$tmp/settings.json" --autopilot --exit-after 20 --verbose \
+  > "$tmp/log" 2>&1 || true
 if ! grep -q "Sound: OpenAL on" "$tmp/log"; then
   echo "game_sound: the game opened no sound device"; tail -5 "$tmp/log"; exit 1
 fi
