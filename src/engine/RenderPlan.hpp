@@ -123,7 +123,7 @@ class RenderPlan {
   void PickLights(const RenderView& view, bool software);
   bool ShadowBox(int shadowSize);
   void Batch(const RenderView& view, const PlanSettings& s);
-  bool LitByLocals(Vec3 centre, float radius) const;
+  bool LitByLocals(Vec3 centre, float radius, int vehicle) const;
 
   struct Keyed {
     uint64_t key;                    // size, shader, mesh, texture, tiling, lit

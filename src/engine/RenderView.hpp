@@ -35,6 +35,7 @@ struct DrawItem {
   int texture = -1;                  // the material's texture (ModelLibrary id), or -1
   float tiling = 1;                  // its repeats per metre on primitives
   bool inside = false;               // drawn only while the camera is within its bounds
+  int vehicle = 0;                   // the vehicle it is part of (1, 2, ... in the view), or 0
 };
 
 struct LightItem {
@@ -47,6 +48,7 @@ struct LightItem {
   float spotAngle = 45;              // full cone angle in degrees (spot)
   bool shadows = false;              // the sun casts the shadow map
   float twin = 0;                    // a pair of lamps this far apart across its direction
+  int vehicle = 0;                   // the vehicle whose lamp it is, as DrawItem::vehicle
 };
 
 struct CameraItem {

@@ -87,9 +87,11 @@ void RenderViewBuilder::Visit(Host& host, SceneObject& o, float px, float py, fl
       u.align = t->align;
     }
   }
-  // 3D
+  // 3D. What lies under a vehicle is marked as its own, and so are its lamps.
+  int outer = vehicle_;
+  if (o.Get<DrivableVehicle>()) vehicle_ = ++vehicles_;
   for (auto* r : o.GetAll<Renderer>())
-    if (r->enabled) out.draws.push_back(ItemFor(*r, o.WorldMatrix()));
+    if (r->enabled) out.draws.emplace_back(ItemFor(*r, o.WorldMatrix())).vehicle = vehicle_;
   for (auto* l : o.GetAll<Light>()) {
     if (!l->enabled) continue;
     LightItem& li = out.lights.emplace_back();
@@ -102,6 +104,7 @@ void RenderViewBuilder::Visit(Host& host, SceneObject& o, float px, float py, fl
     li.spotAngle = l->spotAngle;
     li.shadows = l->shadows;
     li.twin = l->twin;
+    li.vehicle = vehicle_;
   }
   for (auto* s : o.GetAll<SoundSource>()) {
     uint32_t& sent = plays_[o.handle().Packed()];
@@ -123,6 +126,7 @@ void RenderViewBuilder::Visit(Host& host, SceneObject& o, float px, float py, fl
     out.hud.scheme = dc->scheme();
   }
   for (auto* c : o.children()) Visit(host, *c, x, y, w, h, out);
+  vehicle_ = outer;
 }
 
 // Steps the effects on the game's clock, feeds them the driven vehicle's wheels, and adds
@@ -155,6 +159,7 @@ void RenderViewBuilder::Effects(Host& host, const Scene& scene, RenderView& out)
 
 void RenderViewBuilder::Build(Host& host, RenderView& out) {
   out = RenderView{};
+  vehicles_ = vehicle_ = 0;
   out.canvasW = canvasW_;
   out.canvasH = canvasH_;
   out.steeringSensitivity = host.input().steeringSensitivity;

@@ -30,6 +30,7 @@ class RenderViewBuilder {
   void Visit(Host& host, SceneObject& o, float px, float py, float pw, float ph, RenderView& out);
   void Effects(Host& host, const Scene& scene, RenderView& out);
   float canvasW_ = 1280, canvasH_ = 720;
+  int vehicles_ = 0, vehicle_ = 0;       // vehicles met so far; the one being visited
   std::map<uint64_t, uint32_t> plays_;  // sound source -> plays already sent
   int effectsScene_ = -1;               // the scene the effects belong to
 };

@@ -454,6 +454,12 @@ void GlRenderer::DrawOne(const bp::DrawBatch& b, bool shadowPass) {
   }
 }
 
+// A texture lookup costs software GL as much as the rest of a plain fragment: items whose
+// material and model parts carry no texture are drawn by the variant without one.
+bool GlRenderer::Textured(const bp::DrawBatch& b) const {
+  return b.texture >= 0 || (b.mesh < static_cast<int>(meshes_.size()) && meshes_[b.mesh].textured);
+}
+
 unsigned GlRenderer::TextureObject(int id) {
   if (id < 0 || !models_ || id >= models_->Textures()) return whiteTexture_;
   if (textures_.size() < size_t(models_->Textures())) textures_.resize(models_->Textures(), 0);
@@ -534,6 +540,7 @@ void GlRenderer::SyncModels(ModelLibrary* models) {
     glVertexAttribPointer(8, 4, GL_FLOAT, GL_FALSE, sizeof(V),
                           reinterpret_cast<void*>(offsetof(V, r)));
     mesh.parts = data.parts;
+    for (const ModelMesh::Part& part : data.parts) mesh.textured |= part.texture >= 0;
   }
   glBindVertexArray(0);
 }
@@ -665,7 +672,7 @@ void GlRenderer::Draw(const RenderView& view, int width, int height, float secon
 
   // One program per shader kind this frame, its uniforms set once.
   auto variant = [&](const bp::DrawBatch& b, int lights) -> const Program* {
-    bool textured = b.texture >= 0 || b.mesh >= kUnitMeshCount;
+    bool textured = Textured(b);
     const Program* program = Variant(b.shader, lights, p.shadows, textured);
     if (!program) return nullptr;
     glUseProgram(program->id);
@@ -682,7 +689,7 @@ void GlRenderer::Draw(const RenderView& view, int width, int height, float secon
       current = nullptr;
       continue;
     }
-    bool textured = b.texture >= 0 || b.mesh >= kUnitMeshCount;
+    bool textured = Textured(b);
     const Program* want = Variant(b.shader, b.lights ? lightSlot : 0, p.shadows, textured);
     float tiling = TilingUniform(b);
     if (want != current) {

@@ -35,6 +35,7 @@ class GlRenderer {
     int indexCount = 0;
     unsigned indexType = 0;          // GL_UNSIGNED_SHORT or GL_UNSIGNED_INT
     std::vector<ModelMesh::Part> parts;  // a model's ranges by texture; empty for unit meshes
+    bool textured = false;               // a part has a texture of its own
   };
   struct Uniforms {
     int viewProj = -1, shadowMat = -1, sunDir = -1, sunColor = -1, ambient = -1, horizon = -1,
@@ -51,6 +52,7 @@ class GlRenderer {
   static constexpr int kLightSlots = RenderPlan::kMaxLights + 1;  // 0 to 8 local lights
 
   void DrawOne(const bp::DrawBatch& batch, bool shadowPass);
+  bool Textured(const bp::DrawBatch& batch) const;
   void AskMid(const std::vector<bp::DrawBatch>& batches);  // mid copies of what is drawn
   void DrawAll(const std::vector<bp::DrawBatch>& batches, bool shadowPass);
   void BindInstances(const Mesh& mesh, int first);

@@ -126,6 +126,36 @@ TEST(RenderPlanTest, ShadesTheNearestLocalLightsAndMarksOnlyTheItemsTheyReach) {
   }
 }
 
+// A bus's head lamps lie inside its own bounds but shine ahead, away from its body: they
+// light the bus in front of it, not their own, so their own bus needs no per-pixel lights.
+TEST(RenderPlanTest, AVehiclesHeadLampsLightWhatIsAheadButNotItsOwnBody) {
+  RenderView v = ViewAhead();
+  LightItem lamps;
+  lamps.kind = LightItem::Kind::Spot;
+  lamps.position = {0, 1, 15};  // on the front of the bus at z 10, which is 12 m long
+  lamps.direction = {0, 0, 1};
+  lamps.range = 45;
+  lamps.spotAngle = 64;
+  lamps.vehicle = 1;
+  v.lights.push_back(lamps);
+  DrawItem own = Item({0, 0, 10}, MeshKind::Box, ShaderKind::Lit, 12);
+  own.vehicle = 1;
+  DrawItem ahead = Item({0, 0, 30}, MeshKind::Sphere, ShaderKind::Lit, 12);
+  ahead.vehicle = 2;
+  v.draws = {own, ahead};
+  RenderPlan plan;
+  PlanSettings s;
+  s.software = true;
+  plan.Build(v, s);
+  ASSERT_EQ(plan.opaque.size(), 2u);
+  for (const auto& b : plan.opaque)
+    EXPECT_EQ(b.lights, b.mesh == static_cast<int>(MeshKind::Sphere)) << "mesh " << b.mesh;
+  // A point light on a vehicle still lights its own body.
+  v.lights[0].kind = LightItem::Kind::Point;
+  plan.Build(v, s);
+  for (const auto& b : plan.opaque) EXPECT_TRUE(b.lights) << "mesh " << b.mesh;
+}
+
 // Headlights: a pair of lamps is two spot lights of half the intensity, side by side across
 // their direction, where the GPU shades many lights; software GL shades it as one, so that it
 // takes only one of its two lights.

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 
 #include "engine/Keys.hpp"
@@ -123,6 +124,25 @@ TEST(VehicleLampsTest, HeadlightsLightTheRoadAheadByNightWhileTheyAreOn) {
       };
       drive(0, 0, 0.5f);
       ASSERT_TRUE(lamps->headlights->enabled);
+      {
+        // The lamps' light is marked as the bus's own, as is what the bus draws (its body
+        // then needs no per-pixel light from them).
+        RenderViewBuilder builder;
+        RenderView view;
+        builder.Build(*t.host, view);
+        Vec3 at = lamps->headlights->object().position();
+        auto light = std::find_if(view.lights.begin(), view.lights.end(), [&](const LightItem& l) {
+          return l.kind == LightItem::Kind::Spot && Length(l.position - at) < 1e-3f;
+        });
+        ASSERT_NE(light, view.lights.end());
+        EXPECT_NE(light->vehicle, 0);
+        Vec3 c = bus->position();
+        int own = 0;
+        for (const DrawItem& d : view.draws)
+          own += d.vehicle == light->vehicle &&
+                 Length(Vec3{d.world.m[12], d.world.m[13], d.world.m[14]} - c) < 8;
+        EXPECT_GT(own, 5) << "body, wheels, lamps";
+      }
       EXPECT_TRUE(beam.activeSelf());
       EXPECT_GT(beam.position().z, bus->position().z + 20) << "ahead of the bus";
       EXPECT_EQ(GlowDrawn(*t.host, beam) > 0.5f, !day);
