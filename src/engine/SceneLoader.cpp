@@ -1,9 +1,12 @@
 #include "engine/SceneLoader.hpp"
 
+#include <algorithm>
 #include <fstream>
 #include <nlohmann/json.hpp>
 #include <set>
 #include <sstream>
+#include <string_view>
+#include <vector>
 
 #include "engine/Behaviour.hpp"
 #include "engine/ComponentInfo.hpp"
@@ -97,6 +100,7 @@ class Builder {
             ObjectHandle base, const std::string& file, const std::string& label);
   void Clicks(SceneObject& o, std::vector<ClickBinding>& list, const json& entry,
               const std::string& field, ObjectHandle base, const std::string& file);
+  const json& Prefab(const json& entry, const std::string& file, std::string& prefabFile);
   json ExpandPrefab(const json& entry, const std::string& file, std::string& prefabFile);
 
   Host& host_;
@@ -214,10 +218,10 @@ struct Reader {
   const std::string& file;
   const std::string& object;
   std::string component;
-  std::set<std::string> used{"type", "enabled"};
+  std::vector<std::string_view> used{"type", "enabled"};  // the keys read (literals)
 
   const json* Get(const char* key) {
-    used.insert(key);
+    used.emplace_back(key);
     auto it = c.find(key);
     return it == c.end() ? nullptr : &*it;
   }
@@ -272,7 +276,8 @@ struct Reader {
   }
   void Done() {
     for (auto& [k, v] : c.items())
-      if (!used.count(k)) Throw(file, object, component + "." + k, "unknown field");
+      if (std::find(used.begin(), used.end(), k) == used.end())
+        Throw(file, object, component + "." + k, "unknown field");
   }
 };
 
@@ -347,7 +352,7 @@ void Builder::Materials(const json& doc) {
         r.Fail("texture", e.what());
       }
     }
-    r.used.insert("type");
+    r.used.emplace_back("type");
     r.Done();
     scene_.materials[name] = std::move(m);
   }
@@ -374,15 +379,21 @@ void Builder::Environment(const json& doc) {
   }
 }
 
-json Builder::ExpandPrefab(const json& entry, const std::string& file, std::string& prefabFile) {
+// The prefab an entry names: a name under prefabs/, its file there holding one object.
+const json& Builder::Prefab(const json& entry, const std::string& file, std::string& prefabFile) {
   std::string name = entry["prefab"].is_string() ? entry["prefab"].get<std::string>() : "";
   if (name.empty() || name.find("..") != std::string::npos || name[0] == '/')
     Throw(file, NameOf(entry), "prefab", "expected a prefab name under prefabs/");
   prefabFile = assetsDir_ + "/scenes/prefabs/" + name + ".json";
   if (!host_.sceneFiles().Exists(prefabFile))
     Throw(file, NameOf(entry), "prefab", "no prefab \"" + name + "\" in prefabs/");
-  json p = host_.sceneFiles().Read(prefabFile);
+  const json& p = host_.sceneFiles().Read(prefabFile);
   if (!p.is_object()) Throw(prefabFile, "", "", "a prefab file holds one object");
+  return p;
+}
+
+json Builder::ExpandPrefab(const json& entry, const std::string& file, std::string& prefabFile) {
+  json p = Prefab(entry, file, prefabFile);
   for (auto& [k, v] : entry.items()) {
     if (k == "prefab" || k == "override" || k == "components" || k == "children") continue;
     p[k] = v;
@@ -424,12 +435,28 @@ SceneObject& Builder::Object(const json& entryIn, SceneObject* parent, ObjectHan
   if (!entryIn.is_object()) Throw(fileIn, parent ? parent->Path() : "", "", "expected an object");
   if (depth > kMaxPrefabDepth) Throw(fileIn, "", "prefab", "prefabs nested too deep (a cycle?)");
   const json* entry = &entryIn;
+  const json* parts = &entryIn;  // where its components and children are listed
   json expanded;
   std::string file = fileIn;
   bool isPrefab = entryIn.contains("prefab");
   if (isPrefab) {
     std::string prefabFile;
-    expanded = ExpandPrefab(entryIn, fileIn, prefabFile);
+    if (entryIn.contains("override") || entryIn.contains("components") ||
+        entryIn.contains("children")) {
+      expanded = ExpandPrefab(entryIn, fileIn, prefabFile);
+      parts = &expanded;
+    } else {
+      // An instance that only names, places or tags the prefab (most are: cones, trees):
+      // its keys over the prefab's own, and the prefab's components and children read where
+      // they are, not copied for every instance.
+      const json& p = Prefab(entryIn, fileIn, prefabFile);
+      expanded = json::object();
+      for (auto& [k, v] : p.items())
+        if (k != "components" && k != "children") expanded[k] = v;
+      for (auto& [k, v] : entryIn.items())
+        if (k != "prefab") expanded[k] = v;
+      parts = &p;
+    }
     entry = &expanded;
     file = prefabFile;
   }
@@ -469,11 +496,11 @@ SceneObject& Builder::Object(const json& entryIn, SceneObject* parent, ObjectHan
   o.InitActive(active);
   o.SetTag(tag);
 
-  if (auto it = entry->find("components"); it != entry->end()) {
+  if (auto it = parts->find("components"); it != parts->end()) {
     if (!it->is_array()) Throw(file, path, "components", "expected an array");
     for (auto& c : *it) Component(o, c, base, file);
   }
-  if (auto it = entry->find("children"); it != entry->end()) {
+  if (auto it = parts->find("children"); it != parts->end()) {
     if (!it->is_array()) Throw(file, path, "children", "expected an array");
     ++nesting_;
     for (auto& c : *it) Object(c, &o, base, depth + (isPrefab ? 1 : 0), file);
