@@ -450,6 +450,24 @@ int CheckUiLayers() {
   return failures;
 }
 
+// A draw list for a w x h display, clipped to it, drawing with ImGui's font atlas.
+void StartList(ImDrawList& list, int w, int h) {
+  list._ResetForNewFrame();
+  list.PushClipRect(ImVec2(0, 0), ImVec2(w, h));
+  list.PushTextureID(ImGui::GetIO().Fonts->TexID);
+}
+
+// A frame of that one list.
+ImDrawData FrameOf(ImDrawList** lists, int w, int h) {
+  ImDrawData data;
+  data.Valid = true;
+  data.CmdLists = lists;
+  data.CmdListsCount = 1;
+  data.DisplaySize = ImVec2(w, h);
+  data.FramebufferScale = ImVec2(1, 1);
+  return data;
+}
+
 // FillRoundedRect draws the pixels ImGui's AddRectFilled does, over a background, through the
 // software GL path's own UI draw (needs the window's GL and ImGui contexts).
 int CheckRoundedFills(Log& log) {
@@ -468,17 +486,10 @@ int CheckRoundedFills(Log& log) {
   glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, color);
   auto draw = [&](const std::function<void(ImDrawList&)>& paint) {
     ImDrawList list(ImGui::GetDrawListSharedData());
-    list._ResetForNewFrame();
-    list.PushClipRect(ImVec2(0, 0), ImVec2(w, h));
-    list.PushTextureID(ImGui::GetIO().Fonts->TexID);
+    StartList(list, w, h);
     paint(list);
     ImDrawList* lists[] = {&list};
-    ImDrawData data;
-    data.Valid = true;
-    data.CmdLists = lists;
-    data.CmdListsCount = 1;
-    data.DisplaySize = ImVec2(w, h);
-    data.FramebufferScale = ImVec2(1, 1);
+    ImDrawData data = FrameOf(lists, w, h);
     glBindFramebuffer(GL_FRAMEBUFFER, fbo);
     glClearColor(0.2f, 0.6f, 0.3f, 1);
     glClear(GL_COLOR_BUFFER_BIT);
@@ -588,17 +599,6 @@ int CheckUiPicture(Log& log) {
       end();
     }
   };
-  auto frameOf = [&](ImDrawList& list) {
-    static ImDrawList* lists[1];
-    lists[0] = &list;
-    ImDrawData data;
-    data.Valid = true;
-    data.CmdLists = lists;
-    data.CmdListsCount = 1;
-    data.DisplaySize = ImVec2(w, h);
-    data.FramebufferScale = ImVec2(1, 1);
-    return data;
-  };
   // In the window's own framebuffer (its corner), as the game lays the picture.
   auto background = [&] {
     glBindFramebuffer(GL_FRAMEBUFFER, 0);
@@ -626,12 +626,11 @@ int CheckUiPicture(Log& log) {
   int failures = 0;
   for (const Frame& f : frames) {
     ImDrawList list(ImGui::GetDrawListSharedData());
-    list._ResetForNewFrame();
-    list.PushClipRect(ImVec2(0, 0), ImVec2(w, h));
-    list.PushTextureID(ImGui::GetIO().Fonts->TexID);
+    StartList(list, w, h);
     std::vector<UiPainter::PieceEnd> pieces;
     paint(list, f, pieces);
-    ImDrawData data = frameOf(list);
+    ImDrawList* lists[] = {&list};
+    ImDrawData data = FrameOf(lists, w, h);
     background();
     ui.Draw(data);
     auto want = read();
