@@ -95,8 +95,10 @@ class Builder {
   std::vector<SceneObject*> created;
 
  private:
-  void Component(SceneObject& o, const json& c, ObjectHandle base, const std::string& file);
+  void Component(SceneObject& o, const std::string& path, const json& c, ObjectHandle base,
+                 const std::string& file);
   void Bind(bp::Component& comp, const ComponentInfo& info, const json& c, SceneObject& o,
+            const std::string& path,
             ObjectHandle base, const std::string& file, const std::string& label);
   void Clicks(SceneObject& o, std::vector<ClickBinding>& list, const json& entry,
               const std::string& field, ObjectHandle base, const std::string& file);
@@ -122,10 +124,12 @@ class Builder {
 
 class JsonSource : public FieldSource {
  public:
-  JsonSource(Builder& b, const json& v, std::string file, std::string object, std::string field,
-             ObjectHandle base, SceneObject* owner = nullptr)
-      : b_(b), v_(&v), file_(std::move(file)), object_(std::move(object)),
-        field_(std::move(field)), base_(base), owner_(owner) {}
+  // The strings it names in a fault (file, object, component or script, field) outlive it.
+  JsonSource(Builder& b, const json& v, const std::string& file, const std::string& object,
+             const std::string& label, const std::string& field, ObjectHandle base,
+             SceneObject* owner = nullptr)
+      : b_(b), v_(&v), file_(&file), object_(&object), label_(&label), field_(&field),
+        base_(base), owner_(owner) {}
 
   int AsInt() override {
     if (v_->is_number_integer()) {
@@ -172,7 +176,8 @@ class JsonSource : public FieldSource {
   // hundred numbers then costs no strings. The one child is reused from element to element.
   FieldSource& Element(size_t i) override {
     const json& e = v_->at(i);
-    if (!child_) child_ = std::make_unique<JsonSource>(b_, e, "", "", "", base_, owner_);
+    static const std::string none;
+    if (!child_) child_ = std::make_unique<JsonSource>(b_, e, none, none, none, none, base_, owner_);
     child_->v_ = &e;
     child_->parent_ = this;
     child_->index_ = i;
@@ -195,15 +200,15 @@ class JsonSource : public FieldSource {
   }
 
  private:
-  const std::string& File() const { return parent_ ? parent_->File() : file_; }
-  const std::string& Object() const { return parent_ ? parent_->Object() : object_; }
+  const std::string& File() const { return parent_ ? parent_->File() : *file_; }
+  const std::string& Object() const { return parent_ ? parent_->Object() : *object_; }
   std::string Field() const {
-    return parent_ ? parent_->Field() + "[" + std::to_string(index_) + "]" : field_;
+    return parent_ ? parent_->Field() + "[" + std::to_string(index_) + "]" : *label_ + "." + *field_;
   }
 
   Builder& b_;
   const json* v_;
-  std::string file_, object_, field_;  // an element's come from its parent
+  const std::string *file_, *object_, *label_, *field_;  // an element's come from its parent
   const JsonSource* parent_ = nullptr;
   size_t index_ = 0;
   ObjectHandle base_;
@@ -487,7 +492,7 @@ SceneObject& Builder::Object(const json& entryIn, SceneObject* parent, ObjectHan
   if (auto* rect = r.Get("rect")) {
     if (!rect->is_object()) Throw(file, path, "rect", "expected an object");
     const ComponentInfo& info = ComponentRegistry::Rect();
-    Bind(info.add(o), info, *rect, o, base, file, "rect");
+    Bind(info.add(o), info, *rect, o, path, base, file, "rect");
   }
   r.Done();
   o.SetLocalPosition(pos);
@@ -498,7 +503,7 @@ SceneObject& Builder::Object(const json& entryIn, SceneObject* parent, ObjectHan
 
   if (auto it = parts->find("components"); it != parts->end()) {
     if (!it->is_array()) Throw(file, path, "components", "expected an array");
-    for (auto& c : *it) Component(o, c, base, file);
+    for (auto& c : *it) Component(o, path, c, base, file);
   }
   if (auto it = parts->find("children"); it != parts->end()) {
     if (!it->is_array()) Throw(file, path, "children", "expected an array");
@@ -516,20 +521,20 @@ void Builder::Clicks(SceneObject& o, std::vector<ClickBinding>& list, const json
 }
 
 void Builder::Bind(bp::Component& comp, const ComponentInfo& info, const json& c, SceneObject& o,
-                   ObjectHandle base, const std::string& file, const std::string& label) {
-  const std::string path = o.Path();
+                   const std::string& path, ObjectHandle base, const std::string& file,
+                   const std::string& label) {
   for (auto& [k, v] : c.items())
     if (k != "type" && k != "enabled" && !info.FindField(k))
       Throw(file, path, label + "." + k, "unknown field");
   for (auto& f : info.fields)
     if (auto it = c.find(f.name); it != c.end()) {
-      JsonSource src(*this, *it, file, path, label + "." + f.name, base, &o);
+      JsonSource src(*this, *it, file, path, label, f.name, base, &o);
       f.bind(comp, src);
     }
 }
 
-void Builder::Component(SceneObject& o, const json& c, ObjectHandle base, const std::string& file) {
-  std::string path = o.Path();
+void Builder::Component(SceneObject& o, const std::string& path, const json& c, ObjectHandle base,
+                        const std::string& file) {
   if (!c.is_object() || !c.contains("type") || !c["type"].is_string())
     Throw(file, path, "components", "each component needs a \"type\"");
   std::string type = c["type"];
@@ -543,7 +548,7 @@ void Builder::Component(SceneObject& o, const json& c, ObjectHandle base, const 
   if (const ComponentInfo* builtin = ComponentRegistry::Find(type)) {
     bp::Component& comp = builtin->add(o);
     comp.enabled = enabled;
-    Bind(comp, *builtin, c, o, base, file, type);
+    Bind(comp, *builtin, c, o, path, base, file, type);
   } else if (const ScriptInfo* info = ScriptRegistry::Find(type)) {
     auto b = info->create();
     Behaviour& ref = *b;
@@ -571,7 +576,7 @@ void Builder::Finish() {
     auto& p = scripts_[i];
     const ScriptInfo& info = p.script->info();
     for (auto& [k, v] : p.fields.items()) {
-      JsonSource src(*this, v, scriptFiles_[i], p.objectPath, info.name + "." + k, p.base);
+      JsonSource src(*this, v, scriptFiles_[i], p.objectPath, info.name, k, p.base);
       info.FindField(k)->bind(*p.script, src);
     }
   }
