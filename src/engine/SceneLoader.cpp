@@ -1,9 +1,12 @@
 #include "engine/SceneLoader.hpp"
 
+#include <algorithm>
 #include <fstream>
 #include <nlohmann/json.hpp>
 #include <set>
 #include <sstream>
+#include <string_view>
+#include <vector>
 
 #include "engine/Behaviour.hpp"
 #include "engine/ComponentInfo.hpp"
@@ -92,11 +95,14 @@ class Builder {
   std::vector<SceneObject*> created;
 
  private:
-  void Component(SceneObject& o, const json& c, ObjectHandle base, const std::string& file);
+  void Component(SceneObject& o, const std::string& path, const json& c, ObjectHandle base,
+                 const std::string& file);
   void Bind(bp::Component& comp, const ComponentInfo& info, const json& c, SceneObject& o,
+            const std::string& path,
             ObjectHandle base, const std::string& file, const std::string& label);
   void Clicks(SceneObject& o, std::vector<ClickBinding>& list, const json& entry,
               const std::string& field, ObjectHandle base, const std::string& file);
+  const json& Prefab(const json& entry, const std::string& file, std::string& prefabFile);
   json ExpandPrefab(const json& entry, const std::string& file, std::string& prefabFile);
 
   Host& host_;
@@ -118,10 +124,12 @@ class Builder {
 
 class JsonSource : public FieldSource {
  public:
-  JsonSource(Builder& b, const json& v, std::string file, std::string object, std::string field,
-             ObjectHandle base, SceneObject* owner = nullptr)
-      : b_(b), v_(&v), file_(std::move(file)), object_(std::move(object)),
-        field_(std::move(field)), base_(base), owner_(owner) {}
+  // The strings it names in a fault (file, object, component or script, field) outlive it.
+  JsonSource(Builder& b, const json& v, const std::string& file, const std::string& object,
+             const std::string& label, const std::string& field, ObjectHandle base,
+             SceneObject* owner = nullptr)
+      : b_(b), v_(&v), file_(&file), object_(&object), label_(&label), field_(&field),
+        base_(base), owner_(owner) {}
 
   int AsInt() override {
     if (v_->is_number_integer()) {
@@ -168,7 +176,8 @@ class JsonSource : public FieldSource {
   // hundred numbers then costs no strings. The one child is reused from element to element.
   FieldSource& Element(size_t i) override {
     const json& e = v_->at(i);
-    if (!child_) child_ = std::make_unique<JsonSource>(b_, e, "", "", "", base_, owner_);
+    static const std::string none;
+    if (!child_) child_ = std::make_unique<JsonSource>(b_, e, none, none, none, none, base_, owner_);
     child_->v_ = &e;
     child_->parent_ = this;
     child_->index_ = i;
@@ -191,15 +200,15 @@ class JsonSource : public FieldSource {
   }
 
  private:
-  const std::string& File() const { return parent_ ? parent_->File() : file_; }
-  const std::string& Object() const { return parent_ ? parent_->Object() : object_; }
+  const std::string& File() const { return parent_ ? parent_->File() : *file_; }
+  const std::string& Object() const { return parent_ ? parent_->Object() : *object_; }
   std::string Field() const {
-    return parent_ ? parent_->Field() + "[" + std::to_string(index_) + "]" : field_;
+    return parent_ ? parent_->Field() + "[" + std::to_string(index_) + "]" : *label_ + "." + *field_;
   }
 
   Builder& b_;
   const json* v_;
-  std::string file_, object_, field_;  // an element's come from its parent
+  const std::string *file_, *object_, *label_, *field_;  // an element's come from its parent
   const JsonSource* parent_ = nullptr;
   size_t index_ = 0;
   ObjectHandle base_;
@@ -214,10 +223,10 @@ struct Reader {
   const std::string& file;
   const std::string& object;
   std::string component;
-  std::set<std::string> used{"type", "enabled"};
+  std::vector<std::string_view> used{"type", "enabled"};  // the keys read (literals)
 
   const json* Get(const char* key) {
-    used.insert(key);
+    used.emplace_back(key);
     auto it = c.find(key);
     return it == c.end() ? nullptr : &*it;
   }
@@ -272,7 +281,8 @@ struct Reader {
   }
   void Done() {
     for (auto& [k, v] : c.items())
-      if (!used.count(k)) Throw(file, object, component + "." + k, "unknown field");
+      if (std::find(used.begin(), used.end(), k) == used.end())
+        Throw(file, object, component + "." + k, "unknown field");
   }
 };
 
@@ -347,7 +357,7 @@ void Builder::Materials(const json& doc) {
         r.Fail("texture", e.what());
       }
     }
-    r.used.insert("type");
+    r.used.emplace_back("type");
     r.Done();
     scene_.materials[name] = std::move(m);
   }
@@ -374,15 +384,21 @@ void Builder::Environment(const json& doc) {
   }
 }
 
-json Builder::ExpandPrefab(const json& entry, const std::string& file, std::string& prefabFile) {
+// The prefab an entry names: a name under prefabs/, its file there holding one object.
+const json& Builder::Prefab(const json& entry, const std::string& file, std::string& prefabFile) {
   std::string name = entry["prefab"].is_string() ? entry["prefab"].get<std::string>() : "";
   if (name.empty() || name.find("..") != std::string::npos || name[0] == '/')
     Throw(file, NameOf(entry), "prefab", "expected a prefab name under prefabs/");
   prefabFile = assetsDir_ + "/scenes/prefabs/" + name + ".json";
   if (!host_.sceneFiles().Exists(prefabFile))
     Throw(file, NameOf(entry), "prefab", "no prefab \"" + name + "\" in prefabs/");
-  json p = host_.sceneFiles().Read(prefabFile);
+  const json& p = host_.sceneFiles().Read(prefabFile);
   if (!p.is_object()) Throw(prefabFile, "", "", "a prefab file holds one object");
+  return p;
+}
+
+json Builder::ExpandPrefab(const json& entry, const std::string& file, std::string& prefabFile) {
+  json p = Prefab(entry, file, prefabFile);
   for (auto& [k, v] : entry.items()) {
     if (k == "prefab" || k == "override" || k == "components" || k == "children") continue;
     p[k] = v;
@@ -424,12 +440,28 @@ SceneObject& Builder::Object(const json& entryIn, SceneObject* parent, ObjectHan
   if (!entryIn.is_object()) Throw(fileIn, parent ? parent->Path() : "", "", "expected an object");
   if (depth > kMaxPrefabDepth) Throw(fileIn, "", "prefab", "prefabs nested too deep (a cycle?)");
   const json* entry = &entryIn;
+  const json* parts = &entryIn;  // where its components and children are listed
   json expanded;
   std::string file = fileIn;
   bool isPrefab = entryIn.contains("prefab");
   if (isPrefab) {
     std::string prefabFile;
-    expanded = ExpandPrefab(entryIn, fileIn, prefabFile);
+    if (entryIn.contains("override") || entryIn.contains("components") ||
+        entryIn.contains("children")) {
+      expanded = ExpandPrefab(entryIn, fileIn, prefabFile);
+      parts = &expanded;
+    } else {
+      // An instance that only names, places or tags the prefab (most are: cones, trees):
+      // its keys over the prefab's own, and the prefab's components and children read where
+      // they are, not copied for every instance.
+      const json& p = Prefab(entryIn, fileIn, prefabFile);
+      expanded = json::object();
+      for (auto& [k, v] : p.items())
+        if (k != "components" && k != "children") expanded[k] = v;
+      for (auto& [k, v] : entryIn.items())
+        if (k != "prefab") expanded[k] = v;
+      parts = &p;
+    }
     entry = &expanded;
     file = prefabFile;
   }
@@ -460,7 +492,7 @@ SceneObject& Builder::Object(const json& entryIn, SceneObject* parent, ObjectHan
   if (auto* rect = r.Get("rect")) {
     if (!rect->is_object()) Throw(file, path, "rect", "expected an object");
     const ComponentInfo& info = ComponentRegistry::Rect();
-    Bind(info.add(o), info, *rect, o, base, file, "rect");
+    Bind(info.add(o), info, *rect, o, path, base, file, "rect");
   }
   r.Done();
   o.SetLocalPosition(pos);
@@ -469,11 +501,11 @@ SceneObject& Builder::Object(const json& entryIn, SceneObject* parent, ObjectHan
   o.InitActive(active);
   o.SetTag(tag);
 
-  if (auto it = entry->find("components"); it != entry->end()) {
+  if (auto it = parts->find("components"); it != parts->end()) {
     if (!it->is_array()) Throw(file, path, "components", "expected an array");
-    for (auto& c : *it) Component(o, c, base, file);
+    for (auto& c : *it) Component(o, path, c, base, file);
   }
-  if (auto it = entry->find("children"); it != entry->end()) {
+  if (auto it = parts->find("children"); it != parts->end()) {
     if (!it->is_array()) Throw(file, path, "children", "expected an array");
     ++nesting_;
     for (auto& c : *it) Object(c, &o, base, depth + (isPrefab ? 1 : 0), file);
@@ -489,20 +521,20 @@ void Builder::Clicks(SceneObject& o, std::vector<ClickBinding>& list, const json
 }
 
 void Builder::Bind(bp::Component& comp, const ComponentInfo& info, const json& c, SceneObject& o,
-                   ObjectHandle base, const std::string& file, const std::string& label) {
-  const std::string path = o.Path();
+                   const std::string& path, ObjectHandle base, const std::string& file,
+                   const std::string& label) {
   for (auto& [k, v] : c.items())
     if (k != "type" && k != "enabled" && !info.FindField(k))
       Throw(file, path, label + "." + k, "unknown field");
   for (auto& f : info.fields)
     if (auto it = c.find(f.name); it != c.end()) {
-      JsonSource src(*this, *it, file, path, label + "." + f.name, base, &o);
+      JsonSource src(*this, *it, file, path, label, f.name, base, &o);
       f.bind(comp, src);
     }
 }
 
-void Builder::Component(SceneObject& o, const json& c, ObjectHandle base, const std::string& file) {
-  std::string path = o.Path();
+void Builder::Component(SceneObject& o, const std::string& path, const json& c, ObjectHandle base,
+                        const std::string& file) {
   if (!c.is_object() || !c.contains("type") || !c["type"].is_string())
     Throw(file, path, "components", "each component needs a \"type\"");
   std::string type = c["type"];
@@ -516,7 +548,7 @@ void Builder::Component(SceneObject& o, const json& c, ObjectHandle base, const 
   if (const ComponentInfo* builtin = ComponentRegistry::Find(type)) {
     bp::Component& comp = builtin->add(o);
     comp.enabled = enabled;
-    Bind(comp, *builtin, c, o, base, file, type);
+    Bind(comp, *builtin, c, o, path, base, file, type);
   } else if (const ScriptInfo* info = ScriptRegistry::Find(type)) {
     auto b = info->create();
     Behaviour& ref = *b;
@@ -544,7 +576,7 @@ void Builder::Finish() {
     auto& p = scripts_[i];
     const ScriptInfo& info = p.script->info();
     for (auto& [k, v] : p.fields.items()) {
-      JsonSource src(*this, v, scriptFiles_[i], p.objectPath, info.name + "." + k, p.base);
+      JsonSource src(*this, v, scriptFiles_[i], p.objectPath, info.name, k, p.base);
       info.FindField(k)->bind(*p.script, src);
     }
   }

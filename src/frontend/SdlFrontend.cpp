@@ -24,6 +24,7 @@
 #include "frontend/SdlInput.hpp"
 #include "frontend/UiLayout.hpp"
 #include "frontend/UiPainter.hpp"
+#include "frontend/UiPicture.hpp"
 #include "frontend/UiRenderer.hpp"
 #include "frontend/audio/AudioEngine.hpp"
 #include "WindowIcon.hpp"
@@ -72,6 +73,7 @@ class SdlFrontend final : public Frontend {
 
  private:
   void Render(const RenderView& view);
+  void PaintUi(const RenderView& view, int w, int h);  // the 2D layer's lists, not yet drawn
   void Event(const SDL_Event& e, FrameInput& input);
   void ToggleFullscreen();
   void RememberWindow();  // size, place, fullscreen and bindings to the settings file
@@ -91,6 +93,8 @@ class SdlFrontend final : public Frontend {
   UiPainter painter_;
   UiRenderer ui_;
   bool ownUi_ = false;  // software GL: the 2D layer drawn by ui_, not by ImGui's backend
+  UiPicture picture_;   // and kept between frames, drawn again only where it changed
+  bool hasPicture_ = false;
   SdlInput input_;
   AudioEngine audio_;
   RenderView shown_;
@@ -112,6 +116,7 @@ class SdlFrontend final : public Frontend {
 SdlFrontend::~SdlFrontend() {
   if (gl_) RememberWindow();
   audio_.Close();
+  if (hasPicture_) picture_.Shutdown();
   if (ownUi_) ui_.Shutdown();
   if (imgui_) {
     ImGui_ImplOpenGL3_Shutdown();
@@ -194,6 +199,7 @@ bool SdlFrontend::Open() {
   ImGui_ImplOpenGL3_Init("#version 330 core");
   imgui_ = true;
   ownUi_ = renderer_.Software() && ui_.Init(log_);
+  hasPicture_ = ownUi_ && picture_.Init(log_);
 
   audio_.Open(settings_.assetsDir + "/sounds", log_);
   startCounter_ = lastPoll_ = SDL_GetPerformanceCounter();
@@ -308,9 +314,14 @@ void SdlFrontend::DeleteTargets() {
     if (*rb) glDeleteRenderbuffers(1, rb);
 }
 
+// The UI is painted before the world is drawn: on software GL its picture is brought up to date
+// first, in a framebuffer of its own, so that the world and the UI over it are one pass of the
+// rasteriser over the window.
 void SdlFrontend::Render(const RenderView& view) {
   int w = 0, h = 0;
   SDL_GL_GetDrawableSize(window_, &w, &h);
+  PaintUi(view, w, h);
+  const bool laid = hasPicture_ && picture_.Update(*ImGui::GetDrawData(), painter_.Pieces(), ui_);
   float seconds = static_cast<float>(SDL_GetPerformanceCounter() - startCounter_) /
                   SDL_GetPerformanceFrequency();
   int sw = w, sh = h;
@@ -335,7 +346,15 @@ void SdlFrontend::Render(const RenderView& view) {
     renderer_.Draw(view, w, h, seconds);
   }
   glViewport(0, 0, w, h);
+  if (laid)
+    picture_.Lay();
+  else if (ownUi_)
+    ui_.Draw(*ImGui::GetDrawData());
+  else
+    ImGui_ImplOpenGL3_RenderDrawData(ImGui::GetDrawData());
+}
 
+void SdlFrontend::PaintUi(const RenderView& view, int w, int h) {
   Canvas canvas = Canvas::Fit(w, h);
   if (!painter_.FontsFit(canvas.scale * settings_.uiScale)) {
     ImGui_ImplOpenGL3_DestroyFontsTexture();
@@ -357,6 +376,7 @@ void SdlFrontend::Render(const RenderView& view) {
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
     nearestFonts_ = io.Fonts->TexID;
     if (ownUi_) ui_.UploadFontAtlas();
+    if (hasPicture_) picture_.Invalidate();
   }
   ImGui::NewFrame();
   float steer = input_.WheelShown();
@@ -366,10 +386,6 @@ void SdlFrontend::Render(const RenderView& view) {
   painter_.Paint(ImGui::GetBackgroundDrawList(), view, input_.Ui(), canvas, w, h, wheel,
                  focused ? &ring : nullptr, &input_.Screen());
   ImGui::Render();
-  if (ownUi_)
-    ui_.Draw(*ImGui::GetDrawData());
-  else
-    ImGui_ImplOpenGL3_RenderDrawData(ImGui::GetDrawData());
 }
 
 void SdlFrontend::Present(const RenderView& view) {

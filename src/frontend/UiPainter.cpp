@@ -348,6 +348,7 @@ void UiPainter::Hud(const DrivingHud& hud, const UiInput& input, float wheelDegr
     for (float y = a.y + 22 * s; y < b.y - 40 * s; y += 16 * s)
       dl_->AddLine(V(a.x + 16 * s, y), V(b.x - 16 * s, y), Rgba(110, 112, 120, 200), 4 * s);
     Text(label, {a.x, b.y - 36 * s, b.x - a.x, 30 * s}, 20 * s, Col(color), 1, true);
+    EndPiece();
   };
   if (hud.scheme == 2) {
     Vec2 c = canvas_.ToPixels(l.wheelX, l.wheelY);
@@ -370,6 +371,7 @@ void UiPainter::Hud(const DrivingHud& hud, const UiInput& input, float wheelDegr
     float m = turn - 0.5f * kPi;
     ImVec2 mk = V(c.x + std::cos(m) * (R - rim * 0.5f), c.y + std::sin(m) * (R - rim * 0.5f));
     dl_->AddCircleFilled(mk, rim * 0.42f, Rgba(255, 196, 0), 16);
+    EndPiece();
   } else {
     auto arrow = [&](Rect ref, bool left, bool held) {
       Rect r = ToPixels(ref);
@@ -382,6 +384,7 @@ void UiPainter::Hud(const DrivingHud& hud, const UiInput& input, float wheelDegr
       dl_->AddTriangleFilled(V(cx + dir * k, cy), V(cx - dir * k * 0.7f, cy - k),
                              V(cx - dir * k * 0.7f, cy + k),
                              held ? Rgba(255, 210, 60) : Rgba(235, 235, 235));
+      EndPiece();
     };
     arrow(l.left, true, input.HudHeld(UiInput::Left));
     arrow(l.right, false, input.HudHeld(UiInput::Right));
@@ -395,6 +398,7 @@ void UiPainter::Hud(const DrivingHud& hud, const UiInput& input, float wheelDegr
   Color gc = hud.reverse ? Color{1, 0.35f, 0.3f, 1} : Color{0.4f, 0.9f, 0.45f, 1};
   dl_->AddRect(V(g.x, g.y), V(g.x + g.w, g.y + g.h), Col(gc), 10 * s, 0, 2.5f * s);
   Text(hud.reverse ? "R" : "D", g, 44 * s, Col(gc), 1, true);
+  EndPiece();
 
   // Speed readout.
   Rect sp = ToPixels(l.speed);
@@ -403,6 +407,7 @@ void UiPainter::Hud(const DrivingHud& hud, const UiInput& input, float wheelDegr
   std::snprintf(speed, sizeof speed, "%d km/h",
                 static_cast<int>(std::lround(std::fabs(hud.speedKmh))));
   Text(speed, sp, 34 * s, Rgba(255, 255, 255), 1, true);
+  EndPiece();
 }
 
 namespace {
@@ -619,15 +624,33 @@ void UiPainter::Paint(ImDrawList* list, const RenderView& view, const UiInput& i
                       const Rect* focus, const ControlsScreen* controls) {
   dl_ = list;
   canvas_ = canvas;
+  pieces_.clear();
   if (view.hud.visible) Hud(view.hud, input, wheelDegrees);
-  for (const UIItem& item : view.ui) Item(item, input);
+  for (const UIItem& item : view.ui) {
+    Item(item, input);
+    EndPiece();
+  }
   for (const AdItem& ad : view.ads)
-    if (ad.kind == AdItem::Kind::Banner) Ad(ad, pixelWidth, pixelHeight);
+    if (ad.kind == AdItem::Kind::Banner) {
+      Ad(ad, pixelWidth, pixelHeight);
+      EndPiece();
+    }
   for (const AdItem& ad : view.ads)
-    if (ad.kind != AdItem::Kind::Banner) Ad(ad, pixelWidth, pixelHeight);
+    if (ad.kind != AdItem::Kind::Banner) {
+      Ad(ad, pixelWidth, pixelHeight);
+      EndPiece();
+    }
   if (focus) FocusRing(*focus);
+  EndPiece();
   if (controls && controls->open) Controls(*controls, pixelWidth, pixelHeight);
+  EndPiece();
   dl_ = nullptr;
+}
+
+void UiPainter::EndPiece() {
+  PieceEnd end{dl_->IdxBuffer.Size, dl_->VtxBuffer.Size};
+  int begin = pieces_.empty() ? 0 : pieces_.back().indices;
+  if (end.indices > begin) pieces_.push_back(end);
 }
 
 }  // namespace bp

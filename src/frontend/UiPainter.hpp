@@ -3,6 +3,7 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
 #include "engine/RenderView.hpp"
 #include "frontend/SystemFonts.hpp"
@@ -34,6 +35,12 @@ class UiPainter {
   void Paint(ImDrawList* list, const RenderView& view, const UiInput& input, const Canvas& canvas,
              int pixelWidth, int pixelHeight, float wheelDegrees, const Rect* focus,
              const ControlsScreen* controls);
+  // Where each widget of the last Paint ends in its list: its indices end at `indices`, its
+  // vertices at `vertices` (each begins where the one before ends).
+  struct PieceEnd {
+    int indices = 0, vertices = 0;
+  };
+  const std::vector<PieceEnd>& Pieces() const { return pieces_; }
 
  private:
   struct Sized {
@@ -55,6 +62,7 @@ class UiPainter {
   void AdCloseButton();
   void FocusRing(Rect r);
   void Controls(const ControlsScreen& controls, int pixelWidth, int pixelHeight);
+  void EndPiece();  // the widget painted since the last piece's end is one piece
 
   ImFont* regular_[3] = {};
   ImFont* bold_[3] = {};
@@ -67,6 +75,7 @@ class UiPainter {
   // Valid during Paint.
   ImDrawList* dl_ = nullptr;
   Canvas canvas_;
+  std::vector<PieceEnd> pieces_;
 };
 
 }  // namespace bp

@@ -151,10 +151,9 @@ void UiRenderer::Shutdown() {
   textured_ = atlas_ = solid_ = vao_ = vbo_ = ebo_ = 0;
 }
 
-void UiRenderer::Draw(const ImDrawData& data) {
+void UiRenderer::Begin(const ImDrawData& data) {
   int w = static_cast<int>(data.DisplaySize.x * data.FramebufferScale.x);
   int h = static_cast<int>(data.DisplaySize.y * data.FramebufferScale.y);
-  if (w <= 0 || h <= 0 || !vao_) return;
   // As ImGui's backend blends; depth and culling off, clipped by each command's rectangle.
   glEnable(GL_BLEND);
   glBlendEquation(GL_FUNC_ADD);
@@ -165,22 +164,74 @@ void UiRenderer::Draw(const ImDrawData& data) {
   glEnable(GL_SCISSOR_TEST);
   glViewport(0, 0, w, h);
   // Window pixels, y down, as ImGui's are (its display starts at the window's corner).
-  const ImVec2 origin = data.DisplayPos, scale = data.FramebufferScale;
   for (auto [program, location] :
        {std::pair{textured_, texturedScale_}, {atlas_, atlasScale_}, {solid_, solidScale_}}) {
     glUseProgram(program);
     glUniform2f(location, 2.0f / data.DisplaySize.x, -2.0f / data.DisplaySize.y);
   }
+  current_ = solid_;
   glBindVertexArray(vao_);
   glBindBuffer(GL_ARRAY_BUFFER, vbo_);
   glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, ebo_);
   glActiveTexture(GL_TEXTURE0);
-  const ImTextureID atlas = ImGui::GetIO().Fonts->TexID;
-  const ImVec2 white = ImGui::GetIO().Fonts->TexUvWhitePixel;
-  unsigned current = 0;
-  auto use = [&](unsigned program) {
-    if (program != current) glUseProgram(current = program);
+}
+
+void UiRenderer::End() {
+  glBindVertexArray(0);
+  glBindBuffer(GL_ARRAY_BUFFER, 0);
+  glUseProgram(0);
+  glDisable(GL_SCISSOR_TEST);
+  glDisable(GL_BLEND);
+}
+
+void UiRenderer::AddLayers(const ImDrawList& list, const ImDrawCmd& cmd,
+                           const ImDrawIdx* indices, unsigned count) {
+  if (cmd.TextureId == ImGui::GetIO().Fonts->TexID) {
+    SplitFillsFromText(list.VtxBuffer.Data + cmd.VtxOffset, indices, count,
+                       ImGui::GetIO().Fonts->TexUvWhitePixel, indices_, layers_);
+    return;
+  }
+  Layer l;
+  l.textBegin = static_cast<unsigned>(indices_.size());
+  l.textCount = count;
+  indices_.insert(indices_.end(), indices, indices + count);
+  layers_.push_back(l);
+}
+
+void UiRenderer::Upload(const ImDrawList& list) {
+  glBufferData(GL_ARRAY_BUFFER, list.VtxBuffer.Size * static_cast<GLsizeiptr>(sizeof(ImDrawVert)),
+               list.VtxBuffer.Data, GL_STREAM_DRAW);
+  glBufferData(GL_ELEMENT_ARRAY_BUFFER,
+               static_cast<GLsizeiptr>(indices_.size() * sizeof(ImDrawIdx)), indices_.data(),
+               GL_STREAM_DRAW);
+}
+
+void UiRenderer::DrawLayers(const ImDrawCmd& cmd, unsigned begin, unsigned end) {
+  const bool ofAtlas = cmd.TextureId == ImGui::GetIO().Fonts->TexID && atlasAlpha_;
+  glBindTexture(
+      GL_TEXTURE_2D,
+      ofAtlas ? atlasAlpha_ : static_cast<GLuint>(reinterpret_cast<intptr_t>(cmd.TextureId)));
+  const GLenum indexType = sizeof(ImDrawIdx) == 2 ? GL_UNSIGNED_SHORT : GL_UNSIGNED_INT;
+  auto draw = [&](unsigned program, unsigned first, unsigned count) {
+    if (!count) return;
+    if (program != current_) glUseProgram(current_ = program);
+    glDrawElementsBaseVertex(GL_TRIANGLES, static_cast<GLsizei>(count), indexType,
+                             reinterpret_cast<void*>(first * sizeof(ImDrawIdx)),
+                             static_cast<GLint>(cmd.VtxOffset));
   };
+  for (unsigned k = begin; k < end; ++k) {
+    const Layer& l = layers_[k];
+    draw(solid_, l.fillsBegin, l.fillsCount);
+    draw(ofAtlas ? atlas_ : textured_, l.textBegin, l.textCount);
+  }
+}
+
+void UiRenderer::Draw(const ImDrawData& data) {
+  int w = static_cast<int>(data.DisplaySize.x * data.FramebufferScale.x);
+  int h = static_cast<int>(data.DisplaySize.y * data.FramebufferScale.y);
+  if (w <= 0 || h <= 0 || !vao_) return;
+  Begin(data);
+  const ImVec2 origin = data.DisplayPos, scale = data.FramebufferScale;
   for (int n = 0; n < data.CmdListsCount; ++n) {
     const ImDrawList& list = *data.CmdLists[n];
     indices_.clear();
@@ -189,31 +240,10 @@ void UiRenderer::Draw(const ImDrawData& data) {
     for (const ImDrawCmd& cmd : list.CmdBuffer) {
       layersOfCommand_.push_back(static_cast<unsigned>(layers_.size()));
       if (cmd.UserCallback) continue;
-      const ImDrawIdx* idx = list.IdxBuffer.Data + cmd.IdxOffset;
-      if (cmd.TextureId == atlas) {
-        SplitFillsFromText(list.VtxBuffer.Data + cmd.VtxOffset, idx, cmd.ElemCount, white, indices_,
-                           layers_);
-      } else {
-        Layer l;
-        l.textBegin = static_cast<unsigned>(indices_.size());
-        l.textCount = cmd.ElemCount;
-        indices_.insert(indices_.end(), idx, idx + cmd.ElemCount);
-        layers_.push_back(l);
-      }
+      AddLayers(list, cmd, list.IdxBuffer.Data + cmd.IdxOffset, cmd.ElemCount);
     }
     layersOfCommand_.push_back(static_cast<unsigned>(layers_.size()));
-    glBufferData(GL_ARRAY_BUFFER, list.VtxBuffer.Size * static_cast<GLsizeiptr>(sizeof(ImDrawVert)),
-                 list.VtxBuffer.Data, GL_STREAM_DRAW);
-    glBufferData(GL_ELEMENT_ARRAY_BUFFER,
-                 static_cast<GLsizeiptr>(indices_.size() * sizeof(ImDrawIdx)), indices_.data(),
-                 GL_STREAM_DRAW);
-    const GLenum indexType = sizeof(ImDrawIdx) == 2 ? GL_UNSIGNED_SHORT : GL_UNSIGNED_INT;
-    auto draw = [&](unsigned begin, unsigned count, const ImDrawCmd& cmd) {
-      if (!count) return;
-      glDrawElementsBaseVertex(GL_TRIANGLES, static_cast<GLsizei>(count), indexType,
-                               reinterpret_cast<void*>(begin * sizeof(ImDrawIdx)),
-                               static_cast<GLint>(cmd.VtxOffset));
-    };
+    Upload(list);
     for (int c = 0; c < list.CmdBuffer.Size; ++c) {
       const ImDrawCmd& cmd = list.CmdBuffer[c];
       if (cmd.UserCallback) {
@@ -225,28 +255,42 @@ void UiRenderer::Draw(const ImDrawData& data) {
       if (hi.x <= lo.x || hi.y <= lo.y) continue;
       glScissor(static_cast<int>(lo.x), static_cast<int>(h - hi.y), static_cast<int>(hi.x - lo.x),
                 static_cast<int>(hi.y - lo.y));
-      const bool ofAtlas = cmd.TextureId == atlas && atlasAlpha_;
-      glBindTexture(
-          GL_TEXTURE_2D,
-          ofAtlas ? atlasAlpha_ : static_cast<GLuint>(reinterpret_cast<intptr_t>(cmd.TextureId)));
-      for (unsigned k = layersOfCommand_[c]; k < layersOfCommand_[c + 1]; ++k) {
-        const Layer& l = layers_[k];
-        if (l.fillsCount) {
-          use(solid_);
-          draw(l.fillsBegin, l.fillsCount, cmd);
-        }
-        if (l.textCount) {
-          use(ofAtlas ? atlas_ : textured_);
-          draw(l.textBegin, l.textCount, cmd);
-        }
-      }
+      DrawLayers(cmd, layersOfCommand_[c], layersOfCommand_[c + 1]);
     }
   }
-  glBindVertexArray(0);
-  glBindBuffer(GL_ARRAY_BUFFER, 0);
-  glUseProgram(0);
-  glDisable(GL_SCISSOR_TEST);
-  glDisable(GL_BLEND);
+  End();
+}
+
+// The list is the frame's one list of one command, at the window's corner and scale (as
+// UiPicture keeps it): its clip rectangle is met by the regions' own.
+void UiRenderer::DrawRegions(const ImDrawData& data, const ImDrawList& list,
+                             const std::vector<Region>& regions) {
+  if (regions.empty() || list.CmdBuffer.Size != 1 || !vao_) return;
+  const ImDrawCmd& cmd = list.CmdBuffer[0];
+  const PixelRect clip{static_cast<int>(cmd.ClipRect.x), static_cast<int>(cmd.ClipRect.y),
+                       static_cast<int>(cmd.ClipRect.z), static_cast<int>(cmd.ClipRect.w)};
+  Begin(data);
+  indices_.clear();
+  layers_.clear();
+  layersOfCommand_.clear();
+  for (const Region& r : regions) {
+    layersOfCommand_.push_back(static_cast<unsigned>(layers_.size()));
+    gathered_.clear();
+    for (auto [first, last] : r.runs)
+      gathered_.insert(gathered_.end(), list.IdxBuffer.Data + first, list.IdxBuffer.Data + last);
+    AddLayers(list, cmd, gathered_.data(), static_cast<unsigned>(gathered_.size()));
+  }
+  layersOfCommand_.push_back(static_cast<unsigned>(layers_.size()));
+  Upload(list);
+  for (size_t k = 0; k < regions.size(); ++k) {
+    const PixelRect& r = regions[k].clip;
+    PixelRect c{std::max(r.x0, clip.x0), std::max(r.y0, clip.y0), std::min(r.x1, clip.x1),
+                std::min(r.y1, clip.y1)};
+    if (c.Empty()) continue;
+    glScissor(c.x0, c.y0, c.x1 - c.x0, c.y1 - c.y0);
+    DrawLayers(cmd, layersOfCommand_[k], layersOfCommand_[k + 1]);
+  }
+  End();
 }
 
 }  // namespace bp

@@ -8,7 +8,10 @@
 
 #include <imgui.h>
 
+#include <utility>
 #include <vector>
+
+#include "engine/UiDamage.hpp"
 
 namespace bp {
 
@@ -27,6 +30,17 @@ class UiRenderer {
   void UploadFontAtlas();  // copies the alpha of ImGui's font atlas, once built or rebuilt
   void Draw(const ImDrawData& data);  // the frame's lists, into the bound framebuffer
 
+  // Part of a list of one draw command: the triangles of its index runs [first, second),
+  // clipped to `clip` (window pixels, y down).
+  struct Region {
+    PixelRect clip;
+    std::vector<std::pair<unsigned, unsigned>> runs;
+  };
+  // Draws each region of `list` into the bound framebuffer of the display's size, stored top
+  // row first (clip origin upper left, as UiPicture keeps it).
+  void DrawRegions(const ImDrawData& data, const ImDrawList& list,
+                   const std::vector<Region>& regions);
+
   // Appends a command's `count` indices to `out`, reordered into layers (fills of a layer ahead
   // of its text); a triangle is a fill when all its corners sample `whiteUv`.
   static void SplitFillsFromText(const ImDrawVert* vertices, const ImDrawIdx* indices,
@@ -34,13 +48,24 @@ class UiRenderer {
                                  std::vector<Layer>& layers);
 
  private:
+  void Begin(const ImDrawData& data);  // blending, programs and buffers as a draw needs them
+  void End();
+  // Appends to indices_ and layers_ a command's `count` indices, as layers.
+  void AddLayers(const ImDrawList& list, const ImDrawCmd& cmd, const ImDrawIdx* indices,
+                 unsigned count);
+  void Upload(const ImDrawList& list);  // its vertices and indices_ into the buffers
+  // A command's layers in [begin, end) of layers_, from the index buffer uploaded.
+  void DrawLayers(const ImDrawCmd& cmd, unsigned begin, unsigned end);
+
   unsigned textured_ = 0, atlas_ = 0, solid_ = 0;  // programs
   int texturedScale_ = -1, atlasScale_ = -1, solidScale_ = -1;
   unsigned atlasAlpha_ = 0;  // the font atlas's alpha (the atlas is white)
   unsigned vao_ = 0, vbo_ = 0, ebo_ = 0;
   std::vector<ImDrawIdx> indices_;  // a list's indices, reordered
   std::vector<Layer> layers_;
-  std::vector<unsigned> layersOfCommand_;  // where each command's layers begin in layers_
+  std::vector<unsigned> layersOfCommand_;  // where each command's (or region's) layers begin
+  std::vector<ImDrawIdx> gathered_;        // a region's indices, before they are reordered
+  unsigned current_ = 0;                   // the program in use during a draw
 };
 
 }  // namespace bp

@@ -33,6 +33,7 @@
 #include "engine/Settings.hpp"
 #include "frontend/UiLayout.hpp"
 #include "frontend/UiPainter.hpp"
+#include "frontend/UiPicture.hpp"
 #include "frontend/UiRenderer.hpp"
 
 namespace bp {
@@ -449,6 +450,24 @@ int CheckUiLayers() {
   return failures;
 }
 
+// A draw list for a w x h display, clipped to it, drawing with ImGui's font atlas.
+void StartList(ImDrawList& list, int w, int h) {
+  list._ResetForNewFrame();
+  list.PushClipRect(ImVec2(0, 0), ImVec2(w, h));
+  list.PushTextureID(ImGui::GetIO().Fonts->TexID);
+}
+
+// A frame of that one list.
+ImDrawData FrameOf(ImDrawList** lists, int w, int h) {
+  ImDrawData data;
+  data.Valid = true;
+  data.CmdLists = lists;
+  data.CmdListsCount = 1;
+  data.DisplaySize = ImVec2(w, h);
+  data.FramebufferScale = ImVec2(1, 1);
+  return data;
+}
+
 // FillRoundedRect draws the pixels ImGui's AddRectFilled does, over a background, through the
 // software GL path's own UI draw (needs the window's GL and ImGui contexts).
 int CheckRoundedFills(Log& log) {
@@ -467,17 +486,10 @@ int CheckRoundedFills(Log& log) {
   glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, color);
   auto draw = [&](const std::function<void(ImDrawList&)>& paint) {
     ImDrawList list(ImGui::GetDrawListSharedData());
-    list._ResetForNewFrame();
-    list.PushClipRect(ImVec2(0, 0), ImVec2(w, h));
-    list.PushTextureID(ImGui::GetIO().Fonts->TexID);
+    StartList(list, w, h);
     paint(list);
     ImDrawList* lists[] = {&list};
-    ImDrawData data;
-    data.Valid = true;
-    data.CmdLists = lists;
-    data.CmdListsCount = 1;
-    data.DisplaySize = ImVec2(w, h);
-    data.FramebufferScale = ImVec2(1, 1);
+    ImDrawData data = FrameOf(lists, w, h);
     glBindFramebuffer(GL_FRAMEBUFFER, fbo);
     glClearColor(0.2f, 0.6f, 0.3f, 1);
     glClear(GL_COLOR_BUFFER_BIT);
@@ -533,6 +545,110 @@ int CheckRoundedFills(Log& log) {
   glBindFramebuffer(GL_FRAMEBUFFER, 0);
   glDeleteFramebuffers(1, &fbo);
   glDeleteRenderbuffers(1, &color);
+  ui.Shutdown();
+  return failures;
+}
+
+// The software path keeps the UI as a picture and draws it again only where widgets changed:
+// frame after frame, the picture laid over a background must read back as the frame's widgets
+// drawn straight over it (within 8-bit rounding), whatever changed since the last frame.
+int CheckUiPicture(Log& log) {
+  const int w = 480, h = 270;
+  UiRenderer ui;
+  UiPicture picture;
+  if (!ui.Init(log) || !picture.Init(log)) {
+    std::printf("FAILED: UI picture: the programs do not build\n");
+    return 1;
+  }
+  ui.UploadFontAtlas();
+  // A frame's widgets: a translucent panel, a label on it, an opaque button with its text, a
+  // slider's knob at `knob`, a line of text that says `text`, a bar on half pixels; `dim`: a
+  // full-screen ad's dimming over them all, which the picture leaves to the direct draw.
+  struct Frame {
+    const char* what;
+    float knob;
+    const char* text;
+    bool label;
+    ImU32 button;
+    bool dim = false;
+  };
+  auto paint = [&](ImDrawList& list, const Frame& f, std::vector<UiPainter::PieceEnd>& pieces) {
+    ImFont* font = ImGui::GetIO().Fonts->Fonts[0];
+    auto end = [&] { pieces.push_back({list.IdxBuffer.Size, list.VtxBuffer.Size}); };
+    list.AddRectFilled(ImVec2(10, 10), ImVec2(200, 120), IM_COL32(16, 20, 30, 200), 14);
+    list.AddRect(ImVec2(10, 10), ImVec2(200, 120), IM_COL32(255, 255, 255, 28), 14, 0, 1.5f);
+    end();
+    if (f.label) {
+      list.AddText(font, 18, ImVec2(24, 20), IM_COL32(255, 204, 0, 255), "MORE FROM US");
+      end();
+    }
+    FillRoundedRect(list, ImVec2(30, 60), ImVec2(180, 100), f.button, 12);
+    list.AddText(font, 18, ImVec2(60, 70), IM_COL32(255, 255, 255, 255), "PLAY");
+    end();
+    list.AddCircleFilled(ImVec2(f.knob, 160), 14, IM_COL32(250, 250, 250, 230), 24);
+    list.AddCircle(ImVec2(f.knob, 160), 14, IM_COL32(40, 110, 220, 255), 24, 2);
+    end();
+    list.AddText(font, 22, ImVec2(210, 20), IM_COL32(255, 255, 255, 255), f.text);
+    end();
+    // Edges through pixel centres, where the rasteriser's fill rule decides (glyph quads of
+    // scaled fonts end on half pixels): the picture must decide them as the window does.
+    list.AddRectFilled(ImVec2(220, 60.5f), ImVec2(300, 80.5f), IM_COL32(255, 204, 0, 255));
+    end();
+    if (f.dim) {
+      list.AddRectFilled(ImVec2(0, 0), ImVec2(w, h), IM_COL32(6, 8, 14, 215));
+      end();
+    }
+  };
+  // In the window's own framebuffer (its corner), as the game lays the picture.
+  auto background = [&] {
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    glViewport(0, 0, w, h);
+    glClearColor(0.35f, 0.6f, 0.25f, 1);
+    glClear(GL_COLOR_BUFFER_BIT);
+  };
+  auto read = [&] {
+    std::vector<unsigned char> pixels(size_t(w) * h * 4);
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    glReadBuffer(GL_BACK);
+    glReadPixels(0, 0, w, h, GL_RGBA, GL_UNSIGNED_BYTE, pixels.data());
+    return pixels;
+  };
+  const Frame frames[] = {
+      {"the first frame", 60, "00:31", true, IM_COL32(40, 110, 220, 255)},
+      {"the same again", 60, "00:31", true, IM_COL32(40, 110, 220, 255)},
+      {"the clock ticks", 60, "00:30", true, IM_COL32(40, 110, 220, 255)},
+      {"the knob moves", 140, "00:30", true, IM_COL32(40, 110, 220, 255)},
+      {"the button is pressed", 140, "00:30", true, IM_COL32(30, 80, 170, 255)},
+      {"the label goes", 140, "00:29", false, IM_COL32(30, 80, 170, 255)},
+      {"a full-screen ad", 20, "00:29", false, IM_COL32(30, 80, 170, 255), true},
+      {"the label comes back after it", 20, "00:29", true, IM_COL32(40, 110, 220, 255)},
+  };
+  int failures = 0;
+  for (const Frame& f : frames) {
+    ImDrawList list(ImGui::GetDrawListSharedData());
+    StartList(list, w, h);
+    std::vector<UiPainter::PieceEnd> pieces;
+    paint(list, f, pieces);
+    ImDrawList* lists[] = {&list};
+    ImDrawData data = FrameOf(lists, w, h);
+    background();
+    ui.Draw(data);
+    auto want = read();
+    bool kept = picture.Update(data, pieces, ui);
+    background();
+    if (kept)
+      picture.Lay();
+    else
+      ui.Draw(data);
+    auto got = read();
+    int worst = 0;
+    for (size_t i = 0; i < want.size(); ++i) worst = std::max(worst, std::abs(want[i] - got[i]));
+    bool ok = kept == !f.dim && worst <= 2;
+    std::printf("%s: UI picture: %s reads back as drawn straight (worst %d)\n", ok ? "ok" : "FAILED",
+                f.what, worst);
+    if (!ok) ++failures;
+  }
+  picture.Shutdown();
   ui.Shutdown();
   return failures;
 }
@@ -1034,7 +1150,8 @@ int Run(int argc, char** argv) {
   if (!fe) return 1;
   if (o.selftest) {
     int failures = SelfTest(*fe, log, o);
-    return CheckMappedPad(*fe, mapped, log) + failures + CheckUiLayers() + CheckRoundedFills(log);
+    return CheckMappedPad(*fe, mapped, log) + failures + CheckUiLayers() + CheckRoundedFills(log) +
+           CheckUiPicture(log);
   }
   if (o.help) {
     SDL_Event key{};

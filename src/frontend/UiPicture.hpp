@@ -1,0 +1,60 @@
+// The 2D layer on software GL, kept as a picture between frames. Most of the UI is the same
+// frame after frame (buttons, labels, pedals, panels), and rasterising its thousands of small
+// triangles (anti-aliased fringes, glyphs, outlines) costs software GL more than copying their
+// pixels: so the UI is drawn into a window-sized texture of its own, only where its widgets
+// changed (UiDamage), and that texture is laid over the 3D world where there is UI.
+//
+// The picture holds colour premultiplied by cover: drawn with ImGui's blending (colour SRC_ALPHA,
+// ONE_MINUS_SRC_ALPHA; alpha ONE, ONE_MINUS_SRC_ALPHA) over transparent, it is C, A with
+// C + B (1 - A) what the layers drawn straight over a background B give, up to 8-bit rounding.
+// It is drawn with the clip origin at the upper left, as GL drivers draw a window, and so
+// stored top row first: a triangle edge through a pixel's centre (glyph quads of scaled fonts
+// end on half pixels) then fills the same pixels in both.
+#pragma once
+
+#include <imgui.h>
+
+#include <vector>
+
+#include "engine/UiDamage.hpp"
+#include "frontend/UiPainter.hpp"
+
+namespace bp {
+
+class Log;
+class UiRenderer;
+
+class UiPicture {
+ public:
+  // Compiles the program that lays the picture; false if GL refuses it (logged) or has no
+  // glClipControl (before 4.5).
+  bool Init(Log& log);
+  void Shutdown();
+  void Invalidate();  // draw it all again next frame (the font atlas changed)
+  // Brings the picture up to this frame's list, painted as `pieces`, drawing again only where
+  // they changed; leaves framebuffer 0 bound. False if the frame is not one it keeps (more
+  // than one list or command, another origin or scale, UI over most of the window): then draw
+  // the frame directly.
+  bool Update(const ImDrawData& data, const std::vector<UiPainter::PieceEnd>& pieces,
+              UiRenderer& ui);
+  void Lay();  // the picture over the bound framebuffer, where there is UI
+
+  // The pieces of a list of one command as painted: bounds and hash of each.
+  static std::vector<UiPiece> PiecesOf(const ImDrawList& list,
+                                       const std::vector<UiPainter::PieceEnd>& pieces);
+
+ private:
+  bool Resize(int width, int height);
+
+  unsigned program_ = 0;
+  int scaleLocation_ = -1, topRowLocation_ = -1;
+  unsigned vao_ = 0, vbo_ = 0;
+  unsigned fbo_ = 0, texture_ = 0;
+  int width_ = 0, height_ = 0;
+  bool valid_ = false;            // the texture holds shown_
+  std::vector<UiPiece> shown_;    // what the picture was drawn from
+  std::vector<PixelRect> cover_;  // where it is laid: disjoint tiles over every piece
+  std::vector<float> corners_;    // the cover as triangles, window pixels
+};
+
+}  // namespace bp
