@@ -14,6 +14,7 @@
 #include <tuple>
 #include <stb_image.h>
 #ifdef __linux__
+#include <sched.h>
 #include <sys/resource.h>
 #include <unistd.h>
 #endif
@@ -462,16 +463,21 @@ void ModelLibrary::PollCopies() {
     const ModelMesh* mesh = models_[copyWorking_].mesh.get();
     copyWork_ = std::async(std::launch::async, [mesh] {
 #ifdef __linux__
-      // Mostly on time the frames leave over: on two cores shared with a software rasteriser,
-      // a copy made at normal priority slows the frames drawn meanwhile.
-      setpriority(PRIO_PROCESS, static_cast<id_t>(gettid()), 19);
+      // Only on time the frames leave over: on two cores shared with a software rasteriser, a
+      // copy made at normal priority slows the frames drawn meanwhile, and even at the lowest
+      // nice level a busy worker slowed a scene switch by a third.
+      sched_param idle{};
+      if (sched_setscheduler(static_cast<pid_t>(gettid()), SCHED_IDLE, &idle) != 0)
+        setpriority(PRIO_PROCESS, static_cast<id_t>(gettid()), 19);
 #endif
       std::vector<std::pair<std::unique_ptr<ModelMesh>, float>> made;
-      // Copies are drawn only from outside the model's bounds: what no eye there sees goes.
+      // Copies are drawn only from outside the model's bounds: what no eye there sees goes
+      // first, and the simplified copies are made of what is left.
       made.emplace_back(WithoutHiddenFaces(*mesh), 0.0f);
+      const ModelMesh& outside = *made.front().first;
       for (float errorPerRadius : kCopyErrorPerRadius) {
-        SimplifiedMesh copy = SimplifyMesh(*mesh, mesh->radius * errorPerRadius);
-        made.emplace_back(WithoutHiddenFaces(*copy.mesh), copy.error);
+        SimplifiedMesh copy = SimplifyMesh(outside, mesh->radius * errorPerRadius);
+        made.emplace_back(std::move(copy.mesh), copy.error);
       }
       return made;
     });
