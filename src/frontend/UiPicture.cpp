@@ -153,8 +153,23 @@ bool UiPicture::Update(const ImDrawData& data, const std::vector<UiPainter::Piec
   int64_t area = 0;
   for (const UiPiece& p : now) area += p.bounds.Area();
   if (area > int64_t{w} * h / 2) return false;
+  // The picture's own pieces, each with its index run, and those drawn over it.
+  const std::vector<bool> over = DrawnOver(now, Changing(now));
+  std::vector<UiPiece> kept;
+  std::vector<std::pair<unsigned, unsigned>> keptRuns;
+  over_.clear();
+  for (size_t k = 0; k < now.size(); ++k) {
+    std::pair<unsigned, unsigned> run{k ? static_cast<unsigned>(pieces[k - 1].indices) : 0u,
+                                      static_cast<unsigned>(pieces[k].indices)};
+    auto& runs = over[k] ? over_ : keptRuns;
+    if (!runs.empty() && runs.back().second == run.first)
+      runs.back().second = run.second;
+    else
+      runs.push_back(run);
+    if (!over[k]) kept.push_back(now[k]);
+  }
   std::vector<PixelRect> regions =
-      valid_ ? ChangedRegions(shown_, now) : std::vector<PixelRect>{{0, 0, w, h}};
+      valid_ ? ChangedRegions(shown_, kept) : std::vector<PixelRect>{{0, 0, w, h}};
   if (!regions.empty()) {
     glBindFramebuffer(GL_FRAMEBUFFER, fbo_);
     glViewport(0, 0, w, h);
@@ -166,28 +181,28 @@ bool UiPicture::Update(const ImDrawData& data, const std::vector<UiPainter::Piec
       glClear(GL_COLOR_BUFFER_BIT);
     }
     glDisable(GL_SCISSOR_TEST);
-    // Each region draws again every piece reaching into it, in the painted order.
+    // Each region draws again every piece of the picture reaching into it, in painted order.
     std::vector<UiRenderer::Region> parts;
     for (const PixelRect& r : regions) {
       UiRenderer::Region part{r, {}};
-      unsigned begin = 0;
       for (size_t k = 0; k < now.size(); ++k) {
-        auto end = static_cast<unsigned>(pieces[k].indices);
+        if (over[k]) continue;
+        auto first = k ? static_cast<unsigned>(pieces[k - 1].indices) : 0u;
+        auto last = static_cast<unsigned>(pieces[k].indices);
         if (now[k].bounds.Overlaps(r)) {
-          if (!part.runs.empty() && part.runs.back().second == begin)
-            part.runs.back().second = end;
+          if (!part.runs.empty() && part.runs.back().second == first)
+            part.runs.back().second = last;
           else
-            part.runs.push_back({begin, end});
+            part.runs.push_back({first, last});
         }
-        begin = end;
       }
       if (!part.runs.empty()) parts.push_back(std::move(part));
     }
     glClipControl(GL_UPPER_LEFT, GL_NEGATIVE_ONE_TO_ONE);
-    if (list) ui.DrawRegions(data, *list, parts);
+    if (list) ui.DrawRegions(data, *list, parts, true);
     glClipControl(GL_LOWER_LEFT, GL_NEGATIVE_ONE_TO_ONE);
     glBindFramebuffer(GL_FRAMEBUFFER, 0);
-    cover_ = CoveringTiles(now, w, h, kTile);
+    cover_ = CoveringTiles(kept, w, h, kTile);
     corners_.clear();
     for (const PixelRect& c : cover_) {
       const float x0 = static_cast<float>(c.x0), y0 = static_cast<float>(c.y0),
@@ -195,13 +210,33 @@ bool UiPicture::Update(const ImDrawData& data, const std::vector<UiPainter::Piec
       corners_.insert(corners_.end(), {x0, y0, x1, y0, x1, y1, x0, y0, x1, y1, x0, y1});
     }
   }
-  shown_ = std::move(now);
+  shown_ = std::move(kept);
   valid_ = true;
   return true;
 }
 
-void UiPicture::Lay() {
-  if (corners_.empty() || !valid_) return;
+std::vector<bool> UiPicture::Changing(const std::vector<UiPiece>& now) {
+  ++frame_;
+  // A new screen (another count of pieces) starts settled: it all goes into the picture.
+  if (now.size() != last_.size()) changedAt_.assign(now.size(), frame_ - kSettleFrames);
+  std::vector<bool> changing(now.size());
+  for (size_t k = 0; k < now.size(); ++k) {
+    if (k < last_.size() && !(last_[k] == now[k])) changedAt_[k] = frame_;
+    changing[k] = frame_ - changedAt_[k] < kSettleFrames;
+  }
+  last_ = now;
+  return changing;
+}
+
+void UiPicture::Lay(const ImDrawData& data, UiRenderer& ui) {
+  if (!valid_) return;
+  LayPicture();
+  if (!over_.empty() && data.CmdListsCount == 1)
+    ui.DrawRegions(data, *data.CmdLists[0], {{{0, 0, width_, height_}, over_}}, false);
+}
+
+void UiPicture::LayPicture() {
+  if (corners_.empty()) return;
   glEnable(GL_BLEND);
   glBlendEquation(GL_FUNC_ADD);
   glBlendFunc(GL_ONE, GL_ONE_MINUS_SRC_ALPHA);

@@ -7,6 +7,10 @@
 // The picture holds colour premultiplied by cover: drawn with ImGui's blending (colour SRC_ALPHA,
 // ONE_MINUS_SRC_ALPHA; alpha ONE, ONE_MINUS_SRC_ALPHA) over transparent, it is C, A with
 // C + B (1 - A) what the layers drawn straight over a background B give, up to 8-bit rounding.
+// Pieces that keep changing (the speed readout while driving, a held pedal) are not kept in
+// the picture but drawn over it each frame, where nothing later in the picture overlaps them:
+// drawing the picture again every frame would cost more than they do.
+//
 // It is drawn with the clip origin at the upper left, as GL drivers draw a window, and so
 // stored top row first: a triangle edge through a pixel's centre (glyph quads of scaled fonts
 // end on half pixels) then fills the same pixels in both.
@@ -14,6 +18,7 @@
 
 #include <imgui.h>
 
+#include <utility>
 #include <vector>
 
 #include "engine/UiDamage.hpp"
@@ -37,7 +42,9 @@ class UiPicture {
   // the frame directly.
   bool Update(const ImDrawData& data, const std::vector<UiPainter::PieceEnd>& pieces,
               UiRenderer& ui);
-  void Lay();  // the picture over the bound framebuffer, where there is UI
+  // The picture over the bound framebuffer where there is UI, then the pieces drawn over it,
+  // from the frame Update was given.
+  void Lay(const ImDrawData& data, UiRenderer& ui);
 
   // The pieces of a list of one command as painted: bounds and hash of each.
   static std::vector<UiPiece> PiecesOf(const ImDrawList& list,
@@ -45,6 +52,11 @@ class UiPicture {
 
  private:
   bool Resize(int width, int height);
+  void LayPicture();
+  // Flags the pieces that changed within the last frames, by their place in the list.
+  std::vector<bool> Changing(const std::vector<UiPiece>& now);
+
+  static constexpr int kSettleFrames = 30;  // a piece unchanged this long goes into the picture
 
   unsigned program_ = 0;
   int scaleLocation_ = -1, topRowLocation_ = -1;
@@ -55,6 +67,10 @@ class UiPicture {
   std::vector<UiPiece> shown_;    // what the picture was drawn from
   std::vector<PixelRect> cover_;  // where it is laid: disjoint tiles over every piece
   std::vector<float> corners_;    // the cover as triangles, window pixels
+  std::vector<UiPiece> last_;     // every piece of the last frame
+  std::vector<int> changedAt_;    // the frame each of them last changed
+  int frame_ = 0;
+  std::vector<std::pair<unsigned, unsigned>> over_;  // index runs of the pieces drawn over it
 };
 
 }  // namespace bp
