@@ -18,6 +18,8 @@ namespace {
 constexpr float kColourTolerance = 3.0f / 255;
 constexpr float kNormalTolerance = 0.03f;
 constexpr float kUvTolerance = 1.0f / 256;
+// The cosine between a move and a face's normal beyond which the move goes through the face.
+constexpr float kOffTheFace = 0.9f;
 // The cosine below which a sample's normal is of another surface than a triangle's.
 constexpr float kSameSurface = 0.9f;
 
@@ -257,6 +259,10 @@ class Simplifier {
       }
       if (hasQ) continue;
       Vec3 before = Cross(corner[1] - corner[0], corner[2] - corner[0]);
+      // A vertex moving off its face, straight in or out: a thin part (a window laid on a
+      // wall, a stripe on a body) would sink into what it lies on and vanish behind it.
+      Vec3 move = pos_[q] - pos_[p];
+      if (std::fabs(Dot(before, move)) > kOffTheFace * Length(before) * Length(move)) return false;
       for (int c = 0; c < 3; ++c)
         if (P(t, c) == p) {
           corner[c] = pos_[q];
@@ -438,11 +444,179 @@ class Simplifier {
   std::vector<std::pair<uint32_t, uint32_t>> map_, moved_;
 };
 
+// Whether a face can be seen from outside the mesh's bounds: from points spread over it, rays
+// in directions spread over the half it faces, each until a face turned towards the ray's far
+// end (one that would hide it from an eye there: faces turned away are culled) or out of the
+// bounds. Faces through a bounding volume hierarchy, so a ray tries a few dozen of them.
+class Visibility {
+ public:
+  explicit Visibility(const ModelMesh& mesh) : mesh_(mesh) {
+    size_t n = mesh.indices.size() / 3;
+    tris_.resize(n);
+    order_.resize(n);
+    for (size_t k = 0; k < n; ++k) {
+      for (int c = 0; c < 3; ++c) {
+        const ModelMesh::Vertex& v = mesh.vertices[mesh.indices[3 * k + c]];
+        tris_[k].p[c] = {v.px, v.py, v.pz};
+      }
+      tris_[k].n = Cross(tris_[k].p[1] - tris_[k].p[0], tris_[k].p[2] - tris_[k].p[0]);
+      order_[k] = static_cast<uint32_t>(k);
+    }
+    if (n) Split(0, static_cast<uint32_t>(n));
+    // Directions spread evenly over the sphere (a spiral), the same for every point.
+    for (int i = 0; i < kDirections; ++i) {
+      float y = 1 - (2.0f * i + 1) / kDirections, r = std::sqrt(1 - y * y);
+      float a = 2.399963f * i;  // the golden angle
+      dirs_.push_back({r * std::cos(a), y, r * std::sin(a)});
+    }
+  }
+
+  bool Seen(size_t k) const {
+    const Tri& t = tris_[k];
+    float len = Length(t.n);
+    if (len < 1e-12f) return false;  // no area: draws nothing
+    Vec3 n = t.n / len, centre = (t.p[0] + t.p[1] + t.p[2]) / 3.0f;
+    // The centre and the corners, drawn a little in towards the centre and lifted off the face.
+    Vec3 points[4] = {centre, t.p[0], t.p[1], t.p[2]};
+    float lift = std::max(mesh_.radius * 1e-4f, 1e-5f);
+    // Straight out first: a face in the open is seen at the first try.
+    std::vector<std::pair<float, int>>& order = order_scratch_;
+    order.clear();
+    for (int i = 0; i < kDirections; ++i)
+      if (float c = Dot(dirs_[i], n); c > 0.02f) order.push_back({-c, i});
+    std::sort(order.begin(), order.end());
+    for (const auto& [c, i] : order)
+      for (Vec3 at : points)
+        if (!Blocked(at + (centre - at) * 0.05f + n * lift, dirs_[i], k)) return true;
+    return false;
+  }
+
+ private:
+  static constexpr int kDirections = 96;
+  struct Tri {
+    Vec3 p[3], n;
+  };
+  struct Node {
+    Vec3 lo, hi;
+    uint32_t first, count, right;  // a leaf's triangles in order_, or the right child's index
+    int axis;                        // a parent's split: the children lie along it, left first
+  };
+
+  uint32_t Split(uint32_t first, uint32_t count) {
+    uint32_t index = static_cast<uint32_t>(nodes_.size());
+    nodes_.push_back({});
+    Vec3 lo{1e30f, 1e30f, 1e30f}, hi{-1e30f, -1e30f, -1e30f};
+    for (uint32_t i = first; i < first + count; ++i)
+      for (const Vec3& p : tris_[order_[i]].p) {
+        lo = {std::min(lo.x, p.x), std::min(lo.y, p.y), std::min(lo.z, p.z)};
+        hi = {std::max(hi.x, p.x), std::max(hi.y, p.y), std::max(hi.z, p.z)};
+      }
+    nodes_[index] = {lo, hi, first, count, 0, 0};
+    if (count <= 4) return index;
+    Vec3 size = hi - lo;
+    int axis = size.x > size.y && size.x > size.z ? 0 : size.y > size.z ? 1 : 2;
+    auto key = [&](uint32_t k) {
+      const Tri& t = tris_[k];
+      Vec3 c = t.p[0] + t.p[1] + t.p[2];
+      return axis == 0 ? c.x : axis == 1 ? c.y : c.z;
+    };
+    uint32_t half = count / 2;
+    std::nth_element(order_.begin() + first, order_.begin() + first + half,
+                     order_.begin() + first + count,
+                     [&](uint32_t a, uint32_t b) { return key(a) < key(b); });
+    nodes_[index].count = 0;
+    nodes_[index].axis = axis;
+    Split(first, half);
+    nodes_[index].right = Split(first + half, count - half);
+    return index;
+  }
+
+  static bool Crosses(const Node& node, Vec3 from, Vec3 inv) {
+    float t0 = 0, t1 = 1e30f;
+    const float o[3] = {from.x, from.y, from.z}, iv[3] = {inv.x, inv.y, inv.z};
+    const float lo[3] = {node.lo.x, node.lo.y, node.lo.z}, hi[3] = {node.hi.x, node.hi.y, node.hi.z};
+    for (int a = 0; a < 3; ++a) {
+      float ta = (lo[a] - o[a]) * iv[a], tb = (hi[a] - o[a]) * iv[a];
+      if (ta > tb) std::swap(ta, tb);
+      t0 = std::max(t0, ta);
+      t1 = std::min(t1, tb);
+      if (t0 > t1) return false;
+    }
+    return true;
+  }
+
+  bool Blocked(Vec3 from, Vec3 d, size_t self) const {
+    Vec3 inv{1 / (std::fabs(d.x) > 1e-9f ? d.x : 1e-9f), 1 / (std::fabs(d.y) > 1e-9f ? d.y : 1e-9f),
+             1 / (std::fabs(d.z) > 1e-9f ? d.z : 1e-9f)};
+    uint32_t stack[64];
+    int top = 0;
+    stack[top++] = 0;
+    while (top) {
+      const Node& node = nodes_[stack[--top]];
+      if (!Crosses(node, from, inv)) continue;
+      if (node.count == 0) {
+        // The child nearer the ray's start first: a hidden face's ray meets a face soon.
+        uint32_t left = static_cast<uint32_t>(&node - nodes_.data()) + 1, right = node.right;
+        float along = node.axis == 0 ? d.x : node.axis == 1 ? d.y : d.z;
+        if (along < 0) std::swap(left, right);
+        if (top < 62) {
+          stack[top++] = right;
+          stack[top++] = left;
+        }
+        continue;
+      }
+      for (uint32_t i = node.first; i < node.first + node.count; ++i) {
+        uint32_t k = order_[i];
+        const Tri& t = tris_[k];
+        if (k == self || Dot(t.n, d) <= 0) continue;  // turned away from an eye down the ray
+        Vec3 e1 = t.p[1] - t.p[0], e2 = t.p[2] - t.p[0], p = Cross(d, e2);
+        float det = Dot(e1, p);
+        if (std::fabs(det) < 1e-20f) continue;
+        Vec3 o = from - t.p[0];
+        float u = Dot(o, p) / det;
+        if (u < 0 || u > 1) continue;
+        Vec3 q = Cross(o, e1);
+        float v = Dot(d, q) / det;
+        if (v < 0 || u + v > 1) continue;
+        if (Dot(e2, q) / det > 0) return true;
+      }
+    }
+    return false;
+  }
+
+  const ModelMesh& mesh_;
+  std::vector<Tri> tris_;
+  std::vector<uint32_t> order_;
+  std::vector<Node> nodes_;
+  std::vector<Vec3> dirs_;
+  mutable std::vector<std::pair<float, int>> order_scratch_;
+};
+
 }  // namespace
 
 SimplifiedMesh SimplifyMesh(const ModelMesh& mesh, float maxError) {
   Simplifier s(mesh, maxError);
   return s.Run(mesh);
+}
+
+}  // namespace bp
+
+namespace bp {
+
+std::unique_ptr<ModelMesh> WithoutHiddenFaces(const ModelMesh& mesh) {
+  Visibility visibility(mesh);
+  auto out = std::make_unique<ModelMesh>();
+  out->vertices = mesh.vertices;
+  out->radius = mesh.radius;
+  for (const ModelMesh::Part& part : mesh.parts) {
+    ModelMesh::Part kept{static_cast<int>(out->indices.size()), 0, part.texture};
+    for (int i = part.firstIndex; i + 2 < part.firstIndex + part.indexCount; i += 3)
+      if (visibility.Seen(static_cast<size_t>(i / 3)))
+        out->indices.insert(out->indices.end(), mesh.indices.begin() + i, mesh.indices.begin() + i + 3);
+    kept.indexCount = static_cast<int>(out->indices.size()) - kept.firstIndex;
+    if (kept.indexCount > 0) out->parts.push_back(kept);
+  }
+  return out;
 }
 
 }  // namespace bp

@@ -7,6 +7,7 @@
 // the copy draws the same picture with about half the triangles of a vehicle's body.
 //
 //   SimplifyMesh(mesh, maxError)   the coarser copy, and the error it reached (<= maxError)
+//   WithoutHiddenFaces(mesh)       the mesh without the faces no eye outside its bounds sees
 #pragma once
 
 #include <memory>
@@ -22,5 +23,11 @@ struct SimplifiedMesh {
 
 // `maxError` in the mesh's own units (metres for our models). Parts, textures and radius stay.
 SimplifiedMesh SimplifyMesh(const ModelMesh& mesh, float maxError);
+
+// The faces that an eye anywhere outside the mesh's bounding sphere can see, drawn with
+// back faces culled: what lies under a part laid on another (a window band on a body, the
+// shell under it), inside another (a tree's crowns where they overlap), or faces only the
+// inside of a closed shell. Drawn from outside, the rest gives the same picture. Vertices stay.
+std::unique_ptr<ModelMesh> WithoutHiddenFaces(const ModelMesh& mesh);
 
 }  // namespace bp

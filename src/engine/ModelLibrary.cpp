@@ -292,7 +292,7 @@ std::unique_ptr<ModelMesh> Clustered(const ModelMesh& m, float cell) {
 
 ModelLibrary::ModelLibrary(std::string assetsDir) : assetsDir_(std::move(assetsDir)) {}
 ModelLibrary::~ModelLibrary() {
-  if (midWork_.valid()) midWork_.wait();
+  if (copyWork_.valid()) copyWork_.wait();
 }
 
 ModelLibrary::File& ModelLibrary::Open(const std::string& file) {
@@ -417,55 +417,70 @@ int ModelLibrary::Far(int id) {
   // Worth a mesh of its own only when it saves most of the triangles.
   if (far->indices.size() * 2 > near.indices.size()) return -1;
   int farId = static_cast<int>(models_.size());
-  models_.push_back({models_[id].name + " far", std::move(far), -1, -1});
+  models_.push_back({models_[id].name + " far", std::move(far), -1, CopyState::kMade});
   models_[id].far = farId;
   return farId;
 }
 
-int ModelLibrary::Mid(int id) {
+const std::vector<ModelCopy>* ModelLibrary::Copies(int id) {
   PollCopies();
   Entry& e = models_[id];
-  if (e.mid != kFarUnmade) return e.mid;
-  if (e.mesh->vertices.size() < kFarMinVertices) return e.mid = -1;
-  e.mid = kPending;
-  midQueue_.push_back(id);
-  PollCopies();
-  return models_[id].mid;
+  if (e.copyState == CopyState::kUnasked) {
+    e.copyState = CopyState::kPending;
+    if (e.mesh->vertices.size() < kFarMinVertices) {
+      e.copyState = CopyState::kMade;  // too small to bother
+    } else {
+      copyQueue_.push_back(id);
+      PollCopies();
+    }
+  }
+  return models_[id].copyState == CopyState::kMade ? &models_[id].copies : nullptr;
 }
 
 void ModelLibrary::PollCopies() {
-  if (midWork_.valid() && midWork_.wait_for(std::chrono::seconds(0)) == std::future_status::ready) {
-    auto [mesh, error] = midWork_.get();
-    Entry& e = models_[midWorking_];
-    e.mid = -1;
-    // Worth a mesh of its own only when it saves a fifth of the triangles.
-    if (mesh->indices.size() * 5 <= e.mesh->indices.size() * 4) {
-      e.mid = static_cast<int>(models_.size());
-      e.midError = error;
-      std::string name = e.name + " mid";
-      models_.push_back({std::move(name), std::move(mesh), -1, -1});
+  if (copyWork_.valid() &&
+      copyWork_.wait_for(std::chrono::seconds(0)) == std::future_status::ready) {
+    auto made = copyWork_.get();
+    // Each worth a mesh of its own only where it saves a tenth of the triangles of the one
+    // drawn before it.
+    size_t before = models_[copyWorking_].mesh->indices.size();
+    for (auto& [mesh, error] : made) {
+      if (mesh->indices.size() * 10 > before * 9) continue;
+      before = mesh->indices.size();
+      int copy = static_cast<int>(models_.size());
+      std::string name = models_[copyWorking_].name + " copy" +
+                         std::to_string(models_[copyWorking_].copies.size() + 1);
+      models_.push_back({std::move(name), std::move(mesh), -1, CopyState::kMade});
+      models_[copyWorking_].copies.push_back({copy, error});
     }
-    midWorking_ = -1;
+    models_[copyWorking_].copyState = CopyState::kMade;
+    copyWorking_ = -1;
   }
-  if (!midWork_.valid() && !midQueue_.empty()) {
-    midWorking_ = midQueue_.front();
-    midQueue_.pop_front();
-    const ModelMesh* mesh = models_[midWorking_].mesh.get();
-    midWork_ = std::async(std::launch::async, [mesh] {
+  if (!copyWork_.valid() && !copyQueue_.empty()) {
+    copyWorking_ = copyQueue_.front();
+    copyQueue_.pop_front();
+    const ModelMesh* mesh = models_[copyWorking_].mesh.get();
+    copyWork_ = std::async(std::launch::async, [mesh] {
 #ifdef __linux__
       // Mostly on time the frames leave over: on two cores shared with a software rasteriser,
       // a copy made at normal priority slows the frames drawn meanwhile.
       setpriority(PRIO_PROCESS, static_cast<id_t>(gettid()), 19);
 #endif
-      SimplifiedMesh mid = SimplifyMesh(*mesh, mesh->radius * kMidErrorPerRadius);
-      return std::make_pair(std::move(mid.mesh), mid.error);
+      std::vector<std::pair<std::unique_ptr<ModelMesh>, float>> made;
+      // Copies are drawn only from outside the model's bounds: what no eye there sees goes.
+      made.emplace_back(WithoutHiddenFaces(*mesh), 0.0f);
+      for (float errorPerRadius : kCopyErrorPerRadius) {
+        SimplifiedMesh copy = SimplifyMesh(*mesh, mesh->radius * errorPerRadius);
+        made.emplace_back(WithoutHiddenFaces(*copy.mesh), copy.error);
+      }
+      return made;
     });
   }
 }
 
 void ModelLibrary::WaitForCopies() {
-  while (midWork_.valid()) {
-    midWork_.wait();
+  while (copyWork_.valid()) {
+    copyWork_.wait();
     PollCopies();
   }
 }

@@ -7,8 +7,8 @@
 //                      with colours of its own for some of the file's materials, a variant
 //   Texture(file)      the id of a texture image
 //   Far(id)            a coarser copy of a model's mesh, for when it is seen small (or -1)
-//   Mid(id)            a copy with the detail finer than MidError(id) taken out (or -1), made
-//                      on a worker thread: kPending until it is there; WaitForCopies()
+//   Copies(id)         copies with the detail finer than each one's error taken out, finest
+//                      first, made on a worker thread: null until they are there; WaitForCopies()
 //   Mesh(id), Image(id), ModelName(id), TextureName(id), Models(), Textures()
 //   Nodes(file)        the file's node layout (names, parents, placements), e.g. wheel seats
 //
@@ -31,6 +31,12 @@ namespace bp {
 // A model's own material colours replaced by material name (a snowy pine's tips, a desert
 // town's walls): the variant is a mesh of its own, so it draws at the cost of the original.
 using MaterialColors = std::vector<std::pair<std::string, Color>>;
+
+// A copy of a model with fewer triangles whose surfaces stray at most `error` from the model's.
+struct ModelCopy {
+  int id;
+  float error;
+};
 
 class ModelError : public std::runtime_error {
  public:
@@ -90,12 +96,12 @@ class ModelLibrary {
   // The id of a coarser copy of model `id` (its vertices merged a sixth of its radius apart;
   // made on first ask, a model of its own), or -1 when the model is small or barely thins out.
   int Far(int id);
-  // The id of a copy of model `id` whose surfaces lie within MidError(id) of the model's
-  // (a 400th of its radius), -1 when that saves too little, or kPending while a worker thread
-  // makes it (asked for the first time, or queued behind others): ask again next frame.
-  static constexpr int kPending = -3;
-  int Mid(int id);
-  float MidError(int id) const { return models_[id].midError; }
+  // Copies of model `id` for eyes outside its bounds, finest first: the model without the
+  // faces no such eye sees, then one whose surfaces also lie within a 400th of its radius of
+  // the model's; each only where it saves a tenth of the triangles (so maybe none). Null while
+  // a worker thread makes them (asked for the first time, or queued behind others): ask again
+  // next frame.
+  const std::vector<ModelCopy>* Copies(int id);
   void WaitForCopies();              // until every copy asked for is made
 
   const ModelMesh& Mesh(int id) const { return *models_[id].mesh; }
@@ -110,13 +116,18 @@ class ModelLibrary {
   static constexpr int kFarUnmade = -2;
   static constexpr size_t kFarMinVertices = 200;
   static constexpr float kFarCellsPerRadius = 6;
-  static constexpr float kMidErrorPerRadius = 1.0f / 400;
+  // The simplified copies' errors as parts of the radius. A copy is drawn where its error is
+  // under a pixel: a 400th where the radius is under ~400 pixels (a bus from ~10 m at 1280 x
+  // 720). Coarser ones save little more at that error: what goes then are thin parts (windows
+  // laid on a wall), which the simplifier keeps, and curved ones it keeps anyway.
+  static constexpr float kCopyErrorPerRadius[] = {1.0f / 400};
+  enum class CopyState { kUnasked, kPending, kMade };
   struct Entry {
     std::string name;
     std::unique_ptr<ModelMesh> mesh;
     int far = kFarUnmade;            // Far(): -1 none
-    int mid = kFarUnmade;            // Mid(): -1 none
-    float midError = 0;
+    CopyState copyState = CopyState::kUnasked;
+    std::vector<ModelCopy> copies;   // Copies()
   };
   struct TextureEntry {
     std::string file;
@@ -130,11 +141,11 @@ class ModelLibrary {
   std::map<std::string, int> modelIds_, textureIds_;
   std::vector<Entry> models_;
   std::vector<TextureEntry> textures_;
-  // Mid copies: one at a time on a worker, which only reads the model's (unchanging) mesh.
-  std::deque<int> midQueue_;
-  int midWorking_ = -1;
-  // The copy and its error; declared last, so it is waited for before anything goes.
-  std::future<std::pair<std::unique_ptr<ModelMesh>, float>> midWork_;
+  // Copies: one model at a time on a worker, which only reads the model's (unchanging) mesh.
+  std::deque<int> copyQueue_;
+  int copyWorking_ = -1;
+  // The copies and their errors; declared last, so they are waited for before anything goes.
+  std::future<std::vector<std::pair<std::unique_ptr<ModelMesh>, float>>> copyWork_;
 };
 
 }  // namespace bp

@@ -222,14 +222,18 @@ void RenderPlan::Batch(const RenderView& view, const PlanSettings& s) {
       sortedTransparent_.push_back({dist, static_cast<int>(i)});
       continue;
     }
-    if (s.farMesh && pixelsPerMetre > 0 && mesh < static_cast<int>(s.farMesh->size()) &&
-        (*s.farMesh)[mesh] >= 0 && r * pixelsPerMetre < kFarPixels * dist)
-      mesh = (*s.farMesh)[mesh];
-    else if (s.midMesh && s.midError && pixelsPerMetre > 0 &&
-             mesh < static_cast<int>(std::min(s.midMesh->size(), s.midError->size())) &&
-             (*s.midMesh)[mesh] >= 0 &&
-             (*s.midError)[mesh] * scale * pixelsPerMetre <= kMidErrorPixels * dist)
-      mesh = (*s.midMesh)[mesh];
+    if (s.lods && pixelsPerMetre > 0 && mesh < static_cast<int>(s.lods->size())) {
+      const MeshLod& lod = (*s.lods)[mesh];
+      if (lod.far >= 0 && r * pixelsPerMetre < kFarPixels * dist) {
+        mesh = lod.far;
+      } else if (dist > r) {       // the copies lack what only an eye within the bounds sees
+        for (auto copy = lod.copies.rbegin(); copy != lod.copies.rend(); ++copy)
+          if (copy->error * scale * pixelsPerMetre <= kLodErrorPixels * dist) {
+            mesh = copy->mesh;
+            break;
+          }
+      }
+    }
     // Near to far by the far side of the bounds, and the large pieces (ground, roads,
     // buildings) after everything small: the depth test then rejects hidden fragments
     // before they are shaded.

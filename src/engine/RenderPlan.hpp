@@ -29,6 +29,17 @@ bool Sees(const Frustum& f, Vec3 centre, float radius);  // sphere not wholly ou
 constexpr int kUnitMeshCount = 7;
 constexpr int kShaderCount = 7;
 
+// A mesh's coarser copies: the far one where its bounds are under kFarPixels on screen, else
+// the coarsest of the others whose error is under kLodErrorPixels there.
+struct MeshLod {
+  struct Copy {
+    int mesh;
+    float error;                     // how far its surfaces stray from the mesh's, in its units
+  };
+  int far = -1;
+  std::vector<Copy> copies;          // finest first
+};
+
 struct PlanSettings {
   int width = 1280, height = 720;    // of the target, in pixels
   bool software = false;             // software GL: fewer local lights
@@ -37,13 +48,9 @@ struct PlanSettings {
   // Bounding sphere radius of each mesh in its own units, by mesh index; the unit meshes'
   // when empty or short.
   const std::vector<float>* meshRadius = nullptr;
-  // By mesh index, a coarser mesh drawn in its place when it is seen small (-1 none); on
-  // software GL a small tree costs the same per triangle as a large one.
-  const std::vector<int>* farMesh = nullptr;
-  // By mesh index, a copy without the finest detail (-1 none) and how far its surfaces stray
-  // from the mesh's, in the mesh's units: drawn where that is under kMidErrorPixels on screen.
-  const std::vector<int>* midMesh = nullptr;
-  const std::vector<float>* midError = nullptr;
+  // By mesh index, what may be drawn in its place where it is seen small (software GL: a small
+  // tree costs the same per triangle as a large one); the unit meshes' none when short.
+  const std::vector<MeshLod>* lods = nullptr;
 };
 
 struct DrawInstance {
@@ -67,8 +74,8 @@ class RenderPlan {
   static constexpr float kShadowDepth = 240;
   static constexpr float kLargeRadius = 12;     // bounds beyond this go after the small items
   static constexpr float kFarPixels = 45;       // bounds' radius on screen below which the
-                                                // far mesh is drawn (farMesh)
-  static constexpr float kMidErrorPixels = 1;   // the mid mesh's error on screen, at most
+                                                // far mesh is drawn (MeshLod)
+  static constexpr float kLodErrorPixels = 1;   // a copy's error on screen, at most
   static constexpr float kMinBandPixels = 48;   // a texture band's height on screen, at least
 
   void Build(const RenderView& view, const PlanSettings& settings);

@@ -114,10 +114,8 @@ bool GlRenderer::Init(Log& log, int shadowMapSize) {
   // Shadows are cast by coarser copies of the round meshes: silhouettes hardly show the difference.
   meshes_.assign(kUnitMeshCount, Mesh{});
   meshRadius_.assign(kUnitMeshCount, 1.0f);
-  farMesh_.assign(kUnitMeshCount, -1);
-  midMesh_.assign(kUnitMeshCount, -1);
-  midError_.assign(kUnitMeshCount, 0.0f);
-  midAsked_.assign(kUnitMeshCount, true);
+  lods_.assign(kUnitMeshCount, MeshLod{});
+  copiesKnown_.assign(kUnitMeshCount, true);
   // Capsules (cactus limbs, people) are small wherever they stand: ten sides do for them.
   for (int k = 0; k < 14; ++k) {
     MeshKind kind = static_cast<MeshKind>(k % 7);
@@ -496,11 +494,8 @@ void GlRenderer::SyncModels(ModelLibrary* models) {
     }
     meshes_.resize(kUnitMeshCount);
     meshRadius_.resize(kUnitMeshCount);
-    farMesh_.assign(kUnitMeshCount, -1);
-    midMesh_.assign(kUnitMeshCount, -1);
-    midError_.assign(kUnitMeshCount, 0.0f);
-    midAsked_.assign(kUnitMeshCount, true);
-    pendingMid_.clear();
+    lods_.assign(kUnitMeshCount, MeshLod{});
+    copiesKnown_.assign(kUnitMeshCount, true);
     for (unsigned& t : textures_)
       if (t) glDeleteTextures(1, &t);
     textures_.clear();
@@ -510,22 +505,11 @@ void GlRenderer::SyncModels(ModelLibrary* models) {
   // Software GL draws small models coarse: their far copies join the library (and are uploaded
   // below with the rest) the first time a frame names the model.
   if (software_) {
-    for (int id = static_cast<int>(farMesh_.size()) - kUnitMeshCount; id < models_->Models(); ++id) {
+    for (int id = static_cast<int>(lods_.size()) - kUnitMeshCount; id < models_->Models(); ++id) {
       int far = models_->Far(id);
-      farMesh_.push_back(far >= 0 ? kUnitMeshCount + far : -1);
-      midMesh_.push_back(-1);
-      midError_.push_back(0);
-      midAsked_.push_back(false);
+      lods_.push_back({far >= 0 ? kUnitMeshCount + far : -1, {}});
+      copiesKnown_.push_back(false);
     }
-    // Mid copies come from a worker thread, asked for once a frame draws the model (AskMid);
-    // until one is there the model draws in full.
-    std::erase_if(pendingMid_, [&](int id) {
-      int mid = models_->Mid(id);
-      if (mid == ModelLibrary::kPending) return false;
-      midMesh_[kUnitMeshCount + id] = mid >= 0 ? kUnitMeshCount + mid : -1;
-      midError_[kUnitMeshCount + id] = models_->MidError(id);
-      return true;
-    });
   }
   for (int id = static_cast<int>(meshes_.size()) - kUnitMeshCount; id < models_->Models(); ++id) {
     const ModelMesh& data = models_->Mesh(id);
@@ -545,19 +529,17 @@ void GlRenderer::SyncModels(ModelLibrary* models) {
   glBindVertexArray(0);
 }
 
-// A model's mid copy is made only for the models a frame draws: a level holds every vehicle
-// of the fleet, and draws one.
-void GlRenderer::AskMid(const std::vector<bp::DrawBatch>& batches) {
+// A model's other copies are made only for the models a frame draws (a level holds every
+// vehicle of the fleet, and draws one), on a worker thread; until they are there the model
+// draws in full. They join the library, and are uploaded by the next frame's SyncModels.
+void GlRenderer::AskCopies(const std::vector<bp::DrawBatch>& batches) {
   for (const bp::DrawBatch& b : batches) {
-    if (b.mesh >= static_cast<int>(midAsked_.size()) || midAsked_[b.mesh]) continue;
-    midAsked_[b.mesh] = true;
-    int id = b.mesh - kUnitMeshCount, mid = models_->Mid(id);
-    if (mid == ModelLibrary::kPending) {
-      pendingMid_.push_back(id);
-    } else if (mid >= 0) {
-      midMesh_[b.mesh] = kUnitMeshCount + mid;
-      midError_[b.mesh] = models_->MidError(id);
-    }
+    if (b.mesh >= static_cast<int>(copiesKnown_.size()) || copiesKnown_[b.mesh]) continue;
+    const std::vector<ModelCopy>* copies = models_->Copies(b.mesh - kUnitMeshCount);
+    if (!copies) continue;
+    copiesKnown_[b.mesh] = true;
+    for (const ModelCopy& copy : *copies)
+      lods_[b.mesh].copies.push_back({kUnitMeshCount + copy.id, copy.error});
   }
 }
 
@@ -624,11 +606,9 @@ void GlRenderer::Draw(const RenderView& view, int width, int height, float secon
   settings.shadowSize = shadowSize_;
   settings.meshCount = static_cast<int>(meshes_.size());
   settings.meshRadius = &meshRadius_;
-  settings.farMesh = &farMesh_;
-  settings.midMesh = &midMesh_;
-  settings.midError = &midError_;
+  settings.lods = &lods_;
   plan_.Build(view, settings);
-  AskMid(plan_.opaque);
+  AskCopies(plan_.opaque);
   const RenderPlan& p = plan_;
   const size_t count = p.instances.size();
   if (count > instanceCapacity_) {

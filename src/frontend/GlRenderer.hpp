@@ -53,7 +53,7 @@ class GlRenderer {
 
   void DrawOne(const bp::DrawBatch& batch, bool shadowPass);
   bool Textured(const bp::DrawBatch& batch) const;
-  void AskMid(const std::vector<bp::DrawBatch>& batches);  // mid copies of what is drawn
+  void AskCopies(const std::vector<bp::DrawBatch>& batches);  // copies of what is drawn
   void DrawAll(const std::vector<bp::DrawBatch>& batches, bool shadowPass);
   void BindInstances(const Mesh& mesh, int first);
   const Program* Variant(int kind, int lightSlot, bool shadows, bool textured);  // on first use
@@ -76,11 +76,8 @@ class GlRenderer {
   std::vector<Mesh> meshes_;         // the unit meshes, then the library's models by id
   std::array<Mesh, kUnitMeshCount> shadowMeshes_{};
   std::vector<float> meshRadius_;
-  std::vector<int> farMesh_;         // by mesh: its coarse copy's mesh (software GL), or -1
-  std::vector<int> midMesh_;         // by mesh: its copy without the finest detail, or -1
-  std::vector<float> midError_;      // by mesh: how far that copy's surfaces stray
-  std::vector<int> pendingMid_;      // models whose mid copy is still being made
-  std::vector<bool> midAsked_;       // by mesh: its mid copy asked for (or none to ask for)
+  std::vector<MeshLod> lods_;        // by mesh: its coarser copies (software GL only)
+  std::vector<bool> copiesKnown_;    // by mesh: its copies are in lods_ (or it has none)
   std::array<Program, kShaderCount * kLightSlots * 4> programs_{};
   ModelLibrary* models_ = nullptr;   // whose models meshes_ and textures_ hold
   std::vector<unsigned> textures_;   // by library texture id; 0 not uploaded yet

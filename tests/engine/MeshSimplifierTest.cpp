@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <functional>
 
@@ -94,6 +95,76 @@ TEST(MeshSimplifierTest, AVehicleBodyLosesItsFineDetailWithinTheError) {
       if (o.px == v.px && o.py == v.py && o.pz == v.pz) found = true;
     EXPECT_TRUE(found);
   }
+}
+
+// An axis-aligned box from `lo` to `hi`, its faces turned out (or in: seen only from inside).
+void AddBox(ModelMesh& m, Vec3 lo, Vec3 hi, bool inward = false) {
+  const Vec3 corner[8] = {{lo.x, lo.y, lo.z}, {hi.x, lo.y, lo.z}, {lo.x, hi.y, lo.z},
+                          {hi.x, hi.y, lo.z}, {lo.x, lo.y, hi.z}, {hi.x, lo.y, hi.z},
+                          {lo.x, hi.y, hi.z}, {hi.x, hi.y, hi.z}};
+  const int faces[6][4] = {{0, 2, 3, 1}, {4, 5, 7, 6}, {0, 4, 6, 2},
+                           {1, 3, 7, 5}, {0, 1, 5, 4}, {2, 6, 7, 3}};
+  Vec3 mid = (lo + hi) * 0.5f;
+  for (const auto& f : faces) {
+    auto base = static_cast<uint32_t>(m.vertices.size());
+    Vec3 n = Normalize((corner[f[0]] + corner[f[2]]) * 0.5f - mid);
+    for (int k : f) m.vertices.push_back({corner[k].x, corner[k].y, corner[k].z, n.x, n.y, n.z,
+                                          0, 0, 1, 1, 1, 1});
+    for (uint32_t t : {0u, 1u, 2u, 0u, 2u, 3u}) m.indices.push_back(base + t);
+    // Wound so that the face's cross product points out, as the models' faces do.
+    auto* tri = &m.indices[m.indices.size() - 6];
+    for (int k = 0; k < 6; k += 3) {
+      const auto &a = m.vertices[tri[k]], &b = m.vertices[tri[k + 1]], &c = m.vertices[tri[k + 2]];
+      Vec3 cross = Cross(Vec3{b.px - a.px, b.py - a.py, b.pz - a.pz},
+                         Vec3{c.px - a.px, c.py - a.py, c.pz - a.pz});
+      if ((Dot(cross, n) < 0) != inward) std::swap(tri[k + 1], tri[k + 2]);
+    }
+  }
+  m.parts = {{0, static_cast<int>(m.indices.size()), -1}};
+  m.radius = std::max(m.radius, Length(hi));
+}
+
+// Which of a box's faces stay: those an eye outside the bounds sees. A box inside another goes,
+// and so does the underside of a plate laid half sunk on the top; the top under the plate
+// stays, since its corners show. Faces turned inwards hide nothing from outside (they are
+// culled), so a box within them stays.
+TEST(MeshSimplifierTest, FacesNoEyeOutsideSeesGo) {
+  struct Case {
+    const char* name;
+    bool shellInward;
+    size_t kept;
+  };
+  const Case cases[] = {{"shell", false, 12 + 10}, {"shell seen only from inside", true, 12 + 12 + 12}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    ModelMesh m;
+    AddBox(m, {-1, -1, -1}, {1, 1, 1}, c.shellInward);
+    AddBox(m, {-0.5f, -0.5f, -0.5f}, {0.5f, 0.5f, 0.5f});  // inside: hidden behind the shell
+    AddBox(m, {-0.3f, 0.95f, -0.3f}, {0.3f, 1.05f, 0.3f});  // the plate, half sunk in the top
+    auto kept = WithoutHiddenFaces(m);
+    EXPECT_EQ(kept->indices.size() / 3, c.kept);
+    EXPECT_EQ(kept->radius, m.radius);
+    // The plate's underside is one of the faces that went (its centre lies inside the shell).
+    bool underside = false;
+    for (size_t k = 0; k < kept->indices.size(); k += 3) {
+      bool low = true;
+      for (int j = 0; j < 3; ++j) low = low && kept->vertices[kept->indices[k + j]].py == 0.95f;
+      underside = underside || low;
+    }
+    EXPECT_EQ(underside, c.shellInward);
+  }
+}
+
+// A thin part laid on another (a window on a wall) keeps its thickness, even where that is
+// under the error: sunk into the wall, it would vanish behind it.
+TEST(MeshSimplifierTest, ThinPartsKeepTheirThickness) {
+  ModelMesh m;
+  AddBox(m, {-1, -1, -1}, {1, 0, 1});                     // the wall, its face up
+  AddBox(m, {-0.3f, -0.01f, -0.3f}, {0.3f, 0.02f, 0.3f});  // the window, 2 cm proud of it
+  SimplifiedMesh s = SimplifyMesh(m, 0.05f);
+  int top = 0;  // the corners at the window's face: its own four and its sides' two each
+  for (const auto& v : s.mesh->vertices) top += v.py == 0.02f;
+  EXPECT_EQ(top, 12);
 }
 
 }  // namespace

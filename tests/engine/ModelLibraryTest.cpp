@@ -221,22 +221,45 @@ TEST(ModelLibraryTest, FarCopiesThinAModelOutAndKeepItsColoursAndSize) {
   EXPECT_EQ(lib.Far(lib.Model("models/rock.glb")), -1);  // too few vertices to bother
 }
 
-// The mid copy of a vehicle's body comes from the worker thread: fewer triangles, its error
-// within a 400th of its radius, made once; small models and copies have none.
-TEST(ModelLibraryTest, MidCopiesComeFromTheWorkerWithFewerTriangles) {
+// A model's copies come from the worker thread, finest first: the model without the faces no
+// eye outside it sees (error 0), then a simplified one within a 400th of its radius, each a
+// tenth of the triangles fewer than the one before it. A bus body's last copy has under half
+// its triangles; a tree's crowns overlap, so its outside copy drops what lies within another.
+// Small models and the copies themselves have none.
+TEST(ModelLibraryTest, CopiesComeFromTheWorkerEachCoarserThanTheOneBefore) {
   ModelLibrary lib(test::GameAssets());
   int body = lib.Model("models/citybus.glb", "Body");
+  int tree = lib.Model("models/tree.glb");
   int rock = lib.Model("models/rock.glb");
-  EXPECT_EQ(lib.Mid(body), ModelLibrary::kPending);
-  EXPECT_EQ(lib.Mid(rock), -1);  // too few vertices to bother
+  EXPECT_EQ(lib.Copies(body), nullptr);
+  EXPECT_EQ(lib.Copies(tree), nullptr);
+  ASSERT_NE(lib.Copies(rock), nullptr);
+  EXPECT_TRUE(lib.Copies(rock)->empty());  // too few vertices to bother
   lib.WaitForCopies();
-  int mid = lib.Mid(body);
-  ASSERT_GE(mid, 0);
-  EXPECT_EQ(lib.Mid(body), mid);
-  EXPECT_EQ(lib.Mid(mid), -1);
-  EXPECT_LT(lib.Mesh(mid).indices.size() * 5, lib.Mesh(body).indices.size() * 4);
-  EXPECT_GT(lib.MidError(body), 0);
-  EXPECT_LE(lib.MidError(body), lib.Mesh(body).radius / 400);
+  for (int id : {body, tree}) {
+    SCOPED_TRACE(lib.ModelName(id));
+    const std::vector<ModelCopy>* copies = lib.Copies(id);
+    ASSERT_NE(copies, nullptr);
+    ASSERT_FALSE(copies->empty());
+    EXPECT_EQ(copies->front().error, 0);
+    size_t before = lib.Mesh(id).indices.size();
+    float error = 0;
+    for (const ModelCopy& copy : *copies) {
+      EXPECT_LE(lib.Mesh(copy.id).indices.size() * 10, before * 9);
+      EXPECT_GE(copy.error, error);
+      EXPECT_LE(copy.error, lib.Mesh(id).radius / 400);
+      ASSERT_NE(lib.Copies(copy.id), nullptr);
+      EXPECT_TRUE(lib.Copies(copy.id)->empty());
+      before = lib.Mesh(copy.id).indices.size();
+      error = copy.error;
+    }
+  }
+  const std::vector<ModelCopy>& bodyCopies = *lib.Copies(body);
+  ASSERT_EQ(bodyCopies.size(), 2u);
+  EXPECT_GT(bodyCopies[1].error, 0);
+  EXPECT_LT(lib.Mesh(bodyCopies[1].id).indices.size() * 2, lib.Mesh(body).indices.size());
+  EXPECT_LT(lib.Mesh(lib.Copies(tree)->front().id).indices.size() * 10,
+            lib.Mesh(tree).indices.size() * 7);
 }
 
 // Mipmaps come with the image, down to 1x1: each texel the average of the 2x2 it covers (a

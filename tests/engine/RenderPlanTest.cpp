@@ -306,62 +306,43 @@ TEST(RenderPlanTest, ModelsBatchByTheirOwnMeshAndUseTheirRadius) {
   EXPECT_EQ(Count(plan.opaque), 1);
 }
 
-// A model seen small (its bounds under kFarPixels across on screen) draws its far mesh; near,
-// or through a flat projection, its own.
-TEST(RenderPlanTest, ModelsSeenSmallDrawTheirFarMesh) {
-  RenderView v = ViewAhead();  // 720 px high, 60 degrees: a 1 m radius is ~45 px at 14 m
-  DrawItem near = Item({0, 0, 10}), far = Item({0, 0, 60});
-  near.model = far.model = 0;
-  v.draws = {near, far};
-  std::vector<float> radius(kUnitMeshCount + 2, 1.0f);
-  std::vector<int> farMesh(kUnitMeshCount + 2, -1);
-  farMesh[kUnitMeshCount] = kUnitMeshCount + 1;
-  PlanSettings s;
-  s.height = 720;
-  s.meshCount = kUnitMeshCount + 2;
-  s.meshRadius = &radius;
-  s.farMesh = &farMesh;
-  RenderPlan plan;
-  plan.Build(v, s);
-  ASSERT_EQ(plan.opaque.size(), 2u);
-  std::vector<std::pair<int, float>> drawn;  // mesh, distance of its instance
-  for (const auto& b : plan.opaque) drawn.push_back({b.mesh, plan.instances[b.first].world[14]});
-  std::sort(drawn.begin(), drawn.end());
-  EXPECT_EQ(drawn[0], (std::pair<int, float>{kUnitMeshCount, 10.0f}));
-  EXPECT_EQ(drawn[1], (std::pair<int, float>{kUnitMeshCount + 1, 60.0f}));
-  v.camera.orthographic = true;
-  plan.Build(v, s);
-  EXPECT_EQ(Count(plan.opaque), 2);
-  for (const auto& b : plan.opaque) EXPECT_EQ(b.mesh, kUnitMeshCount);
-}
-
-// Between the two, a model whose mid copy strays less than kMidErrorPixels on screen draws
-// that copy: 1 cm is a pixel at ~6 m here.
-TEST(RenderPlanTest, ModelsDrawTheirMidMeshWhereItsErrorIsUnderAPixel) {
+// A model seen from outside its bounds draws the coarsest of its copies whose error stays under
+// kLodErrorPixels on screen, and its far copy where its bounds are under kFarPixels; from within
+// its bounds, or through a flat projection, its own mesh. Here (720 px high, 60 degrees) 1 cm
+// is a pixel at ~6 m, 4 cm at ~25 m, and a 4 m radius is 45 px at ~55 m; scaled twice,
+// everything is twice as far.
+TEST(RenderPlanTest, ModelsDrawTheCoarsestCopyTheirSizeOnScreenAllows) {
   RenderView v = ViewAhead();
-  std::vector<float> radius(kUnitMeshCount + 3, 1.0f), midError(kUnitMeshCount + 3, 0.0f);
-  std::vector<int> farMesh(kUnitMeshCount + 3, -1), midMesh(kUnitMeshCount + 3, -1);
-  farMesh[kUnitMeshCount] = kUnitMeshCount + 1;
-  midMesh[kUnitMeshCount] = kUnitMeshCount + 2;
-  midError[kUnitMeshCount] = 0.01f;
+  const int model = kUnitMeshCount, far = model + 1, outside = model + 2, fine = model + 3,
+            coarse = model + 4;
+  std::vector<float> radius(kUnitMeshCount + 5, 4.0f);
+  std::vector<MeshLod> lods(kUnitMeshCount + 5);
+  lods[model] = {far, {{outside, 0}, {fine, 0.01f}, {coarse, 0.04f}}};
   PlanSettings s;
   s.height = 720;
-  s.meshCount = kUnitMeshCount + 3;
+  s.meshCount = kUnitMeshCount + 5;
   s.meshRadius = &radius;
-  s.farMesh = &farMesh;
-  s.midMesh = &midMesh;
-  s.midError = &midError;
-  const std::pair<float, int> cases[] = {{3, kUnitMeshCount}, {10, kUnitMeshCount + 2},
-                                         {60, kUnitMeshCount + 1}};
-  for (const auto& [distance, mesh] : cases) {
-    DrawItem item = Item({0, 0, distance});
+  s.lods = &lods;
+  struct Case {
+    float distance, scale;
+    int mesh;
+  };
+  const Case cases[] = {{3, 1, model}, {5, 1, outside}, {10, 1, fine}, {30, 1, coarse},
+                        {80, 1, far},  {6, 2, model},   {30, 2, fine}, {80, 2, coarse}};
+  for (const Case& c : cases) {
+    DrawItem item = Item({0, 0, c.distance}, MeshKind::Box, ShaderKind::Lit, c.scale);
     item.model = 0;
     v.draws = {item};
     RenderPlan plan;
     plan.Build(v, s);
     ASSERT_EQ(plan.opaque.size(), 1u);
-    EXPECT_EQ(plan.opaque[0].mesh, mesh) << "at " << distance << " m";
+    EXPECT_EQ(plan.opaque[0].mesh, c.mesh) << "at " << c.distance << " m, scaled " << c.scale;
   }
+  v.camera.orthographic = true;
+  RenderPlan plan;
+  plan.Build(v, s);
+  ASSERT_EQ(plan.opaque.size(), 1u);
+  EXPECT_EQ(plan.opaque[0].mesh, model);
 }
 
 // A cab's insides draw only while the camera is within their bounds: from the driver's seat,
