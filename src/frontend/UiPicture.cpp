@@ -170,6 +170,16 @@ bool UiPicture::Update(const ImDrawData& data, const std::vector<UiPainter::Piec
   }
   std::vector<PixelRect> regions =
       valid_ ? ChangedRegions(shown_, kept) : std::vector<PixelRect>{{0, 0, w, h}};
+  // A new screen changes most of the picture: its first frames are drawn directly and the
+  // picture once, a few frames on, so that the switch's own frame, the longest, does not pay
+  // for drawing the picture and laying it.
+  int64_t changed = 0;
+  for (const PixelRect& r : regions) changed += r.Area();
+  if (changed > int64_t{w} * h / 4 && deferred_ < kDeferFrames) {
+    ++deferred_;
+    return false;
+  }
+  deferred_ = 0;
   if (!regions.empty()) {
     glBindFramebuffer(GL_FRAMEBUFFER, fbo_);
     glViewport(0, 0, w, h);

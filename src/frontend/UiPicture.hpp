@@ -38,8 +38,8 @@ class UiPicture {
   void Invalidate();  // draw it all again next frame (the font atlas changed)
   // Brings the picture up to this frame's list, painted as `pieces`, drawing again only where
   // they changed; leaves framebuffer 0 bound. False if the frame is not one it keeps (more
-  // than one list or command, another origin or scale, UI over most of the window): then draw
-  // the frame directly.
+  // than one list or command, another origin or scale, UI over most of the window, the first
+  // frames of a new screen): then draw the frame directly.
   bool Update(const ImDrawData& data, const std::vector<UiPainter::PieceEnd>& pieces,
               UiRenderer& ui);
   // The picture over the bound framebuffer where there is UI, then the pieces drawn over it,
@@ -57,6 +57,7 @@ class UiPicture {
   std::vector<bool> Changing(const std::vector<UiPiece>& now);
 
   static constexpr int kSettleFrames = 30;  // a piece unchanged this long goes into the picture
+  static constexpr int kDeferFrames = 10;   // a new screen's frames drawn directly
 
   unsigned program_ = 0;
   int scaleLocation_ = -1, topRowLocation_ = -1;
@@ -70,6 +71,7 @@ class UiPicture {
   std::vector<UiPiece> last_;     // every piece of the last frame
   std::vector<int> changedAt_;    // the frame each of them last changed
   int frame_ = 0;
+  int deferred_ = 0;  // frames drawn directly in a row since much of the picture changed
   std::vector<std::pair<unsigned, unsigned>> over_;  // index runs of the pieces drawn over it
 };
 

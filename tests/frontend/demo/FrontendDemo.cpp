@@ -572,7 +572,7 @@ int CheckUiPicture(Log& log) {
     bool label;
     ImU32 button;
     bool dim = false;
-    int times = 1;              // frames in a row like this one, the clock ticking if `ticks`
+    int times = 1;  // frames in a row like this one, the clock ticking if `ticks`
     bool ticks = false;
     ImU32 panel = IM_COL32(16, 20, 30, 200);
   };
@@ -619,7 +619,8 @@ int CheckUiPicture(Log& log) {
     return pixels;
   };
   const Frame frames[] = {
-      {"the first frame", 60, "00:31", true, IM_COL32(40, 110, 220, 255)},
+      {"the first frame, drawn directly, then into the picture", 60, "00:31", true,
+       IM_COL32(40, 110, 220, 255), false, 12},
       {"the same again", 60, "00:31", true, IM_COL32(40, 110, 220, 255)},
       {"the clock ticks", 60, "00:30", true, IM_COL32(40, 110, 220, 255)},
       {"the knob moves", 140, "00:30", true, IM_COL32(40, 110, 220, 255)},
@@ -648,7 +649,7 @@ int CheckUiPicture(Log& log) {
       background();
       ui.Draw(data);
       auto want = read();
-      kept = picture.Update(data, pieces, ui) && kept;
+      kept = picture.Update(data, pieces, ui);
       background();
       if (kept)
         picture.Lay(data, ui);
@@ -657,7 +658,7 @@ int CheckUiPicture(Log& log) {
       auto got = read();
       for (size_t i = 0; i < want.size(); ++i) worst = std::max(worst, std::abs(want[i] - got[i]));
     }
-    bool ok = kept == !f.dim && worst <= 2;
+    bool ok = kept == !f.dim && worst <= 2;  // kept: on the last of its frames
     std::printf("%s: UI picture: %s reads back as drawn straight (worst %d)\n", ok ? "ok" : "FAILED",
                 f.what, worst);
     if (!ok) ++failures;
