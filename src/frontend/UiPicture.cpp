@@ -36,6 +36,14 @@ uint64_t HashBytes(uint64_t h, const void* data, size_t size) {
   return Mix(h, tail ^ size);
 }
 
+// Appends an index run to `runs`, joined to the last one where they meet.
+void AddRun(std::vector<UiPicture::Run>& runs, UiPicture::Run run) {
+  if (!runs.empty() && runs.back().second == run.first)
+    runs.back().second = run.second;
+  else
+    runs.push_back(run);
+}
+
 }  // namespace
 
 std::vector<UiPiece> UiPicture::PiecesOf(const ImDrawList& list,
@@ -153,21 +161,19 @@ bool UiPicture::Update(const ImDrawData& data, const std::vector<UiPainter::Piec
   int64_t area = 0;
   for (const UiPiece& p : now) area += p.bounds.Area();
   if (area > int64_t{w} * h / 2) return false;
-  // The picture's own pieces, each with its index run, and those drawn over it.
+  // The picture's own pieces and the index runs of those drawn over it.
   const std::vector<bool> over = DrawnOver(now, Changing(now));
+  std::vector<Run> runOf(now.size());
+  for (size_t k = 0; k < now.size(); ++k)
+    runOf[k] = {k ? static_cast<unsigned>(pieces[k - 1].indices) : 0u,
+                static_cast<unsigned>(pieces[k].indices)};
   std::vector<UiPiece> kept;
-  std::vector<std::pair<unsigned, unsigned>> keptRuns;
   over_.clear();
-  for (size_t k = 0; k < now.size(); ++k) {
-    std::pair<unsigned, unsigned> run{k ? static_cast<unsigned>(pieces[k - 1].indices) : 0u,
-                                      static_cast<unsigned>(pieces[k].indices)};
-    auto& runs = over[k] ? over_ : keptRuns;
-    if (!runs.empty() && runs.back().second == run.first)
-      runs.back().second = run.second;
+  for (size_t k = 0; k < now.size(); ++k)
+    if (over[k])
+      AddRun(over_, runOf[k]);
     else
-      runs.push_back(run);
-    if (!over[k]) kept.push_back(now[k]);
-  }
+      kept.push_back(now[k]);
   std::vector<PixelRect> regions =
       valid_ ? ChangedRegions(shown_, kept) : std::vector<PixelRect>{{0, 0, w, h}};
   // A new screen changes most of the picture: its first frames are drawn directly and the
@@ -181,48 +187,48 @@ bool UiPicture::Update(const ImDrawData& data, const std::vector<UiPainter::Piec
   }
   deferred_ = 0;
   if (!regions.empty()) {
-    glBindFramebuffer(GL_FRAMEBUFFER, fbo_);
-    glViewport(0, 0, w, h);
-    glDisable(GL_BLEND);
-    glClearColor(0, 0, 0, 0);
-    glEnable(GL_SCISSOR_TEST);
-    for (const PixelRect& r : regions) {
-      glScissor(r.x0, r.y0, r.x1 - r.x0, r.y1 - r.y0);  // top row first
-      glClear(GL_COLOR_BUFFER_BIT);
-    }
-    glDisable(GL_SCISSOR_TEST);
     // Each region draws again every piece of the picture reaching into it, in painted order.
     std::vector<UiRenderer::Region> parts;
     for (const PixelRect& r : regions) {
       UiRenderer::Region part{r, {}};
-      for (size_t k = 0; k < now.size(); ++k) {
-        if (over[k]) continue;
-        auto first = k ? static_cast<unsigned>(pieces[k - 1].indices) : 0u;
-        auto last = static_cast<unsigned>(pieces[k].indices);
-        if (now[k].bounds.Overlaps(r)) {
-          if (!part.runs.empty() && part.runs.back().second == first)
-            part.runs.back().second = last;
-          else
-            part.runs.push_back({first, last});
-        }
-      }
+      for (size_t k = 0; k < now.size(); ++k)
+        if (!over[k] && now[k].bounds.Overlaps(r)) AddRun(part.runs, runOf[k]);
       if (!part.runs.empty()) parts.push_back(std::move(part));
     }
-    glClipControl(GL_UPPER_LEFT, GL_NEGATIVE_ONE_TO_ONE);
-    if (list) ui.DrawRegions(data, *list, parts, true);
-    glClipControl(GL_LOWER_LEFT, GL_NEGATIVE_ONE_TO_ONE);
-    glBindFramebuffer(GL_FRAMEBUFFER, 0);
-    cover_ = CoveringTiles(kept, w, h, kTile);
-    corners_.clear();
-    for (const PixelRect& c : cover_) {
-      const float x0 = static_cast<float>(c.x0), y0 = static_cast<float>(c.y0),
-                  x1 = static_cast<float>(c.x1), y1 = static_cast<float>(c.y1);
-      corners_.insert(corners_.end(), {x0, y0, x1, y0, x1, y1, x0, y0, x1, y1, x0, y1});
-    }
+    DrawAgain(data, regions, parts, ui);
+    Cover(kept);
   }
   shown_ = std::move(kept);
   valid_ = true;
   return true;
+}
+
+void UiPicture::DrawAgain(const ImDrawData& data, const std::vector<PixelRect>& regions,
+                          const std::vector<UiRenderer::Region>& parts, UiRenderer& ui) {
+  glBindFramebuffer(GL_FRAMEBUFFER, fbo_);
+  glViewport(0, 0, width_, height_);
+  glDisable(GL_BLEND);
+  glClearColor(0, 0, 0, 0);
+  glEnable(GL_SCISSOR_TEST);
+  for (const PixelRect& r : regions) {
+    glScissor(r.x0, r.y0, r.x1 - r.x0, r.y1 - r.y0);  // top row first
+    glClear(GL_COLOR_BUFFER_BIT);
+  }
+  glDisable(GL_SCISSOR_TEST);
+  glClipControl(GL_UPPER_LEFT, GL_NEGATIVE_ONE_TO_ONE);
+  if (data.CmdListsCount == 1) ui.DrawRegions(data, *data.CmdLists[0], parts, true);
+  glClipControl(GL_LOWER_LEFT, GL_NEGATIVE_ONE_TO_ONE);
+  glBindFramebuffer(GL_FRAMEBUFFER, 0);
+}
+
+void UiPicture::Cover(const std::vector<UiPiece>& kept) {
+  cover_ = CoveringTiles(kept, width_, height_, kTile);
+  corners_.clear();
+  for (const PixelRect& c : cover_) {
+    const float x0 = static_cast<float>(c.x0), y0 = static_cast<float>(c.y0),
+                x1 = static_cast<float>(c.x1), y1 = static_cast<float>(c.y1);
+    corners_.insert(corners_.end(), {x0, y0, x1, y0, x1, y1, x0, y0, x1, y1, x0, y1});
+  }
 }
 
 std::vector<bool> UiPicture::Changing(const std::vector<UiPiece>& now) {

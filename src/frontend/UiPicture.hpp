@@ -23,14 +23,16 @@
 
 #include "engine/UiDamage.hpp"
 #include "frontend/UiPainter.hpp"
+#include "frontend/UiRenderer.hpp"
 
 namespace bp {
 
 class Log;
-class UiRenderer;
 
 class UiPicture {
  public:
+  using Run = std::pair<unsigned, unsigned>;  // indices [first, second) of the frame's list
+
   // Compiles the program that lays the picture; false if GL refuses it (logged) or has no
   // glClipControl (before 4.5).
   bool Init(Log& log);
@@ -53,6 +55,10 @@ class UiPicture {
  private:
   bool Resize(int width, int height);
   void LayPicture();
+  // Clears the regions and draws the parts of the frame's list into them.
+  void DrawAgain(const ImDrawData& data, const std::vector<PixelRect>& regions,
+                 const std::vector<UiRenderer::Region>& parts, UiRenderer& ui);
+  void Cover(const std::vector<UiPiece>& kept);  // the tiles laid, from the picture's pieces
   // Flags the pieces that changed within the last frames, by their place in the list.
   std::vector<bool> Changing(const std::vector<UiPiece>& now);
 
@@ -71,8 +77,8 @@ class UiPicture {
   std::vector<UiPiece> last_;     // every piece of the last frame
   std::vector<int> changedAt_;    // the frame each of them last changed
   int frame_ = 0;
-  int deferred_ = 0;  // frames drawn directly in a row since much of the picture changed
-  std::vector<std::pair<unsigned, unsigned>> over_;  // index runs of the pieces drawn over it
+  int deferred_ = 0;       // frames drawn directly in a row since much of the picture changed
+  std::vector<Run> over_;  // index runs of the pieces drawn over it
 };
 
 }  // namespace bp
