@@ -54,6 +54,19 @@ void JoinOverlapping(std::vector<PixelRect>& rects) {
   }
 }
 
+std::vector<bool> DrawnOver(const std::vector<UiPiece>& pieces, const std::vector<bool>& changing) {
+  std::vector<bool> over(pieces.size(), false);
+  std::vector<PixelRect> above;  // the bounds of later pieces kept in the picture
+  for (size_t k = pieces.size(); k-- > 0;) {
+    const PixelRect& b = pieces[k].bounds;
+    over[k] = k < changing.size() && changing[k] &&
+              std::none_of(above.begin(), above.end(),
+                           [&](const PixelRect& r) { return r.Overlaps(b); });
+    if (!over[k]) above.push_back(b);
+  }
+  return over;
+}
+
 // Row by row, runs of covered tiles; a run under one of the same width continues it.
 std::vector<PixelRect> CoveringTiles(const std::vector<UiPiece>& pieces, int width, int height,
                                      int tile) {

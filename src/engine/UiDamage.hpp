@@ -9,6 +9,7 @@
 //   ChangedRegions   where two frames' pieces draw different pixels
 //   JoinOverlapping  rectangles made disjoint by joining the ones that overlap
 //   CoveringTiles    disjoint rectangles of tiles covering every piece
+//   DrawnOver        the pieces that keep changing and may be drawn over the picture instead
 #pragma once
 
 #include <cstdint>
@@ -40,6 +41,12 @@ std::vector<PixelRect> ChangedRegions(const std::vector<UiPiece>& before,
 
 // Joins overlapping rectangles into their bounds until no two overlap; drops empty ones.
 void JoinOverlapping(std::vector<PixelRect>& rects);
+
+// Which pieces are drawn straight over the laid picture instead of kept in it: those that keep
+// changing (`changing`, one flag a piece; the speed readout while driving, a pedal held) where
+// no later piece of the picture overlaps them, so that drawing them last changes no pixel.
+// Drawing those few every frame costs less than drawing them into the picture and laying it.
+std::vector<bool> DrawnOver(const std::vector<UiPiece>& pieces, const std::vector<bool>& changing);
 
 // Disjoint rectangles of `tile` x `tile` tiles, clipped to the screen, covering every piece.
 std::vector<PixelRect> CoveringTiles(const std::vector<UiPiece>& pieces, int width, int height,

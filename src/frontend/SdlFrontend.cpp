@@ -347,7 +347,7 @@ void SdlFrontend::Render(const RenderView& view) {
   }
   glViewport(0, 0, w, h);
   if (laid)
-    picture_.Lay();
+    picture_.Lay(*ImGui::GetDrawData(), ui_);
   else if (ownUi_)
     ui_.Draw(*ImGui::GetDrawData());
   else

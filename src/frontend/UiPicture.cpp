@@ -36,6 +36,14 @@ uint64_t HashBytes(uint64_t h, const void* data, size_t size) {
   return Mix(h, tail ^ size);
 }
 
+// Appends an index run to `runs`, joined to the last one where they meet.
+void AddRun(std::vector<UiPicture::Run>& runs, UiPicture::Run run) {
+  if (!runs.empty() && runs.back().second == run.first)
+    runs.back().second = run.second;
+  else
+    runs.push_back(run);
+}
+
 }  // namespace
 
 std::vector<UiPiece> UiPicture::PiecesOf(const ImDrawList& list,
@@ -153,55 +161,98 @@ bool UiPicture::Update(const ImDrawData& data, const std::vector<UiPainter::Piec
   int64_t area = 0;
   for (const UiPiece& p : now) area += p.bounds.Area();
   if (area > int64_t{w} * h / 2) return false;
+  // The picture's own pieces and the index runs of those drawn over it.
+  const std::vector<bool> over = DrawnOver(now, Changing(now));
+  std::vector<Run> runOf(now.size());
+  for (size_t k = 0; k < now.size(); ++k)
+    runOf[k] = {k ? static_cast<unsigned>(pieces[k - 1].indices) : 0u,
+                static_cast<unsigned>(pieces[k].indices)};
+  std::vector<UiPiece> kept;
+  over_.clear();
+  for (size_t k = 0; k < now.size(); ++k)
+    if (over[k])
+      AddRun(over_, runOf[k]);
+    else
+      kept.push_back(now[k]);
   std::vector<PixelRect> regions =
-      valid_ ? ChangedRegions(shown_, now) : std::vector<PixelRect>{{0, 0, w, h}};
+      valid_ ? ChangedRegions(shown_, kept) : std::vector<PixelRect>{{0, 0, w, h}};
+  // A new screen changes most of the picture: its first frames are drawn directly and the
+  // picture once, a few frames on, so that the switch's own frame, the longest, does not pay
+  // for drawing the picture and laying it.
+  int64_t changed = 0;
+  for (const PixelRect& r : regions) changed += r.Area();
+  if (changed > int64_t{w} * h / 4 && deferred_ < kDeferFrames) {
+    ++deferred_;
+    return false;
+  }
+  deferred_ = 0;
   if (!regions.empty()) {
-    glBindFramebuffer(GL_FRAMEBUFFER, fbo_);
-    glViewport(0, 0, w, h);
-    glDisable(GL_BLEND);
-    glClearColor(0, 0, 0, 0);
-    glEnable(GL_SCISSOR_TEST);
-    for (const PixelRect& r : regions) {
-      glScissor(r.x0, r.y0, r.x1 - r.x0, r.y1 - r.y0);  // top row first
-      glClear(GL_COLOR_BUFFER_BIT);
-    }
-    glDisable(GL_SCISSOR_TEST);
-    // Each region draws again every piece reaching into it, in the painted order.
+    // Each region draws again every piece of the picture reaching into it, in painted order.
     std::vector<UiRenderer::Region> parts;
     for (const PixelRect& r : regions) {
       UiRenderer::Region part{r, {}};
-      unsigned begin = 0;
-      for (size_t k = 0; k < now.size(); ++k) {
-        auto end = static_cast<unsigned>(pieces[k].indices);
-        if (now[k].bounds.Overlaps(r)) {
-          if (!part.runs.empty() && part.runs.back().second == begin)
-            part.runs.back().second = end;
-          else
-            part.runs.push_back({begin, end});
-        }
-        begin = end;
-      }
+      for (size_t k = 0; k < now.size(); ++k)
+        if (!over[k] && now[k].bounds.Overlaps(r)) AddRun(part.runs, runOf[k]);
       if (!part.runs.empty()) parts.push_back(std::move(part));
     }
-    glClipControl(GL_UPPER_LEFT, GL_NEGATIVE_ONE_TO_ONE);
-    if (list) ui.DrawRegions(data, *list, parts);
-    glClipControl(GL_LOWER_LEFT, GL_NEGATIVE_ONE_TO_ONE);
-    glBindFramebuffer(GL_FRAMEBUFFER, 0);
-    cover_ = CoveringTiles(now, w, h, kTile);
-    corners_.clear();
-    for (const PixelRect& c : cover_) {
-      const float x0 = static_cast<float>(c.x0), y0 = static_cast<float>(c.y0),
-                  x1 = static_cast<float>(c.x1), y1 = static_cast<float>(c.y1);
-      corners_.insert(corners_.end(), {x0, y0, x1, y0, x1, y1, x0, y0, x1, y1, x0, y1});
-    }
+    DrawAgain(data, regions, parts, ui);
+    Cover(kept);
   }
-  shown_ = std::move(now);
+  shown_ = std::move(kept);
   valid_ = true;
   return true;
 }
 
-void UiPicture::Lay() {
-  if (corners_.empty() || !valid_) return;
+void UiPicture::DrawAgain(const ImDrawData& data, const std::vector<PixelRect>& regions,
+                          const std::vector<UiRenderer::Region>& parts, UiRenderer& ui) {
+  glBindFramebuffer(GL_FRAMEBUFFER, fbo_);
+  glViewport(0, 0, width_, height_);
+  glDisable(GL_BLEND);
+  glClearColor(0, 0, 0, 0);
+  glEnable(GL_SCISSOR_TEST);
+  for (const PixelRect& r : regions) {
+    glScissor(r.x0, r.y0, r.x1 - r.x0, r.y1 - r.y0);  // top row first
+    glClear(GL_COLOR_BUFFER_BIT);
+  }
+  glDisable(GL_SCISSOR_TEST);
+  glClipControl(GL_UPPER_LEFT, GL_NEGATIVE_ONE_TO_ONE);
+  if (data.CmdListsCount == 1) ui.DrawRegions(data, *data.CmdLists[0], parts, true);
+  glClipControl(GL_LOWER_LEFT, GL_NEGATIVE_ONE_TO_ONE);
+  glBindFramebuffer(GL_FRAMEBUFFER, 0);
+}
+
+void UiPicture::Cover(const std::vector<UiPiece>& kept) {
+  cover_ = CoveringTiles(kept, width_, height_, kTile);
+  corners_.clear();
+  for (const PixelRect& c : cover_) {
+    const float x0 = static_cast<float>(c.x0), y0 = static_cast<float>(c.y0),
+                x1 = static_cast<float>(c.x1), y1 = static_cast<float>(c.y1);
+    corners_.insert(corners_.end(), {x0, y0, x1, y0, x1, y1, x0, y0, x1, y1, x0, y1});
+  }
+}
+
+std::vector<bool> UiPicture::Changing(const std::vector<UiPiece>& now) {
+  ++frame_;
+  // A new screen (another count of pieces) starts settled: it all goes into the picture.
+  if (now.size() != last_.size()) changedAt_.assign(now.size(), frame_ - kSettleFrames);
+  std::vector<bool> changing(now.size());
+  for (size_t k = 0; k < now.size(); ++k) {
+    if (k < last_.size() && !(last_[k] == now[k])) changedAt_[k] = frame_;
+    changing[k] = frame_ - changedAt_[k] < kSettleFrames;
+  }
+  last_ = now;
+  return changing;
+}
+
+void UiPicture::Lay(const ImDrawData& data, UiRenderer& ui) {
+  if (!valid_) return;
+  LayPicture();
+  if (!over_.empty() && data.CmdListsCount == 1)
+    ui.DrawRegions(data, *data.CmdLists[0], {{{0, 0, width_, height_}, over_}}, false);
+}
+
+void UiPicture::LayPicture() {
+  if (corners_.empty()) return;
   glEnable(GL_BLEND);
   glBlendEquation(GL_FUNC_ADD);
   glBlendFunc(GL_ONE, GL_ONE_MINUS_SRC_ALPHA);

@@ -264,7 +264,7 @@ void UiRenderer::Draw(const ImDrawData& data) {
 // The list is the frame's one list of one command, at the window's corner and scale (as
 // UiPicture keeps it): its clip rectangle is met by the regions' own.
 void UiRenderer::DrawRegions(const ImDrawData& data, const ImDrawList& list,
-                             const std::vector<Region>& regions) {
+                             const std::vector<Region>& regions, bool topRowFirst) {
   if (regions.empty() || list.CmdBuffer.Size != 1 || !vao_) return;
   const ImDrawCmd& cmd = list.CmdBuffer[0];
   const PixelRect clip{static_cast<int>(cmd.ClipRect.x), static_cast<int>(cmd.ClipRect.y),
@@ -287,7 +287,8 @@ void UiRenderer::DrawRegions(const ImDrawData& data, const ImDrawList& list,
     PixelRect c{std::max(r.x0, clip.x0), std::max(r.y0, clip.y0), std::min(r.x1, clip.x1),
                 std::min(r.y1, clip.y1)};
     if (c.Empty()) continue;
-    glScissor(c.x0, c.y0, c.x1 - c.x0, c.y1 - c.y0);
+    glScissor(c.x0, topRowFirst ? c.y0 : static_cast<int>(data.DisplaySize.y) - c.y1, c.x1 - c.x0,
+              c.y1 - c.y0);
     DrawLayers(cmd, layersOfCommand_[k], layersOfCommand_[k + 1]);
   }
   End();

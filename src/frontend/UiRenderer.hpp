@@ -36,10 +36,10 @@ class UiRenderer {
     PixelRect clip;
     std::vector<std::pair<unsigned, unsigned>> runs;
   };
-  // Draws each region of `list` into the bound framebuffer of the display's size, stored top
-  // row first (clip origin upper left, as UiPicture keeps it).
+  // Draws each region of `list` into the bound framebuffer of the display's size; topRowFirst:
+  // one stored top row first (clip origin upper left, as UiPicture keeps it).
   void DrawRegions(const ImDrawData& data, const ImDrawList& list,
-                   const std::vector<Region>& regions);
+                   const std::vector<Region>& regions, bool topRowFirst);
 
   // Appends a command's `count` indices to `out`, reordered into layers (fills of a layer ahead
   // of its text); a triangle is a fill when all its corners sample `whiteUv`.

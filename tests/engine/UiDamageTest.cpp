@@ -111,6 +111,29 @@ TEST(UiDamage, EveryChangedPixelLiesInARegion) {
   EXPECT_EQ(failures, 0) << "changed pixels outside every region";
 }
 
+// Drawn over the picture, a changing piece must still come after every piece it overlaps.
+TEST(UiDamage, OnlyChangingPiecesNothingLaterCoversAreDrawnOver) {
+  const UiPiece speed = P(540, 640, 740, 700, 1), pedal = P(990, 545, 1100, 690, 2),
+                panel = P(1030, 230, 1260, 570, 3), label = P(1070, 250, 1220, 270, 4),
+                ring = P(1000, 540, 1110, 700, 5);
+  struct Case {
+    const char* what;
+    std::vector<UiPiece> pieces;
+    std::vector<bool> changing, over;
+  } cases[] = {
+      {"the speed while driving", {speed, pedal, panel}, {true, false, false}, {true, false, false}},
+      {"a held pedal with a focus ring over it",
+       {speed, pedal, ring},
+       {true, true, false},
+       {true, false, false}},
+      {"the ring itself changing, last", {pedal, ring}, {false, true}, {false, true}},
+      {"a panel under its label", {panel, label}, {true, false}, {false, false}},
+      {"a panel and its label both changing", {panel, label}, {true, true}, {true, true}},
+      {"nothing changing", {speed, pedal}, {false, false}, {false, false}},
+  };
+  for (const Case& c : cases) EXPECT_EQ(DrawnOver(c.pieces, c.changing), c.over) << c.what;
+}
+
 TEST(UiDamage, JoiningCanReachRectanglesAlreadyPassed) {
   // The first and last overlap only once the first has grown by the middle one.
   std::vector<PixelRect> rects = {{0, 0, 10, 10}, {50, 0, 60, 10}, {5, 5, 55, 8}, {0, 0, 0, 5}};

@@ -563,7 +563,8 @@ int CheckUiPicture(Log& log) {
   ui.UploadFontAtlas();
   // A frame's widgets: a translucent panel, a label on it, an opaque button with its text, a
   // slider's knob at `knob`, a line of text that says `text`, a bar on half pixels; `dim`: a
-  // full-screen ad's dimming over them all, which the picture leaves to the direct draw.
+  // full-screen ad's dimming over them all, which the picture leaves to the direct draw. A clock
+  // ticking every frame is drawn over the picture; stopped, it settles into it.
   struct Frame {
     const char* what;
     float knob;
@@ -571,11 +572,15 @@ int CheckUiPicture(Log& log) {
     bool label;
     ImU32 button;
     bool dim = false;
+    int times = 1;  // frames in a row like this one, the clock ticking if `ticks`
+    bool ticks = false;
+    ImU32 panel = IM_COL32(16, 20, 30, 200);
   };
-  auto paint = [&](ImDrawList& list, const Frame& f, std::vector<UiPainter::PieceEnd>& pieces) {
+  auto paint = [&](ImDrawList& list, const Frame& f, const char* clock,
+                   std::vector<UiPainter::PieceEnd>& pieces) {
     ImFont* font = ImGui::GetIO().Fonts->Fonts[0];
     auto end = [&] { pieces.push_back({list.IdxBuffer.Size, list.VtxBuffer.Size}); };
-    list.AddRectFilled(ImVec2(10, 10), ImVec2(200, 120), IM_COL32(16, 20, 30, 200), 14);
+    list.AddRectFilled(ImVec2(10, 10), ImVec2(200, 120), f.panel, 14);
     list.AddRect(ImVec2(10, 10), ImVec2(200, 120), IM_COL32(255, 255, 255, 28), 14, 0, 1.5f);
     end();
     if (f.label) {
@@ -588,7 +593,7 @@ int CheckUiPicture(Log& log) {
     list.AddCircleFilled(ImVec2(f.knob, 160), 14, IM_COL32(250, 250, 250, 230), 24);
     list.AddCircle(ImVec2(f.knob, 160), 14, IM_COL32(40, 110, 220, 255), 24, 2);
     end();
-    list.AddText(font, 22, ImVec2(210, 20), IM_COL32(255, 255, 255, 255), f.text);
+    list.AddText(font, 22, ImVec2(210, 20), IM_COL32(255, 255, 255, 255), clock);
     end();
     // Edges through pixel centres, where the rasteriser's fill rule decides (glyph quads of
     // scaled fonts end on half pixels): the picture must decide them as the window does.
@@ -614,7 +619,8 @@ int CheckUiPicture(Log& log) {
     return pixels;
   };
   const Frame frames[] = {
-      {"the first frame", 60, "00:31", true, IM_COL32(40, 110, 220, 255)},
+      {"the first frame, drawn directly, then into the picture", 60, "00:31", true,
+       IM_COL32(40, 110, 220, 255), false, 12},
       {"the same again", 60, "00:31", true, IM_COL32(40, 110, 220, 255)},
       {"the clock ticks", 60, "00:30", true, IM_COL32(40, 110, 220, 255)},
       {"the knob moves", 140, "00:30", true, IM_COL32(40, 110, 220, 255)},
@@ -622,28 +628,37 @@ int CheckUiPicture(Log& log) {
       {"the label goes", 140, "00:29", false, IM_COL32(30, 80, 170, 255)},
       {"a full-screen ad", 20, "00:29", false, IM_COL32(30, 80, 170, 255), true},
       {"the label comes back after it", 20, "00:29", true, IM_COL32(40, 110, 220, 255)},
+      {"the clock ticks every frame", 20, "00:2", true, IM_COL32(40, 110, 220, 255), false, 12,
+       true},
+      {"the clock stops", 20, "00:28", true, IM_COL32(40, 110, 220, 255), false, 40},
+      {"the panel under the label changes", 20, "00:28", true, IM_COL32(40, 110, 220, 255), false,
+       3, false, IM_COL32(60, 20, 30, 200)},
   };
   int failures = 0;
   for (const Frame& f : frames) {
-    ImDrawList list(ImGui::GetDrawListSharedData());
-    StartList(list, w, h);
-    std::vector<UiPainter::PieceEnd> pieces;
-    paint(list, f, pieces);
-    ImDrawList* lists[] = {&list};
-    ImDrawData data = FrameOf(lists, w, h);
-    background();
-    ui.Draw(data);
-    auto want = read();
-    bool kept = picture.Update(data, pieces, ui);
-    background();
-    if (kept)
-      picture.Lay();
-    else
-      ui.Draw(data);
-    auto got = read();
     int worst = 0;
-    for (size_t i = 0; i < want.size(); ++i) worst = std::max(worst, std::abs(want[i] - got[i]));
-    bool ok = kept == !f.dim && worst <= 2;
+    bool kept = true;
+    for (int n = 0; n < f.times; ++n) {
+      std::string clock = f.ticks ? f.text + std::to_string(n % 10) : f.text;
+      ImDrawList list(ImGui::GetDrawListSharedData());
+      StartList(list, w, h);
+      std::vector<UiPainter::PieceEnd> pieces;
+      paint(list, f, clock.c_str(), pieces);
+      ImDrawList* lists[] = {&list};
+      ImDrawData data = FrameOf(lists, w, h);
+      background();
+      ui.Draw(data);
+      auto want = read();
+      kept = picture.Update(data, pieces, ui);
+      background();
+      if (kept)
+        picture.Lay(data, ui);
+      else
+        ui.Draw(data);
+      auto got = read();
+      for (size_t i = 0; i < want.size(); ++i) worst = std::max(worst, std::abs(want[i] - got[i]));
+    }
+    bool ok = kept == !f.dim && worst <= 2;  // kept: on the last of its frames
     std::printf("%s: UI picture: %s reads back as drawn straight (worst %d)\n", ok ? "ok" : "FAILED",
                 f.what, worst);
     if (!ok) ++failures;
