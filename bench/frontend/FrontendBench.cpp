@@ -11,6 +11,7 @@
 #include "game/ads/AdNetworks.hpp"
 #include "engine/Frontend.hpp"
 #include "engine/Host.hpp"
+#include "engine/ModelLibrary.hpp"
 #include "engine/RenderViewBuilder.hpp"
 #include "engine/store/SavedProgress.hpp"
 #include "frontend/UiFocus.hpp"
@@ -64,16 +65,25 @@ void FrameOfScene(benchmark::State& state, const char* scene, bool day, int came
     for (Behaviour* b : host.ScriptsOf("camerascript1")) b->CallMethod("camerabtn");
   RenderViewBuilder builder;
   RenderView view;
-  std::vector<double> ms, cpu;
-  for (auto _ : state) {
-    auto t0 = Clock::now();
-    double c0 = ProcessCpuMs();
+  auto frame = [&] {
     FrameInput in;
     frontend->Poll(in);
     in.throttle = 0.5f;
     host.Frame(1.0f / 60, in);
     builder.Build(host, view);
     frontend->Present(view);
+  };
+  // The frames measured are those of the settled scene: its first frames ask for the drawn
+  // models' lighter copies, which a worker makes in idle time (within seconds in a game capped
+  // at the screen's rate; never while a benchmark keeps both cores busy), so wait for them.
+  for (int i = 0; i < 3; ++i) frame();
+  host.models().WaitForCopies();
+  for (int i = 0; i < 3; ++i) frame();
+  std::vector<double> ms, cpu;
+  for (auto _ : state) {
+    auto t0 = Clock::now();
+    double c0 = ProcessCpuMs();
+    frame();
     ms.push_back(std::chrono::duration<double, std::milli>(Clock::now() - t0).count());
     cpu.push_back(ProcessCpuMs() - c0);
   }
@@ -165,6 +175,7 @@ void BM_SwitchMenuToLevel(benchmark::State& state) {
     host.scenes().LoadScene(level);
     frame();
     frame();
+    host.models().WaitForCopies();  // made by now in a game: see FrameOfScene
   }
   std::vector<double> ms;
   const char* levels[] = {"junglemode", "SnowMode", "DesertScene", "MountainScene"};
