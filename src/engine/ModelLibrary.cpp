@@ -427,10 +427,10 @@ const std::vector<ModelCopy>* ModelLibrary::Copies(int id) {
   PollCopies();
   Entry& e = models_[id];
   if (e.copyState == CopyState::kUnasked) {
-    e.copyState = CopyState::kPending;
     if (e.mesh->vertices.size() < kFarMinVertices) {
       e.copyState = CopyState::kMade;  // too small to bother
     } else {
+      e.copyState = CopyState::kPending;
       copyQueue_.push_back(id);
       PollCopies();
     }

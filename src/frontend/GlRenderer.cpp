@@ -65,13 +65,13 @@ Vec3 Rgb(Color c) {
   return {c.r, c.g, c.b};
 }
 
-// What the shader's uTiling says: a model's own UVs (0), repeats per metre in world space, or
-// (a material tiling of 0 on a unit mesh) once over the mesh in its own space (-1).
 // Textures' minifying filter; software GL takes one mip level a pixel, no blend between levels.
 GLint MinFilter(bool software) {
   return software ? GL_LINEAR_MIPMAP_NEAREST : GL_LINEAR_MIPMAP_LINEAR;
 }
 
+// What the shader's uTiling says: a model's own UVs (0), repeats per metre in world space, or
+// (a material tiling of 0 on a unit mesh) once over the mesh in its own space (-1).
 float TilingUniform(const DrawBatch& b) {
   if (b.mesh >= kUnitMeshCount) return 0.0f;
   return b.tiling > 0 ? b.tiling : -1.0f;
@@ -394,9 +394,8 @@ bool GlRenderer::DrawInPieces(const bp::DrawBatch& b,
     bands_.clear();
     bands_.push_back({-1e30f, 1e30f, 0});
   }
-  unsigned texture = TextureObject(b.texture);
   if (banded) {
-    glBindTexture(GL_TEXTURE_2D, texture);
+    glBindTexture(GL_TEXTURE_2D, TextureObject(b.texture));
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
   }
   glEnable(GL_CLIP_DISTANCE0);

@@ -221,14 +221,19 @@ void UiPicture::DrawAgain(const ImDrawData& data, const std::vector<PixelRect>& 
   glBindFramebuffer(GL_FRAMEBUFFER, 0);
 }
 
+// The tiles laid go to the vertex buffer as they change, not every frame they are laid.
 void UiPicture::Cover(const std::vector<UiPiece>& kept) {
-  cover_ = CoveringTiles(kept, width_, height_, kTile);
-  corners_.clear();
-  for (const PixelRect& c : cover_) {
+  std::vector<float> corners;
+  for (const PixelRect& c : CoveringTiles(kept, width_, height_, kTile)) {
     const float x0 = static_cast<float>(c.x0), y0 = static_cast<float>(c.y0),
                 x1 = static_cast<float>(c.x1), y1 = static_cast<float>(c.y1);
-    corners_.insert(corners_.end(), {x0, y0, x1, y0, x1, y1, x0, y0, x1, y1, x0, y1});
+    corners.insert(corners.end(), {x0, y0, x1, y0, x1, y1, x0, y0, x1, y1, x0, y1});
   }
+  coverVertices_ = static_cast<int>(corners.size() / 2);
+  glBindBuffer(GL_ARRAY_BUFFER, vbo_);
+  glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(corners.size() * sizeof(float)),
+               corners.data(), GL_STATIC_DRAW);
+  glBindBuffer(GL_ARRAY_BUFFER, 0);
 }
 
 std::vector<bool> UiPicture::Changing(const std::vector<UiPiece>& now) {
@@ -252,7 +257,7 @@ void UiPicture::Lay(const ImDrawData& data, UiRenderer& ui) {
 }
 
 void UiPicture::LayPicture() {
-  if (corners_.empty()) return;
+  if (coverVertices_ == 0) return;
   glEnable(GL_BLEND);
   glBlendEquation(GL_FUNC_ADD);
   glBlendFunc(GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
@@ -265,15 +270,11 @@ void UiPicture::LayPicture() {
               -2.0f / static_cast<float>(height_));
   glUniform1i(topRowLocation_, height_ - 1);
   glBindVertexArray(vao_);
-  glBindBuffer(GL_ARRAY_BUFFER, vbo_);
-  glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(corners_.size() * sizeof(float)),
-               corners_.data(), GL_STREAM_DRAW);
   glActiveTexture(GL_TEXTURE0);
   glBindTexture(GL_TEXTURE_2D, texture_);
-  glDrawArrays(GL_TRIANGLES, 0, static_cast<GLsizei>(corners_.size() / 2));
+  glDrawArrays(GL_TRIANGLES, 0, coverVertices_);
   glBindTexture(GL_TEXTURE_2D, 0);
   glBindVertexArray(0);
-  glBindBuffer(GL_ARRAY_BUFFER, 0);
   glUseProgram(0);
   glDisable(GL_BLEND);
 }

@@ -72,8 +72,7 @@ class UiPicture {
   int width_ = 0, height_ = 0;
   bool valid_ = false;            // the texture holds shown_
   std::vector<UiPiece> shown_;    // what the picture was drawn from
-  std::vector<PixelRect> cover_;  // where it is laid: disjoint tiles over every piece
-  std::vector<float> corners_;    // the cover as triangles, window pixels
+  int coverVertices_ = 0;         // where it is laid, as triangles in vbo_: tiles over every piece
   std::vector<UiPiece> last_;     // every piece of the last frame
   std::vector<int> changedAt_;    // the frame each of them last changed
   int frame_ = 0;
