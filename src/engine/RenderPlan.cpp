@@ -130,22 +130,29 @@ void RenderPlan::PickLights(const RenderView& view, bool software) {
                    [](const auto& a, const auto& b) { return a.first < b.first; });
   size_t count = std::min<size_t>(near.size(), software ? kMaxLightsSoftware : kMaxLights);
   locals.clear();
+  for (size_t i = 0; i < count; ++i) locals.push_back(near[i].second);
+  // Spots first: the shader skips the cone of the point lights after them.
+  auto points = std::stable_partition(locals.begin(), locals.end(), [](const LightItem* l) {
+    return l->kind == LightItem::Kind::Spot;
+  });
+  spots = static_cast<int>(points - locals.begin());
   lightPos.clear();
   lightDir.clear();
   lightColor.clear();
-  for (size_t i = 0; i < count; ++i) {
-    const LightItem& l = *near[i].second;
-    locals.push_back(&l);
+  for (const LightItem* light : locals) {
+    const LightItem& l = *light;
     bool spot = l.kind == LightItem::Kind::Spot;
     float half = std::clamp(l.spotAngle, 1.0f, 179.0f) * 0.5f * kDegToRad;
     Vec3 d = Normalize(l.direction);
     float range = std::max(l.range, 0.01f);
     float outer = spot ? std::cos(half) : -2.0f, inner = spot ? std::cos(half * 0.75f) : -1.0f;
+    float sharp = 1 / std::max(inner - outer, 1e-3f);
     lightPos.insert(lightPos.end(), {l.position.x, l.position.y, l.position.z, 1 / (range * range)});
-    lightDir.insert(lightDir.end(), {d.x, d.y, d.z, outer});
+    // The cone's edge, (cos(to the axis) - outer) * sharp, is one dot product with the
+    // unnormalised way to the light: (-d * sharp) . way / |way| - outer * sharp.
+    lightDir.insert(lightDir.end(), {-d.x * sharp, -d.y * sharp, -d.z * sharp, -outer * sharp});
     lightColor.insert(lightColor.end(),
-                      {l.color.r * l.intensity, l.color.g * l.intensity, l.color.b * l.intensity,
-                       1 / std::max(inner - outer, 1e-3f)});
+                      {l.color.r * l.intensity, l.color.g * l.intensity, l.color.b * l.intensity, 1});
   }
 }
 

@@ -111,10 +111,12 @@ class RenderPlan {
   int width = 0, height = 0;         // of the target, in pixels
   Mat4 viewProj;
   // Lights: the sun (or null) and the local lights shaded, packed for the shader:
-  // position + 1/range², direction + cosine of the cone's edge, colour + 1/soft edge width.
+  // position + 1/range²; for a spot, its direction and the cosine of its cone's edge, both
+  // times -1/soft edge width (a point light's cone is not shaded); colour times intensity.
   const LightItem* sun = nullptr;
   Vec3 sunDir{0, -1, 0}, sunColor;
-  std::vector<const LightItem*> locals;
+  std::vector<const LightItem*> locals;  // the spot lights first
+  int spots = 0;                         // how many of `locals` are spot lights
   std::vector<float> lightPos, lightDir, lightColor;
   Vec3 horizon, zenith;
   float glow = 0;                    // how much added light (Glow) shows: 0 by day, 1 at night

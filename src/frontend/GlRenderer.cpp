@@ -138,7 +138,7 @@ bool GlRenderer::Init(Log& log, int shadowMapSize) {
 
   log_ = &log;
   // The plain lit program up front, so a broken shader shows at start-up.
-  if (!Variant(0, 0, false, false)) return false;
+  if (!Variant(0, 0, 0, false, false)) return false;
   shadowProgram_ = Link(shaders::kShader_shadow_vert, shaders::kShader_shadow_frag, "", log);
   if (!shadowProgram_) return false;
   shadowViewProjLoc_ = glGetUniformLocation(shadowProgram_, "uViewProj");
@@ -195,17 +195,18 @@ bool GlRenderer::Init(Log& log, int shadowMapSize) {
   return true;
 }
 
-const GlRenderer::Program* GlRenderer::Variant(int kind, int lightSlot, bool shadows,
+const GlRenderer::Program* GlRenderer::Variant(int kind, int lightSlot, int spots, bool shadows,
                                                bool textured) {
-  Program& v =
-      programs_[((kind * kLightSlots + lightSlot) * 2 + (shadows ? 1 : 0)) * 2 + (textured ? 1 : 0)];
+  spots = std::clamp(spots, 0, lightSlot);
+  Program& v = programs_[((kind * kLightSlots + lightSlot) * kLightSlots + spots) * 4 +
+                         (shadows ? 2 : 0) + (textured ? 1 : 0)];
   if (v.id) return &v;
   if (v.failed) return nullptr;
   std::string defines = std::string("#define ") + kModeNames[kind] + " 1\n#define GLOW " +
                         (kind == static_cast<int>(ShaderKind::Glow) ? "1" : "0") +
-                        "\n#define NUM_LIGHTS " +
-                        std::to_string(lightSlot) + "\n#define SHADOWS " + (shadows ? "1" : "0") +
-                        "\n";
+                        "\n#define NUM_LIGHTS " + std::to_string(lightSlot) +
+                        "\n#define NUM_SPOTS " + std::to_string(spots) +
+                        "\n#define SHADOWS " + (shadows ? "1" : "0") + "\n";
   bool plain = kind == static_cast<int>(ShaderKind::Lit) ||
                kind == static_cast<int>(ShaderKind::Unlit) ||
                kind == static_cast<int>(ShaderKind::Transparent) ||
@@ -379,7 +380,7 @@ void GlRenderer::SetSlabPlanes(const Program& p, Vec3 u, float from, float to) {
 // ground goes in texture bands (above), split further where slabs and bands cross. False,
 // drawing nothing, where neither applies.
 bool GlRenderer::DrawInPieces(const bp::DrawBatch& b,
-                              const std::function<const Program*(int)>& use) {
+                              const std::function<const Program*(int, int)>& use) {
   bool lit = software_ && b.large && b.lights;
   Vec3 u;
   bool banded = TextureBandsFor(b, u);
@@ -406,7 +407,9 @@ bool GlRenderer::DrawInPieces(const bp::DrawBatch& b,
       float from = std::max(slab.from, band.from), to = std::min(slab.to, band.to);
       if (from >= to) continue;
       if (!p) {
-        p = use(static_cast<int>(slab.lights.size()));
+        int spots = static_cast<int>(std::count_if(slab.lights.begin(), slab.lights.end(),
+                                                   [&](int i) { return i < plan_.spots; }));
+        p = use(static_cast<int>(slab.lights.size()), spots);
         if (!p) break;
         SetLights(*p, slab.lights);
       }
@@ -650,9 +653,9 @@ void GlRenderer::Draw(const RenderView& view, int width, int height, float secon
   DrawSky(false);
 
   // One program per shader kind this frame, its uniforms set once.
-  auto variant = [&](const bp::DrawBatch& b, int lights) -> const Program* {
+  auto variant = [&](const bp::DrawBatch& b, int lights, int spots) -> const Program* {
     bool textured = Textured(b);
-    const Program* program = Variant(b.shader, lights, p.shadows, textured);
+    const Program* program = Variant(b.shader, lights, spots, p.shadows, textured);
     if (!program) return nullptr;
     glUseProgram(program->id);
     SetFrameUniforms(*program, view, seconds);
@@ -664,15 +667,16 @@ void GlRenderer::Draw(const RenderView& view, int width, int height, float secon
   const Program* current = nullptr;
   float currentTiling = -1;
   for (const bp::DrawBatch& b : p.opaque) {
-    if (DrawInPieces(b, [&](int lights) { return variant(b, lights); })) {
+    if (DrawInPieces(b, [&](int lights, int spots) { return variant(b, lights, spots); })) {
       current = nullptr;
       continue;
     }
     bool textured = Textured(b);
-    const Program* want = Variant(b.shader, b.lights ? lightSlot : 0, p.shadows, textured);
+    int lights = b.lights ? lightSlot : 0, spots = b.lights ? p.spots : 0;
+    const Program* want = Variant(b.shader, lights, spots, p.shadows, textured);
     float tiling = TilingUniform(b);
     if (want != current) {
-      current = variant(b, b.lights ? lightSlot : 0);
+      current = variant(b, lights, spots);
       currentTiling = tiling;
     } else if (current && tiling != currentTiling) {
       glUniform1f(current->u.tiling, tiling);
@@ -690,7 +694,7 @@ void GlRenderer::Draw(const RenderView& view, int width, int height, float secon
     for (const bp::DrawBatch& b : p.transparent) {
       bool glow = b.shader == static_cast<int>(ShaderKind::Glow);
       glBlendFunc(GL_SRC_ALPHA, glow ? GL_ONE : GL_ONE_MINUS_SRC_ALPHA);
-      if (variant(b, glow ? 0 : lightSlot)) DrawOne(b, false);
+      if (variant(b, glow ? 0 : lightSlot, glow ? 0 : p.spots)) DrawOne(b, false);
     }
     glDisable(GL_BLEND);
   }

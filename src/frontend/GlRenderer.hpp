@@ -42,8 +42,9 @@ class GlRenderer {
         shadowMap = -1, shadowTexel = -1, lightPos = -1, lightDir = -1, lightColor = -1,
         camPos = -1, fog = -1, time = -1, clip = -1, texture = -1, tiling = -1, glow = -1;
   };
-  // A compiled shader variant: shader kind x light slots x shadows on/off. Software GL pays
-  // for every branch and loop it cannot resolve at compile time, so these are compiled in.
+  // A compiled shader variant: shader kind x light slots x spot lights among them x shadows
+  // on/off x textured. Software GL pays for every branch and loop it cannot resolve at compile
+  // time, so these are compiled in.
   struct Program {
     unsigned id = 0;
     bool failed = false;
@@ -56,7 +57,8 @@ class GlRenderer {
   void AskCopies(const std::vector<bp::DrawBatch>& batches);  // copies of what is drawn
   void DrawAll(const std::vector<bp::DrawBatch>& batches, bool shadowPass);
   void BindInstances(const Mesh& mesh, int first);
-  const Program* Variant(int kind, int lightSlot, bool shadows, bool textured);  // on first use
+  // On first use; `spots` of the `lightSlot` lights are spot lights, which come first.
+  const Program* Variant(int kind, int lightSlot, int spots, bool shadows, bool textured);
   // A mesh's buffers with what every vertex type has: position (0), normal (1) and the
   // per-instance attributes (2..6); its vertex array stays bound for the caller's own.
   template <class Vertex, class Index>
@@ -70,7 +72,8 @@ class GlRenderer {
   void DrawSky(bool behindWorld);
   bool TextureBandsFor(const bp::DrawBatch& batch, Vec3& axis);
   void SetSlabPlanes(const Program& program, Vec3 axis, float from, float to);
-  bool DrawInPieces(const bp::DrawBatch& batch, const std::function<const Program*(int)>& use);
+  bool DrawInPieces(const bp::DrawBatch& batch,
+                    const std::function<const Program*(int, int)>& use);
 
   RenderPlan plan_;
   std::vector<Mesh> meshes_;         // the unit meshes, then the library's models by id
@@ -78,7 +81,7 @@ class GlRenderer {
   std::vector<float> meshRadius_;
   std::vector<MeshLod> lods_;        // by mesh: its coarser copies (software GL only)
   std::vector<bool> copiesKnown_;    // by mesh: its copies are in lods_ (or it has none)
-  std::array<Program, kShaderCount * kLightSlots * 4> programs_{};
+  std::array<Program, kShaderCount * kLightSlots * kLightSlots * 4> programs_{};
   ModelLibrary* models_ = nullptr;   // whose models meshes_ and textures_ hold
   std::vector<unsigned> textures_;   // by library texture id; 0 not uploaded yet
   unsigned whiteTexture_ = 0;

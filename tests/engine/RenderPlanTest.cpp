@@ -126,6 +126,37 @@ TEST(RenderPlanTest, ShadesTheNearestLocalLightsAndMarksOnlyTheItemsTheyReach) {
   }
 }
 
+// The shader shades a spot's cone edge from the packed lights alone, spots first: full light
+// within three quarters of the half angle, none beyond it.
+TEST(RenderPlanTest, PacksSpotLightsFirstWithTheirConeEdgeReadyForTheShader) {
+  RenderView v = ViewAhead();
+  LightItem point;
+  point.kind = LightItem::Kind::Point;
+  point.position = {0, 1, 2};
+  LightItem spot;
+  spot.kind = LightItem::Kind::Spot;
+  spot.position = {0, 1, 4};
+  spot.direction = {0, -2, 0};  // not of unit length, as a scene may give it
+  spot.spotAngle = 60;
+  v.lights = {point, spot};
+  RenderPlan plan;
+  plan.Build(v, PlanSettings{});
+  ASSERT_EQ(plan.locals.size(), 2u);
+  EXPECT_EQ(plan.spots, 1);
+  EXPECT_EQ(plan.locals[0]->kind, LightItem::Kind::Spot);
+  const float* dir = &plan.lightDir[0];
+  auto edge = [&](float degrees) {  // at this angle off the cone's axis
+    float a = degrees * kDegToRad;
+    Vec3 way{std::sin(a), std::cos(a), 0};  // from the lit point back to the light
+    way = way * 3.0f;
+    return (dir[0] * way.x + dir[1] * way.y + dir[2] * way.z) / Length(way) + dir[3];
+  };
+  EXPECT_NEAR(edge(30), 0, 1e-4f);
+  EXPECT_NEAR(edge(22.5f), 1, 1e-4f);
+  EXPECT_GT(edge(0), 1);
+  EXPECT_LT(edge(40), 0);
+}
+
 // A bus's head lamps lie inside its own bounds but shine ahead, away from its body: they
 // light the bus in front of it, not their own, so their own bus needs no per-pixel lights.
 TEST(RenderPlanTest, AVehiclesHeadLampsLightWhatIsAheadButNotItsOwnBody) {

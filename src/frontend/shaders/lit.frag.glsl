@@ -87,16 +87,19 @@ void main() {
   vec3 col = base * vAmbient;
 #endif
 #if NUM_LIGHTS > 0 && !defined(UNLIT)
-  // Few operations per light: falloff on the squared distance, a linear cone edge.
-  vec3 ln = vNormal * (gl_FrontFacing ? 1.0 : -1.0);
+  // Few operations per light: falloff on the squared distance, and for a spot (the spots come
+  // first) a linear cone edge in one dot product, its direction scaled by the edge's sharpness.
+  vec3 ln = gl_FrontFacing ? vNormal : -vNormal;
+  vec3 light = vec3(0.0);
   for (int i = 0; i < NUM_LIGHTS; ++i) {
     vec3 d = uLightPos[i].xyz - vWorld;
     float d2 = dot(d, d);
-    vec3 ld = d * inversesqrt(max(d2, 1e-8));
-    float att = clamp(1.0 - d2 * uLightPos[i].w, 0.0, 1.0);
-    float cone = clamp((dot(uLightDir[i].xyz, -ld) - uLightDir[i].w) * uLightColor[i].w, 0.0, 1.0);
-    col += base * uLightColor[i].rgb * (max(dot(ln, ld), 0.0) * att * cone);
+    float inv = inversesqrt(max(d2, 1e-8));
+    float k = max(dot(ln, d), 0.0) * inv * clamp(1.0 - d2 * uLightPos[i].w, 0.0, 1.0);
+    if (i < NUM_SPOTS) k *= clamp(dot(uLightDir[i].xyz, d) * inv + uLightDir[i].w, 0.0, 1.0);
+    light += uLightColor[i].rgb * k;
   }
+  col += base * light;
 #endif
   fragColor = vec4(mix(col, uHorizon, vFog), alpha);
 #endif
