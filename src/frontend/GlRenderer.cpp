@@ -565,7 +565,8 @@ void GlRenderer::SyncModels(ModelLibrary* models) {
   if (software_) {
     for (int id = static_cast<int>(lods_.size()) - kUnitMeshCount; id < models_->Models(); ++id) {
       int far = models_->Far(id);
-      lods_.push_back({far >= 0 ? kUnitMeshCount + far : -1, {}});
+      const ModelMesh& data = models_->Mesh(id);
+      lods_.push_back({far >= 0 ? kUnitMeshCount + far : -1, {}, data.lo, data.hi});
       copiesKnown_.push_back(false);
     }
   }
