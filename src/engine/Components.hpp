@@ -21,16 +21,39 @@ class SceneObject;
 
 class Component {
  public:
+  // The host's own kinds, which it looks for on many objects every frame: each is final and
+  // names its kind, so that SceneObject::Get finds one by a compare instead of a dynamic_cast.
+  // Scripts and the rest are Other.
+  enum class Kind : uint8_t {
+    Other, Camera, Light, Renderer, SoundSource, Collider, RigidBody, UIRect, Panel, Image,
+    TextLabel, Button, Slider, Toggle, Overlay, DrivableVehicle, Waypoint, DrivingControls
+  };
+  Component() = default;
   virtual ~Component() = default;
   SceneObject& object() const { return *object_; }  // the object carrying this component
+  Kind kind() const { return kind_; }
   bool enabled = true;
+
+ protected:
+  explicit Component(Kind kind) : kind_(kind) {}
 
  private:
   friend class SceneObject;
   SceneObject* object_ = nullptr;
+  Kind kind_ = Kind::Other;
 };
 
-class Camera : public Component {
+// Base of one of the host's own kinds (see Component::Kind).
+template <Component::Kind K>
+class ComponentOf : public Component {
+ public:
+  static constexpr Kind kKind = K;
+
+ protected:
+  ComponentOf() : Component(K) {}
+};
+
+class Camera final : public ComponentOf<Component::Kind::Camera> {
  public:
   float fieldOfView = 60;   // vertical, degrees
   float nearClip = 0.3f, farClip = 1000;
@@ -39,7 +62,7 @@ class Camera : public Component {
   int depth = 0;            // the highest enabled active camera is the one shown
 };
 
-class Light : public Component {
+class Light final : public ComponentOf<Component::Kind::Light> {
  public:
   LightItem::Kind kind = LightItem::Kind::Directional;
   Color color;
@@ -59,7 +82,7 @@ struct Material {
   float tiling = 1;                 // texture repeats per metre on primitives (world-mapped)
 };
 
-class Renderer : public Component {
+class Renderer final : public ComponentOf<Component::Kind::Renderer> {
  public:
   MeshKind mesh = MeshKind::Box;
   int model = -1;                   // a model's mesh (ModelLibrary id) drawn instead of `mesh`
@@ -75,7 +98,7 @@ class Renderer : public Component {
 // A clip of assets/sounds/. A one-shot plays once per Play. A loop plays from Play (or from
 // the start, with playOnAwake) until Stop, and only while its object is active and it is
 // enabled: a loop under an object that a scene switches off (a night-only group) goes with it.
-class SoundSource : public Component {
+class SoundSource final : public ComponentOf<Component::Kind::SoundSource> {
  public:
   std::string clip;
   float volume = 1;
@@ -91,7 +114,7 @@ class SoundSource : public Component {
 
 enum class ColliderShape { Box, Sphere, Capsule, Cylinder, Plane, Mesh };
 
-class Collider : public Component {
+class Collider final : public ComponentOf<Component::Kind::Collider> {
  public:
   ColliderShape shape = ColliderShape::Box;
   Vec3 size{1, 1, 1};               // box extents; sphere/capsule/cylinder: x = diameter, y = height
@@ -101,7 +124,7 @@ class Collider : public Component {
   std::vector<int> meshIndices;
 };
 
-class RigidBody : public Component {
+class RigidBody final : public ComponentOf<Component::Kind::RigidBody> {
  public:
   float mass = 1;
   bool isKinematic = false;
@@ -114,7 +137,7 @@ class RigidBody : public Component {
 };
 
 // Layout on the 1280 x 720 reference canvas, relative to the parent's rectangle.
-class UIRect : public Component {
+class UIRect final : public ComponentOf<Component::Kind::UIRect> {
  public:
   Vec2 anchor{0.5f, 0.5f};  // point of the parent rectangle, 0..1, y down
   Vec2 pivot{0.5f, 0.5f};   // point of this rectangle placed on the anchor
@@ -123,18 +146,18 @@ class UIRect : public Component {
   bool stretch = false;     // fill the parent, inset by offset.x/offset.y on each side
 };
 
-class Panel : public Component {
+class Panel final : public ComponentOf<Component::Kind::Panel> {
  public:
   Color color{0, 0, 0, 0.6f};
 };
 
-class Image : public Component {
+class Image final : public ComponentOf<Component::Kind::Image> {
  public:
   Color color;
   std::string sprite;
 };
 
-class TextLabel : public Component {
+class TextLabel final : public ComponentOf<Component::Kind::TextLabel> {
  public:
   std::string text;
   float fontSize = 24;
@@ -152,21 +175,21 @@ struct ClickBinding {
   std::string stringArg;
 };
 
-class Button : public Component {
+class Button final : public ComponentOf<Component::Kind::Button> {
  public:
   bool interactable = true;
   Color color{0.2f, 0.45f, 0.8f, 1};
   std::vector<ClickBinding> onClick;
 };
 
-class Slider : public Component {
+class Slider final : public ComponentOf<Component::Kind::Slider> {
  public:
   float value = 0, minValue = 0, maxValue = 1;
   bool interactable = true;
   void SetValue(float v) { value = std::clamp(v, minValue, maxValue); }
 };
 
-class Toggle : public Component {
+class Toggle final : public ComponentOf<Component::Kind::Toggle> {
  public:
   bool isOn = false;
   bool interactable = true;

@@ -427,6 +427,8 @@ class Simplifier {
       if (part.indexCount > 0) out->parts.push_back(part);
     }
     out->radius = mesh.radius;
+    out->lo = mesh.lo;
+    out->hi = mesh.hi;
     return out;
   }
 
@@ -608,6 +610,8 @@ std::unique_ptr<ModelMesh> WithoutHiddenFaces(const ModelMesh& mesh) {
   auto out = std::make_unique<ModelMesh>();
   out->vertices = mesh.vertices;
   out->radius = mesh.radius;
+  out->lo = mesh.lo;
+  out->hi = mesh.hi;
   for (const ModelMesh::Part& part : mesh.parts) {
     ModelMesh::Part kept{static_cast<int>(out->indices.size()), 0, part.texture};
     for (int i = part.firstIndex; i + 2 < part.firstIndex + part.indexCount; i += 3)

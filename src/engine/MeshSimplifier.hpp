@@ -21,13 +21,14 @@ struct SimplifiedMesh {
   float error = 0;                   // the furthest a collapse moved a vertex off its planes
 };
 
-// `maxError` in the mesh's own units (metres for our models). Parts, textures and radius stay.
+// `maxError` in the mesh's own units (metres for our models). Parts, textures, radius and box stay.
 SimplifiedMesh SimplifyMesh(const ModelMesh& mesh, float maxError);
 
 // The faces that an eye anywhere outside the mesh's bounding sphere can see, drawn with
 // back faces culled: what lies under a part laid on another (a window band on a body, the
 // shell under it), inside another (a tree's crowns where they overlap), or faces only the
-// inside of a closed shell. Drawn from outside, the rest gives the same picture. Vertices stay.
+// inside of a closed shell. Drawn from outside, the rest gives the same picture; so it does from
+// anywhere outside the mesh's box, which no way out to the sphere enters again. Vertices stay.
 std::unique_ptr<ModelMesh> WithoutHiddenFaces(const ModelMesh& mesh);
 
 }  // namespace bp

@@ -286,6 +286,8 @@ std::unique_ptr<ModelMesh> Clustered(const ModelMesh& m, float cell) {
     out->vertices[i] = v;
   }
   out->radius = m.radius;
+  out->lo = m.lo;
+  out->hi = m.hi;
   return out;
 }
 
@@ -401,8 +403,12 @@ int ModelLibrary::Model(const std::string& file, const std::string& node,
                            texture});
     mesh->indices.insert(mesh->indices.end(), idx.begin(), idx.end());
   }
-  for (const auto& v : mesh->vertices)
+  mesh->lo = mesh->hi = {mesh->vertices[0].px, mesh->vertices[0].py, mesh->vertices[0].pz};
+  for (const auto& v : mesh->vertices) {
     mesh->radius = std::max(mesh->radius, std::sqrt(v.px * v.px + v.py * v.py + v.pz * v.pz));
+    mesh->lo = {std::min(mesh->lo.x, v.px), std::min(mesh->lo.y, v.py), std::min(mesh->lo.z, v.pz)};
+    mesh->hi = {std::max(mesh->hi.x, v.px), std::max(mesh->hi.y, v.py), std::max(mesh->hi.z, v.pz)};
+  }
   int id = static_cast<int>(models_.size());
   models_.push_back({name, std::move(mesh)});
   modelIds_[name] = id;

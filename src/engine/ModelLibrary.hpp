@@ -60,6 +60,7 @@ struct ModelMesh {
   std::vector<uint32_t> indices;
   std::vector<Part> parts;           // one per base-colour texture used
   float radius = 0;                  // bounding sphere round the origin
+  Vec3 lo, hi;                       // bounding box
 };
 
 struct ModelImage {

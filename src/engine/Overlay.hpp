@@ -10,7 +10,7 @@
 
 namespace bp {
 
-class Overlay : public Component {
+class Overlay final : public ComponentOf<Component::Kind::Overlay> {
  public:
   std::vector<DrawItem> draws;  // in world space
   std::vector<UIItem> ui;       // on the reference canvas, not laid out by any parent

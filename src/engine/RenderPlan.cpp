@@ -178,6 +178,27 @@ bool RenderPlan::ShadowBox(int shadowSize) {
   return true;
 }
 
+// Whether the eye lies outside a mesh's box, placed by `w`, by more than the near plane's
+// corners reach. Faces no eye outside a mesh's bounding sphere sees are just as hidden from an
+// eye outside its box: the way from a face to such an eye, carried on, leaves the sphere
+// without meeting the box again (a box is convex). `outsideSphere` answers for a mesh with
+// no box.
+bool RenderPlan::OutsideOf(const MeshLod& lod, const Mat4& w, bool outsideSphere) const {
+  if (lod.lo.x > lod.hi.x) return outsideSphere;
+  Vec3 c0{w.m[0], w.m[1], w.m[2]}, c1{w.m[4], w.m[5], w.m[6]}, c2{w.m[8], w.m[9], w.m[10]};
+  Vec3 r0 = Cross(c1, c2), r1 = Cross(c2, c0), r2 = Cross(c0, c1);
+  float det = Dot(c0, r0);
+  if (std::fabs(det) < 1e-12f) return false;
+  Vec3 d = eye - Vec3{w.m[12], w.m[13], w.m[14]};
+  Vec3 local = Vec3{Dot(r0, d), Dot(r1, d), Dot(r2, d)} * (1 / det);  // the inverse's rows
+  // The near plane's corners lie within twice its distance of the eye for any field of view
+  // up to ~120 degrees across the diagonal.
+  float reach = 2 * camera.nearZ;
+  Vec3 m{reach / Length(c0), reach / Length(c1), reach / Length(c2)};
+  return local.x < lod.lo.x - m.x || local.x > lod.hi.x + m.x || local.y < lod.lo.y - m.y ||
+         local.y > lod.hi.y + m.y || local.z < lod.lo.z - m.z || local.z > lod.hi.z + m.z;
+}
+
 // Sorts the frame's items into instanced batches: what the camera sees by (size, shader, mesh,
 // texture, reached by local lights), transparent items back to front, and the shadow casters
 // in the sun's box by mesh.
@@ -233,7 +254,7 @@ void RenderPlan::Batch(const RenderView& view, const PlanSettings& s) {
       const MeshLod& lod = (*s.lods)[mesh];
       if (lod.far >= 0 && r * pixelsPerMetre < kFarPixels * dist) {
         mesh = lod.far;
-      } else if (dist > r) {       // the copies lack what only an eye within the bounds sees
+      } else if (OutsideOf(lod, w, dist > r)) {
         for (auto copy = lod.copies.rbegin(); copy != lod.copies.rend(); ++copy)
           if (copy->error * scale * pixelsPerMetre <= kLodErrorPixels * dist) {
             mesh = copy->mesh;

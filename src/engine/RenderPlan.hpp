@@ -30,7 +30,9 @@ constexpr int kUnitMeshCount = 7;
 constexpr int kShaderCount = 7;
 
 // A mesh's coarser copies: the far one where its bounds are under kFarPixels on screen, else
-// the coarsest of the others whose error is under kLodErrorPixels there.
+// the coarsest of the others whose error is under kLodErrorPixels there. The others lack faces
+// that only an eye within the mesh's bounds sees: they stand in for it where the eye is outside
+// its box (with the near plane's reach), or outside its sphere when it has no box.
 struct MeshLod {
   struct Copy {
     int mesh;
@@ -38,6 +40,7 @@ struct MeshLod {
   };
   int far = -1;
   std::vector<Copy> copies;          // finest first
+  Vec3 lo{1, 1, 1}, hi{-1, -1, -1};  // the mesh's box in its own units; none while lo > hi
 };
 
 struct PlanSettings {
@@ -133,6 +136,7 @@ class RenderPlan {
   bool ShadowBox(int shadowSize);
   void Batch(const RenderView& view, const PlanSettings& s);
   bool LitByLocals(Vec3 centre, float radius, int vehicle) const;
+  bool OutsideOf(const MeshLod& lod, const Mat4& world, bool outsideSphere) const;
 
   struct Keyed {
     uint64_t key;                    // size, shader, mesh, texture, tiling, lit

@@ -34,12 +34,53 @@ DrawItem RenderViewBuilder::ItemFor(const Renderer& r, const Mat4& world) {
   return d;
 }
 
-void RenderViewBuilder::Visit(Host& host, SceneObject& o, float px, float py, float pw, float ph,
-                              RenderView& out) {
+void RenderViewBuilder::Visit(Host& host, SceneObject& o, const Mat4* parentWorld, float px,
+                              float py, float pw, float ph, RenderView& out) {
   if (!o.activeSelf()) return;
+  // What the object carries, found in one pass: the first of each UI kind (as Get finds it),
+  // and whether there is any of the kinds drawn or heard.
+  const UIRect* rect = nullptr;
+  const Panel* panel = nullptr;
+  const Image* image = nullptr;
+  const Button* button = nullptr;
+  const Slider* slider = nullptr;
+  const Toggle* toggle = nullptr;
+  const TextLabel* label = nullptr;
+  const DrivingControls* controls = nullptr;
+  bool vehicle = false, drawn = false, overlays = false;
+  for (auto& c : o.components()) {
+    switch (c->kind()) {
+      case Component::Kind::UIRect: if (!rect) rect = static_cast<UIRect*>(c.get()); break;
+      case Component::Kind::Panel: if (!panel) panel = static_cast<Panel*>(c.get()); break;
+      case Component::Kind::Image: if (!image) image = static_cast<Image*>(c.get()); break;
+      case Component::Kind::Button: if (!button) button = static_cast<Button*>(c.get()); break;
+      case Component::Kind::Slider: if (!slider) slider = static_cast<Slider*>(c.get()); break;
+      case Component::Kind::Toggle: if (!toggle) toggle = static_cast<Toggle*>(c.get()); break;
+      case Component::Kind::TextLabel: if (!label) label = static_cast<TextLabel*>(c.get()); break;
+      case Component::Kind::DrivingControls:
+        if (!controls) controls = static_cast<DrivingControls*>(c.get());
+        break;
+      case Component::Kind::DrivableVehicle: vehicle = true; break;
+      case Component::Kind::Renderer:
+      case Component::Kind::Light:
+      case Component::Kind::SoundSource: drawn = true; break;
+      case Component::Kind::Camera: {
+        // The camera shown: the enabled camera of an active object with the highest depth,
+        // the first created of those.
+        auto* cam = static_cast<const Camera*>(c.get());
+        if (cam->enabled && (!camera_ || cam->depth > camera_->depth ||
+                             (cam->depth == camera_->depth &&
+                              o.creationSerial() < camera_->object().creationSerial())))
+          camera_ = cam;
+        break;
+      }
+      case Component::Kind::Overlay: overlays = true; break;
+      default: break;
+    }
+  }
   // UI: lay the rectangle out inside the parent's.
   float x = px, y = py, w = pw, h = ph;
-  if (auto* r = o.Get<UIRect>()) {
+  if (const UIRect* r = rect) {
     if (r->stretch) {
       x = px + r->offset.x;
       y = py + r->offset.y;
@@ -58,28 +99,28 @@ void RenderViewBuilder::Visit(Host& host, SceneObject& o, float px, float py, fl
       u.x = x, u.y = y, u.w = w, u.h = h;
       return u;
     };
-    if (auto* p = o.Get<Panel>(); p && p->enabled) item(UIItem::Kind::Panel).color = p->color;
-    if (auto* i = o.Get<Image>(); i && i->enabled) {
+    if (auto* p = panel; p && p->enabled) item(UIItem::Kind::Panel).color = p->color;
+    if (auto* i = image; i && i->enabled) {
       UIItem& u = item(UIItem::Kind::Image);
       u.color = i->color;
       u.text = i->sprite;
     }
-    if (auto* b = o.Get<Button>(); b && b->enabled) {
+    if (auto* b = button; b && b->enabled) {
       UIItem& u = item(UIItem::Kind::Button);
       u.color = b->color;
       u.interactable = b->interactable;
     }
-    if (auto* s = o.Get<Slider>(); s && s->enabled) {
+    if (auto* s = slider; s && s->enabled) {
       UIItem& u = item(UIItem::Kind::Slider);
       u.value = s->value, u.minValue = s->minValue, u.maxValue = s->maxValue;
       u.interactable = s->interactable;
     }
-    if (auto* t = o.Get<Toggle>(); t && t->enabled) {
+    if (auto* t = toggle; t && t->enabled) {
       UIItem& u = item(UIItem::Kind::Toggle);
       u.on = t->isOn;
       u.interactable = t->interactable;
     }
-    if (auto* t = o.Get<TextLabel>(); t && t->enabled) {
+    if (auto* t = label; t && t->enabled) {
       UIItem& u = item(UIItem::Kind::Text);
       u.text = t->text;
       u.fontSize = t->fontSize;
@@ -87,45 +128,59 @@ void RenderViewBuilder::Visit(Host& host, SceneObject& o, float px, float py, fl
       u.align = t->align;
     }
   }
+  // The world matrix, worked out once for the object and its children.
+  const Mat4 local = Mat4::TRS(o.localPosition(), o.localRotation(), o.localScale());
+  const Mat4 world = parentWorld ? *parentWorld * local : local;
   // 3D. What lies under a vehicle is marked as its own, and so are its lamps.
   int outer = vehicle_;
-  if (o.Get<DrivableVehicle>()) vehicle_ = ++vehicles_;
-  for (auto* r : o.GetAll<Renderer>())
-    if (r->enabled) out.draws.emplace_back(ItemFor(*r, o.WorldMatrix())).vehicle = vehicle_;
-  for (auto* l : o.GetAll<Light>()) {
-    if (!l->enabled) continue;
-    LightItem& li = out.lights.emplace_back();
-    li.kind = l->kind;
-    li.position = o.position();
-    li.direction = o.rotation().Forward();
-    li.color = l->color;
-    li.intensity = l->intensity;
-    li.range = l->range;
-    li.spotAngle = l->spotAngle;
-    li.shadows = l->shadows;
-    li.twin = l->twin;
-    li.vehicle = vehicle_;
-  }
-  for (auto* s : o.GetAll<SoundSource>()) {
-    uint32_t& sent = plays_[o.handle().Packed()];
-    if (s->loop) {
-      if (s->enabled && s->Playing())
-        out.sound.loops.push_back({o.handle().Packed(), s->clip, s->volume, s->spatial, o.position()});
-    } else if (s->plays > sent && s->enabled) {
-      out.sound.shots.push_back({s->clip, s->volume, s->spatial, o.position()});
+  if (vehicle) vehicle_ = ++vehicles_;
+  if (drawn) {
+    const Vec3 position =
+        parentWorld ? parentWorld->TransformPoint(o.localPosition()) : o.localPosition();
+    for (auto& c : o.components()) {
+      if (auto* r = SceneObject::As<Renderer>(c.get()); r && r->enabled)
+        out.draws.emplace_back(ItemFor(*r, world)).vehicle = vehicle_;
     }
-    sent = s->plays;
+    for (auto& c : o.components()) {
+      auto* l = SceneObject::As<Light>(c.get());
+      if (!l || !l->enabled) continue;
+      LightItem& li = out.lights.emplace_back();
+      li.kind = l->kind;
+      li.position = position;
+      li.direction = o.rotation().Forward();
+      li.color = l->color;
+      li.intensity = l->intensity;
+      li.range = l->range;
+      li.spotAngle = l->spotAngle;
+      li.shadows = l->shadows;
+      li.twin = l->twin;
+      li.vehicle = vehicle_;
+    }
+    for (auto& c : o.components()) {
+      auto* s = SceneObject::As<SoundSource>(c.get());
+      if (!s) continue;
+      uint32_t& sent = plays_[o.handle().Packed()];
+      if (s->loop) {
+        if (s->enabled && s->Playing())
+          out.sound.loops.push_back({o.handle().Packed(), s->clip, s->volume, s->spatial, position});
+      } else if (s->plays > sent && s->enabled) {
+        out.sound.shots.push_back({s->clip, s->volume, s->spatial, position});
+      }
+      sent = s->plays;
+    }
   }
-  for (auto* ov : o.GetAll<Overlay>()) {
-    if (!ov->enabled) continue;
-    out.draws.insert(out.draws.end(), ov->draws.begin(), ov->draws.end());
-    out.ui.insert(out.ui.end(), ov->ui.begin(), ov->ui.end());
-  }
-  if (auto* dc = o.Get<DrivingControls>(); dc && dc->enabled) {
+  if (overlays)
+    for (auto& c : o.components()) {
+      auto* ov = SceneObject::As<Overlay>(c.get());
+      if (!ov || !ov->enabled) continue;
+      out.draws.insert(out.draws.end(), ov->draws.begin(), ov->draws.end());
+      out.ui.insert(out.ui.end(), ov->ui.begin(), ov->ui.end());
+    }
+  if (auto* dc = controls; dc && dc->enabled) {
     out.hud.visible = true;
     out.hud.scheme = dc->scheme();
   }
-  for (auto* c : o.children()) Visit(host, *c, x, y, w, h, out);
+  for (auto* c : o.children()) Visit(host, *c, &world, x, y, w, h, out);
   vehicle_ = outer;
 }
 
@@ -158,8 +213,19 @@ void RenderViewBuilder::Effects(Host& host, const Scene& scene, RenderView& out)
 }
 
 void RenderViewBuilder::Build(Host& host, RenderView& out) {
+  // A fresh view, keeping the room of the last one's lists.
+  std::vector<LightItem> lights = std::move(out.lights);
+  std::vector<DrawItem> draws = std::move(out.draws);
+  std::vector<UIItem> ui = std::move(out.ui);
+  lights.clear();
+  draws.clear();
+  ui.clear();
   out = RenderView{};
+  out.lights = std::move(lights);
+  out.draws = std::move(draws);
+  out.ui = std::move(ui);
   vehicles_ = vehicle_ = 0;
+  camera_ = nullptr;
   out.canvasW = canvasW_;
   out.canvasH = canvasH_;
   out.steeringSensitivity = host.input().steeringSensitivity;
@@ -170,14 +236,8 @@ void RenderViewBuilder::Build(Host& host, RenderView& out) {
   for (Scene* s : {&host.survivors(), scene})
     for (auto h : s->roots)
       if (SceneObject* o = host.objects().Get(h))
-        Visit(host, *o, 0, 0, canvasW_, canvasH_, out);
-  // The camera shown: the enabled camera of an active object with the highest depth.
-  const Camera* best = nullptr;
-  host.objects().ForEach([&](SceneObject& o) {
-    if (!o.activeInHierarchy()) return;
-    for (auto* c : o.GetAll<Camera>())
-      if (c->enabled && (!best || c->depth > best->depth)) best = c;
-  });
+        Visit(host, *o, nullptr, 0, 0, canvasW_, canvasH_, out);
+  const Camera* best = camera_;
   if (best) {
     out.hasCamera = true;
     out.camera.position = best->object().position();

@@ -10,6 +10,7 @@
 
 namespace bp {
 
+class Camera;
 class Renderer;
 
 class Host;
@@ -27,10 +28,13 @@ class RenderViewBuilder {
   static DrawItem ItemFor(const Renderer& r, const Mat4& world);  // what one renderer draws
 
  private:
-  void Visit(Host& host, SceneObject& o, float px, float py, float pw, float ph, RenderView& out);
+  // Adds o and its children; parentWorld is the parent's world matrix (null for a root).
+  void Visit(Host& host, SceneObject& o, const Mat4* parentWorld, float px, float py, float pw,
+             float ph, RenderView& out);
   void Effects(Host& host, const Scene& scene, RenderView& out);
   float canvasW_ = 1280, canvasH_ = 720;
   int vehicles_ = 0, vehicle_ = 0;       // vehicles met so far; the one being visited
+  const Camera* camera_ = nullptr;       // the camera shown, of those met so far
   std::map<uint64_t, uint32_t> plays_;  // sound source -> plays already sent
   int effectsScene_ = -1;               // the scene the effects belong to
 };

@@ -59,15 +59,22 @@ class SceneObject {
   template <class T>
   T* Get() const {
     for (auto& c : components_)
-      if (auto* t = dynamic_cast<T*>(c.get())) return t;
+      if (auto* t = As<T>(c.get())) return t;
     return nullptr;
   }
   template <class T>
   std::vector<T*> GetAll() const {
     std::vector<T*> out;
     for (auto& c : components_)
-      if (auto* t = dynamic_cast<T*>(c.get())) out.push_back(t);
+      if (auto* t = As<T>(c.get())) out.push_back(t);
     return out;
+  }
+  template <class T>
+  static T* As(Component* c) {  // c as a T, or null
+    if constexpr (requires { T::kKind; })
+      return c->kind() == T::kKind ? static_cast<T*>(c) : nullptr;
+    else
+      return dynamic_cast<T*>(c);
   }
   template <class T, class... Args>
   T& Add(Args&&... args) {

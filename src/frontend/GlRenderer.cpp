@@ -125,6 +125,7 @@ bool GlRenderer::Init(Log& log, int shadowMapSize) {
   }
   glBindVertexArray(0);
   glGenBuffers(1, &instanceBuffer_);
+  glGenBuffers(1, &pieceBuffer_);
   // The unit meshes have no UVs and no material colour of their own: the constant values of
   // the attributes they leave off.
   glVertexAttrib2f(7, 0, 0);
@@ -280,14 +281,17 @@ void GlRenderer::Shutdown() {
   shadowProgram_ = 0;
   glDeleteVertexArrays(1, &skyVao_);
   glDeleteBuffers(1, &instanceBuffer_);
+  glDeleteBuffers(1, &pieceBuffer_);
+  pieceBuffer_ = 0;
+  pieceCapacity_ = 0;
   glDeleteFramebuffers(1, &shadowFbo_);
   glDeleteTextures(1, &shadowTexture_);
   skyVao_ = instanceBuffer_ = shadowFbo_ = shadowTexture_ = 0;
 }
 
-void GlRenderer::BindInstances(const Mesh& mesh, int first) {
+void GlRenderer::BindInstances(const Mesh& mesh, int first, unsigned buffer) {
   glBindVertexArray(mesh.vao);
-  glBindBuffer(GL_ARRAY_BUFFER, instanceBuffer_);
+  glBindBuffer(GL_ARRAY_BUFFER, buffer ? buffer : instanceBuffer_);
   size_t base = static_cast<size_t>(first) * sizeof(DrawInstance);
   for (int c = 0; c < 4; ++c)
     glVertexAttribPointer(2 + c, 4, GL_FLOAT, GL_FALSE, sizeof(DrawInstance),
@@ -405,6 +409,7 @@ bool GlRenderer::DrawInPieces(const bp::DrawBatch& b,
     glBindTexture(GL_TEXTURE_2D, TextureObject(b.texture));
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
   }
+  ReachAlong(b, u);
   glEnable(GL_CLIP_DISTANCE0);
   glEnable(GL_CLIP_DISTANCE1);
   for (const RenderPlan::Slab& slab : slabs_) {
@@ -422,7 +427,7 @@ bool GlRenderer::DrawInPieces(const bp::DrawBatch& b,
       // DrawOne binds this same texture, so it stays bound between the pieces.
       if (banded) glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_BASE_LEVEL, band.level);
       SetSlabPlanes(*p, u, from, to);
-      DrawOne(b, false);
+      DrawPiece(b, from, to);
     }
   }
   glDisable(GL_CLIP_DISTANCE0);
@@ -434,7 +439,58 @@ bool GlRenderer::DrawInPieces(const bp::DrawBatch& b,
   return true;
 }
 
-void GlRenderer::DrawOne(const bp::DrawBatch& b, bool shadowPass) {
+// Where each instance's bounds begin and end along `u`: a unit mesh lies within its unit cube,
+// a model within its sphere round the origin.
+void GlRenderer::ReachAlong(const bp::DrawBatch& b, Vec3 u) {
+  reach_.clear();
+  const bool unit = b.mesh < kUnitMeshCount;
+  const float radius = unit ? 0 : meshRadius_[b.mesh];
+  for (int i = b.first; i < b.first + b.count; ++i) {
+    const float* m = plan_.instances[i].world;
+    float ax = m[0] * u.x + m[1] * u.y + m[2] * u.z, ay = m[4] * u.x + m[5] * u.y + m[6] * u.z,
+          az = m[8] * u.x + m[9] * u.y + m[10] * u.z;
+    float at = m[12] * u.x + m[13] * u.y + m[14] * u.z;
+    float half = unit ? 0.5f * (std::fabs(ax) + std::fabs(ay) + std::fabs(az))
+                      : radius * std::sqrt(ax * ax + ay * ay + az * az);
+    reach_.push_back({at - half, at + half});
+  }
+}
+
+// A piece's clip planes keep nothing of an instance that ends before it or starts after it, so
+// only those reaching into it are drawn (the same pixels, in the same order): of a road's or a
+// ground's many boxes most lie in one or two pieces. With a margin well above the rounding of
+// the shader's own distances.
+void GlRenderer::DrawPiece(const bp::DrawBatch& b, float from, float to) {
+  pieceInstances_.clear();
+  for (int k = 0; k < b.count; ++k) {
+    auto [lo, hi] = reach_[k];
+    float margin = 0.01f + 1e-4f * (std::fabs(lo) + std::fabs(hi));
+    if (hi + margin >= from && lo - margin <= to)
+      pieceInstances_.push_back(plan_.instances[b.first + k]);
+  }
+  if (pieceInstances_.empty()) return;
+  if (pieceInstances_.size() == static_cast<size_t>(b.count)) {
+    DrawOne(b, false);
+    return;
+  }
+  // Appended to the frame's piece buffer, so that no draw's instances are written over.
+  const size_t n = pieceInstances_.size();
+  glBindBuffer(GL_ARRAY_BUFFER, pieceBuffer_);
+  if (pieceUsed_ + n > pieceCapacity_) {
+    pieceCapacity_ = std::max(2 * pieceCapacity_, std::max<size_t>(n, 256));
+    glBufferData(GL_ARRAY_BUFFER, pieceCapacity_ * sizeof(DrawInstance), nullptr, GL_STREAM_DRAW);
+    pieceUsed_ = 0;
+  }
+  glBufferSubData(GL_ARRAY_BUFFER, pieceUsed_ * sizeof(DrawInstance), n * sizeof(DrawInstance),
+                  pieceInstances_.data());
+  bp::DrawBatch part = b;
+  part.first = static_cast<int>(pieceUsed_);
+  part.count = static_cast<int>(n);
+  pieceUsed_ += n;
+  DrawOne(part, false, pieceBuffer_);
+}
+
+void GlRenderer::DrawOne(const bp::DrawBatch& b, bool shadowPass, unsigned buffer) {
   const Mesh& mesh =
       shadowPass && b.mesh < kUnitMeshCount ? shadowMeshes_[b.mesh] : meshes_[b.mesh];
   bool twoSided =
@@ -445,7 +501,7 @@ void GlRenderer::DrawOne(const bp::DrawBatch& b, bool shadowPass) {
     else
       glEnable(GL_CULL_FACE);
   }
-  BindInstances(mesh, b.first);
+  BindInstances(mesh, b.first, buffer);
   if (shadowPass || mesh.parts.empty()) {
     if (!shadowPass) glBindTexture(GL_TEXTURE_2D, TextureObject(b.texture));
     glDrawElementsInstanced(GL_TRIANGLES, mesh.indexCount, mesh.indexType, nullptr, b.count);
@@ -559,7 +615,7 @@ void GlRenderer::DrawGlowShape(
     }
     const Mesh& mesh = h == Circle ? shape.circle : shape.outline;
     glDisable(GL_CULL_FACE);
-    BindInstances(mesh, run.first);
+    BindInstances(mesh, run.first, 0);
     glBindTexture(GL_TEXTURE_2D, TextureObject(run.texture));
     glDrawElementsInstanced(GL_TRIANGLES, mesh.indexCount, mesh.indexType, nullptr, run.count);
   }
@@ -625,7 +681,8 @@ void GlRenderer::SyncModels(ModelLibrary* models) {
   if (software_) {
     for (int id = static_cast<int>(lods_.size()) - kUnitMeshCount; id < models_->Models(); ++id) {
       int far = models_->Far(id);
-      lods_.push_back({far >= 0 ? kUnitMeshCount + far : -1, {}});
+      const ModelMesh& data = models_->Mesh(id);
+      lods_.push_back({far >= 0 ? kUnitMeshCount + far : -1, {}, data.lo, data.hi});
       copiesKnown_.push_back(false);
     }
   }
@@ -737,6 +794,11 @@ void GlRenderer::Draw(const RenderView& view, int width, int height, float secon
   }
   glBindBuffer(GL_ARRAY_BUFFER, instanceBuffer_);
   glBufferSubData(GL_ARRAY_BUFFER, 0, count * sizeof(DrawInstance), p.instances.data());
+  if (pieceUsed_ > 0) {  // last frame's pieces: fresh storage rather than a wait for them
+    glBindBuffer(GL_ARRAY_BUFFER, pieceBuffer_);
+    glBufferData(GL_ARRAY_BUFFER, pieceCapacity_ * sizeof(DrawInstance), nullptr, GL_STREAM_DRAW);
+    pieceUsed_ = 0;
+  }
 
   glEnable(GL_DEPTH_TEST);
   glDepthFunc(GL_LEQUAL);

@@ -52,7 +52,8 @@ class GlRenderer {
   };
   static constexpr int kLightSlots = RenderPlan::kMaxLights + 1;  // 0 to 8 local lights
 
-  void DrawOne(const bp::DrawBatch& batch, bool shadowPass);
+  // The batch's instances, from `buffer` (0: the frame's instance buffer).
+  void DrawOne(const bp::DrawBatch& batch, bool shadowPass, unsigned buffer = 0);
   bool Textured(const bp::DrawBatch& batch) const;
   // A light shape laid once over a plane as added light (the Glow shader's pools, beams and
   // brake glow), by texture id: the polygon round the light of its finer mip levels, drawn in
@@ -72,7 +73,7 @@ class GlRenderer {
   void FreeGlowShapes();
   void AskCopies(const std::vector<bp::DrawBatch>& batches);  // copies of what is drawn
   void DrawAll(const std::vector<bp::DrawBatch>& batches, bool shadowPass);
-  void BindInstances(const Mesh& mesh, int first);
+  void BindInstances(const Mesh& mesh, int first, unsigned buffer);
   // On first use; `spots` of the `lightSlot` lights are spot lights, which come first; `look`
   // is what the pixels take their colour from: 0 the colours alone, 1 a texture too, 2 the
   // round pool worked out in the shader.
@@ -92,6 +93,9 @@ class GlRenderer {
   void SetSlabPlanes(const Program& program, Vec3 axis, float from, float to);
   bool DrawInPieces(const bp::DrawBatch& batch,
                     const std::function<const Program*(int, int)>& use);
+  void ReachAlong(const bp::DrawBatch& batch, Vec3 axis);  // each instance's extent into reach_
+  // Draws the batch's instances reaching into [from, to] of reach_, none if none does.
+  void DrawPiece(const bp::DrawBatch& batch, float from, float to);
 
   RenderPlan plan_;
   std::vector<Mesh> meshes_;         // the unit meshes, then the library's models by id
@@ -114,6 +118,10 @@ class GlRenderer {
   unsigned shadowProgram_ = 0, skyVao_ = 0;
   unsigned instanceBuffer_ = 0;
   size_t instanceCapacity_ = 0;
+  unsigned pieceBuffer_ = 0;             // a frame's pieces' instances, where not all reach
+  size_t pieceCapacity_ = 0, pieceUsed_ = 0;
+  std::vector<std::pair<float, float>> reach_;  // by instance of a batch drawn in pieces
+  std::vector<DrawInstance> pieceInstances_;
   unsigned shadowFbo_ = 0, shadowTexture_ = 0;
   int shadowSize_ = 0;
   bool software_ = false;

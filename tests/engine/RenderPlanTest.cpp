@@ -337,18 +337,20 @@ TEST(RenderPlanTest, ModelsBatchByTheirOwnMeshAndUseTheirRadius) {
   EXPECT_EQ(Count(plan.opaque), 1);
 }
 
-// A model seen from outside its bounds draws the coarsest of its copies whose error stays under
+// A model seen from outside its box draws the coarsest of its copies whose error stays under
 // kLodErrorPixels on screen, and its far copy where its bounds are under kFarPixels; from within
-// its bounds, or through a flat projection, its own mesh. Here (720 px high, 60 degrees) 1 cm
-// is a pixel at ~6 m, 4 cm at ~25 m, and a 4 m radius is 45 px at ~55 m; scaled twice,
-// everything is twice as far.
+// its box (with the near plane's reach, 0.6 m here), or through a flat projection, its own mesh.
+// Here (720 px high, 60 degrees) 1 cm is a pixel at ~6 m, 4 cm at ~25 m, and a 4 m radius is
+// 45 px at ~55 m; scaled twice, everything is twice as far. The box (2 m either way) lies well
+// within the sphere: from 3 m the eye is inside the sphere, outside the box. Without a box, the
+// sphere decides.
 TEST(RenderPlanTest, ModelsDrawTheCoarsestCopyTheirSizeOnScreenAllows) {
   RenderView v = ViewAhead();
   const int model = kUnitMeshCount, far = model + 1, outside = model + 2, fine = model + 3,
             coarse = model + 4;
   std::vector<float> radius(kUnitMeshCount + 5, 4.0f);
   std::vector<MeshLod> lods(kUnitMeshCount + 5);
-  lods[model] = {far, {{outside, 0}, {fine, 0.01f}, {coarse, 0.04f}}};
+  lods[model] = {far, {{outside, 0}, {fine, 0.01f}, {coarse, 0.04f}}, {-2, -2, -2}, {2, 2, 2}};
   PlanSettings s;
   s.height = 720;
   s.meshCount = kUnitMeshCount + 5;
@@ -357,17 +359,24 @@ TEST(RenderPlanTest, ModelsDrawTheCoarsestCopyTheirSizeOnScreenAllows) {
   struct Case {
     float distance, scale;
     int mesh;
+    bool box = true;
   };
-  const Case cases[] = {{3, 1, model}, {5, 1, outside}, {10, 1, fine}, {30, 1, coarse},
-                        {80, 1, far},  {6, 2, model},   {30, 2, fine}, {80, 2, coarse}};
+  const Case cases[] = {{2.5f, 1, model}, {3, 1, outside},   {5, 1, outside},
+                        {10, 1, fine},    {30, 1, coarse},   {80, 1, far},
+                        {4.5f, 2, model}, {6, 2, outside},   {30, 2, fine},
+                        {80, 2, coarse},  {3, 1, model, false}, {5, 1, outside, false}};
   for (const Case& c : cases) {
     DrawItem item = Item({0, 0, c.distance}, MeshKind::Box, ShaderKind::Lit, c.scale);
     item.model = 0;
     v.draws = {item};
+    MeshLod& lod = lods[model];
+    lod.lo = c.box ? Vec3{-2, -2, -2} : Vec3{1, 1, 1};
+    lod.hi = c.box ? Vec3{2, 2, 2} : Vec3{-1, -1, -1};
     RenderPlan plan;
     plan.Build(v, s);
     ASSERT_EQ(plan.opaque.size(), 1u);
-    EXPECT_EQ(plan.opaque[0].mesh, c.mesh) << "at " << c.distance << " m, scaled " << c.scale;
+    EXPECT_EQ(plan.opaque[0].mesh, c.mesh)
+        << "at " << c.distance << " m, scaled " << c.scale << (c.box ? "" : ", no box");
   }
   v.camera.orthographic = true;
   RenderPlan plan;

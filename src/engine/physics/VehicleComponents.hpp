@@ -10,7 +10,7 @@
 
 namespace bp {
 
-class DrivableVehicle : public Component {
+class DrivableVehicle final : public ComponentOf<Component::Kind::DrivableVehicle> {
  public:
   std::string preset = "CityBus";   // a named heavy-vehicle preset
   bool playerControlled = true;     // takes the player's throttle, steering and brake
@@ -33,13 +33,13 @@ class DrivableVehicle : public Component {
 // A point of a level's autopilot path: the path is the children of an object named "Path",
 // in order. Without this component a point is driven forwards at the default speed (an object
 // tagged "Reverse" is driven backwards).
-class Waypoint : public Component {
+class Waypoint final : public ComponentOf<Component::Kind::Waypoint> {
  public:
   float speed = 12;                 // km/h to aim for on the way to this point
   bool reverse = false;             // reach it backwards
 };
 
-class DrivingControls : public Component {
+class DrivingControls final : public ComponentOf<Component::Kind::DrivingControls> {
  public:
   int scheme() const { return scheme_; }
   // 2 = steering wheel with pedals, 0 = left/right buttons with pedals; anything else is 2.
