@@ -219,6 +219,7 @@ void RenderPlan::Batch(const RenderView& view, const PlanSettings& s) {
   float pixelsPerMetre = camera.orthographic ? 0.0f
                          : s.height * 0.5f / std::tan(camera.fovY * kDegToRad * 0.5f);
 
+  int cab = CabOf(view, s);  // its own items seen from within
   for (size_t i = 0; i < view.draws.size(); ++i) {
     const DrawItem& d = view.draws[i];
     if (d.shader == ShaderKind::Glow && glow <= 0) continue;  // added light shows only in the dark
@@ -269,7 +270,7 @@ void RenderPlan::Batch(const RenderView& view, const PlanSettings& s) {
     uint64_t texture = static_cast<uint64_t>(d.texture + 1) & 0xffff;
     uint64_t tiling = static_cast<uint64_t>(std::clamp(d.tiling, 0.0f, 600.0f) * 100) & 0xffff;
     uint64_t key = big << 62 | uint64_t(shader) << 56 | uint64_t(mesh) << 34 | texture << 18 |
-                   tiling << 2 | (LitByLocals(c, r, d.vehicle, d.inside) ? 1 : 0);
+                   tiling << 2 | (LitByLocals(c, r, d.vehicle, d.inside || (cab && d.vehicle == cab)) ? 1 : 0);
     keyed_.push_back({key, dist + r, static_cast<int>(i)});
   }
   auto push = [&](const DrawItem& d) {
@@ -332,14 +333,44 @@ void RenderPlan::Batch(const RenderView& view, const PlanSettings& s) {
   }
 }
 
+// The vehicle whose cab the eye is in, 0 for none: its insides are drawn (the eye within
+// their sphere) and the eye is within the box of one of its models (software GL, where the
+// plan knows the models' boxes). The chase camera of a tall vehicle may be within its body's
+// box, but never so near its insides.
+int RenderPlan::CabOf(const RenderView& view, const PlanSettings& s) const {
+  if (!s.lods) return 0;
+  auto within = [&](const DrawItem& d) {
+    int mesh = kUnitMeshCount + d.model;
+    if (d.model < 0 || mesh >= static_cast<int>(s.lods->size())) return false;
+    const MeshLod& lod = (*s.lods)[mesh];
+    return lod.lo.x <= lod.hi.x && !OutsideOf(lod, d.world, true);
+  };
+  auto seen = [&](const DrawItem& d) {
+    int mesh = kUnitMeshCount + d.model;
+    if (d.model < 0 || !s.meshRadius || mesh >= static_cast<int>(s.meshRadius->size()))
+      return false;
+    const Mat4& w = d.world;
+    Vec3 c0{w.m[0], w.m[1], w.m[2]}, c1{w.m[4], w.m[5], w.m[6]}, c2{w.m[8], w.m[9], w.m[10]};
+    float r = (*s.meshRadius)[mesh] * std::sqrt(std::max({Dot(c0, c0), Dot(c1, c1), Dot(c2, c2)}));
+    return Length(Vec3{w.m[12], w.m[13], w.m[14]} - eye) <= r;
+  };
+  for (const DrawItem& inside : view.draws) {
+    if (!inside.inside || !inside.vehicle || !seen(inside)) continue;
+    for (const DrawItem& d : view.draws)
+      if (d.vehicle == inside.vehicle && within(d)) return d.vehicle;
+  }
+  return 0;
+}
+
 // Whether any of the frame's local lights can reach the bounding sphere.
-bool RenderPlan::LitByLocals(Vec3 c, float r, int vehicle, bool inside) const {
+bool RenderPlan::LitByLocals(Vec3 c, float r, int vehicle, bool fromWithin) const {
   for (const LightItem* l : locals) {
     // A vehicle's head lamps sit on its front and shine ahead, away from its own body.
     if (vehicle && l->vehicle == vehicle && l->kind == LightItem::Kind::Spot) continue;
-    // A cab's insides, seen from the driver's seat, are out of reach of the street lamps
-    // standing over its roof; another vehicle's lamps shine in through its windows.
-    if (inside && !l->vehicle) continue;
+    // From the driver's seat, what shows of a vehicle is its insides and the inner side of its
+    // shell, in the shade of its roof from the street lamps over it; another vehicle's lamps
+    // shine in through its windows.
+    if (fromWithin && !l->vehicle) continue;
     Vec3 to = c - l->position;
     float dist = Length(to);
     if (dist > l->range + r) continue;

@@ -135,7 +135,9 @@ class RenderPlan {
   void PickLights(const RenderView& view, bool software);
   bool ShadowBox(int shadowSize);
   void Batch(const RenderView& view, const PlanSettings& s);
-  bool LitByLocals(Vec3 centre, float radius, int vehicle, bool inside) const;
+  // `fromWithin`: the item is seen from the driver's seat of its vehicle.
+  bool LitByLocals(Vec3 centre, float radius, int vehicle, bool fromWithin) const;
+  int CabOf(const RenderView& view, const PlanSettings& s) const;
   bool OutsideOf(const MeshLod& lod, const Mat4& world, bool outsideSphere) const;
 
   struct Keyed {

@@ -225,6 +225,49 @@ TEST(RenderPlanTest, ACabsInsidesTakeNoStreetLightButAnotherVehiclesLamps) {
   EXPECT_TRUE(lit(MeshKind::Box));
 }
 
+// From the driver's seat the rest of the bus shows its inner side, in its roof's shade too;
+// from the chase camera of a tall bus, within its body's box but away from its insides, the
+// street lamps light its body as ever.
+TEST(RenderPlanTest, FromTheDriversSeatItsOwnBusTakesNoStreetLight) {
+  RenderView v = ViewAhead();
+  LightItem street;
+  street.kind = LightItem::Kind::Point;
+  street.position = {2, 6, 3};
+  street.range = 18;
+  v.lights = {street};
+  DrawItem body = Item({0, -1, 3});  // its box holds the eye
+  body.model = 0;
+  body.vehicle = 1;
+  DrawItem insides = body;
+  insides.model = 1;
+  insides.inside = true;
+  v.draws = {body, insides};
+  std::vector<float> radius(kUnitMeshCount, 1.0f);
+  radius.insert(radius.end(), {7.0f, 0});
+  std::vector<MeshLod> lods(kUnitMeshCount + 2);
+  lods[kUnitMeshCount].lo = {-1.5f, 0, -6};
+  lods[kUnitMeshCount].hi = {1.5f, 4.5f, 6};
+  lods[kUnitMeshCount + 1].lo = {-1, 0.4f, -5};
+  lods[kUnitMeshCount + 1].hi = {1, 1.8f, 5};
+  PlanSettings s;
+  s.software = true;
+  s.meshCount = kUnitMeshCount + 2;
+  s.meshRadius = &radius;
+  s.lods = &lods;
+  RenderPlan plan;
+  auto bodyLit = [&] {
+    for (const auto& b : plan.opaque)
+      if (b.mesh == kUnitMeshCount) return b.lights;
+    ADD_FAILURE() << "the body is not drawn";
+    return false;
+  };
+  for (float insidesRadius : {4.0f, 2.0f}) {  // the eye within their sphere, or not
+    radius.back() = insidesRadius;
+    plan.Build(v, s);
+    EXPECT_EQ(bodyLit(), insidesRadius < 3) << "insides' radius " << insidesRadius;
+  }
+}
+
 // Headlights: a pair of lamps is two spot lights of half the intensity, side by side across
 // their direction, where the GPU shades many lights; software GL shades it as one, so that it
 // takes only one of its two lights.
