@@ -269,7 +269,7 @@ void RenderPlan::Batch(const RenderView& view, const PlanSettings& s) {
     uint64_t texture = static_cast<uint64_t>(d.texture + 1) & 0xffff;
     uint64_t tiling = static_cast<uint64_t>(std::clamp(d.tiling, 0.0f, 600.0f) * 100) & 0xffff;
     uint64_t key = big << 62 | uint64_t(shader) << 56 | uint64_t(mesh) << 34 | texture << 18 |
-                   tiling << 2 | (LitByLocals(c, r, d.vehicle) ? 1 : 0);
+                   tiling << 2 | (LitByLocals(c, r, d.vehicle, d.inside) ? 1 : 0);
     keyed_.push_back({key, dist + r, static_cast<int>(i)});
   }
   auto push = [&](const DrawItem& d) {
@@ -333,10 +333,13 @@ void RenderPlan::Batch(const RenderView& view, const PlanSettings& s) {
 }
 
 // Whether any of the frame's local lights can reach the bounding sphere.
-bool RenderPlan::LitByLocals(Vec3 c, float r, int vehicle) const {
+bool RenderPlan::LitByLocals(Vec3 c, float r, int vehicle, bool inside) const {
   for (const LightItem* l : locals) {
     // A vehicle's head lamps sit on its front and shine ahead, away from its own body.
     if (vehicle && l->vehicle == vehicle && l->kind == LightItem::Kind::Spot) continue;
+    // A cab's insides, seen from the driver's seat, are out of reach of the street lamps
+    // standing over its roof; another vehicle's lamps shine in through its windows.
+    if (inside && !l->vehicle) continue;
     Vec3 to = c - l->position;
     float dist = Length(to);
     if (dist > l->range + r) continue;

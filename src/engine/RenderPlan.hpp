@@ -135,7 +135,7 @@ class RenderPlan {
   void PickLights(const RenderView& view, bool software);
   bool ShadowBox(int shadowSize);
   void Batch(const RenderView& view, const PlanSettings& s);
-  bool LitByLocals(Vec3 centre, float radius, int vehicle) const;
+  bool LitByLocals(Vec3 centre, float radius, int vehicle, bool inside) const;
   bool OutsideOf(const MeshLod& lod, const Mat4& world, bool outsideSphere) const;
 
   struct Keyed {

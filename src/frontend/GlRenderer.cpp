@@ -7,6 +7,7 @@
 #include <cstddef>
 #include <string>
 
+#include "engine/GlowShape.hpp"
 #include "engine/Log.hpp"
 #include "frontend/UnitMeshes.hpp"
 #include "Shaders.hpp"
@@ -139,7 +140,7 @@ bool GlRenderer::Init(Log& log, int shadowMapSize) {
 
   log_ = &log;
   // The plain lit program up front, so a broken shader shows at start-up.
-  if (!Variant(0, 0, 0, false, false)) return false;
+  if (!Variant(0, 0, 0, false, 0)) return false;
   shadowProgram_ = Link(shaders::kShader_shadow_vert, shaders::kShader_shadow_frag, "", log);
   if (!shadowProgram_) return false;
   shadowViewProjLoc_ = glGetUniformLocation(shadowProgram_, "uViewProj");
@@ -197,10 +198,11 @@ bool GlRenderer::Init(Log& log, int shadowMapSize) {
 }
 
 const GlRenderer::Program* GlRenderer::Variant(int kind, int lightSlot, int spots, bool shadows,
-                                               bool textured) {
+                                               int look) {
   spots = std::clamp(spots, 0, lightSlot);
-  Program& v = programs_[((kind * kLightSlots + lightSlot) * kLightSlots + spots) * 4 +
-                         (shadows ? 2 : 0) + (textured ? 1 : 0)];
+  look = std::clamp(look, 0, 2);
+  Program& v = programs_[(((kind * kLightSlots + lightSlot) * kLightSlots + spots) * 2 +
+                          (shadows ? 1 : 0)) * 3 + look];
   if (v.id) return &v;
   if (v.failed) return nullptr;
   std::string defines = std::string("#define ") + kModeNames[kind] + " 1\n#define GLOW " +
@@ -212,9 +214,12 @@ const GlRenderer::Program* GlRenderer::Variant(int kind, int lightSlot, int spot
                kind == static_cast<int>(ShaderKind::Unlit) ||
                kind == static_cast<int>(ShaderKind::Transparent) ||
                kind == static_cast<int>(ShaderKind::Glow);
+  // Added light is unlit: it takes its colour per vertex whether the sun casts shadows or not.
+  bool glow = kind == static_cast<int>(ShaderKind::Glow);
   defines += std::string("#define VERTEX_COLOR ") +
-             (plain && !shadows && lightSlot == 0 ? "1" : "0") + "\n";
-  defines += std::string("#define TEXTURED ") + (textured ? "1" : "0") + "\n";
+             (plain && (!shadows || glow) && lightSlot == 0 ? "1" : "0") + "\n";
+  defines += std::string("#define TEXTURED ") + (look > 0 ? "1" : "0") + "\n";
+  defines += std::string("#define ROUND_POOL ") + (look == 2 ? "1" : "0") + "\n";
   v.id = Link(shaders::kShader_lit_vert, shaders::kShader_lit_frag, defines, *log_);
   if (!v.id) {
     v.failed = true;
@@ -254,6 +259,7 @@ void GlRenderer::Shutdown() {
   for (unsigned& t : textures_)
     if (t) glDeleteTextures(1, &t);
   textures_.clear();
+  FreeGlowShapes();
   models_ = nullptr;
   glDeleteTextures(1, &whiteTexture_);
   whiteTexture_ = 0;
@@ -516,6 +522,115 @@ bool GlRenderer::Textured(const bp::DrawBatch& b) const {
   return b.texture >= 0 || (b.mesh < static_cast<int>(meshes_.size()) && meshes_[b.mesh].textured);
 }
 
+const GlRenderer::GlowShape* GlRenderer::ShapeOf(const bp::DrawBatch& b) {
+  if (b.shader != static_cast<int>(ShaderKind::Glow) ||
+      b.mesh != static_cast<int>(MeshKind::Plane) || TilingUniform(b) >= 0 || !models_ ||
+      b.texture < 0 || b.texture >= models_->Textures())
+    return nullptr;
+  if (glowShapes_.size() < size_t(models_->Textures())) glowShapes_.resize(models_->Textures());
+  GlowShape& shape = glowShapes_[b.texture];
+  if (shape.known) return &shape;
+  shape.known = true;
+  const ModelImage& image = models_->Image(b.texture);
+  shape.width = static_cast<float>(std::max(image.width, 1));
+  shape.height = static_cast<float>(std::max(image.height, 1));
+  shape.round = IsRoundPool(image);
+  // The plane's texture coordinates are its own x and z plus a half (TilingUniform's -1).
+  auto upload = [&](Mesh& mesh, const std::vector<UvPoint>& corners) {
+    if (corners.size() < 3) return;
+    std::vector<MeshVertex> vertices;
+    std::vector<uint16_t> indices;
+    for (const UvPoint& c : corners) vertices.push_back({c.u - 0.5f, 0, c.v - 0.5f, 0, 1, 0});
+    for (size_t k = 1; k + 1 < corners.size(); ++k)
+      indices.insert(indices.end(), {0, static_cast<uint16_t>(k), static_cast<uint16_t>(k + 1)});
+    UploadMesh(mesh, vertices, indices);
+    glBindVertexArray(0);
+  };
+  GlowOutline outline = LitOutline(image);
+  shape.levels = outline.levels;
+  upload(shape.outline, outline.corners);
+  if (shape.round) upload(shape.circle, RoundOutline());
+  return &shape;
+}
+
+// The coarsest mip level a lookup can take on a flat decal: at its farthest corner, `h` above
+// the decal's plane, a pixel spans pixelAngle * distance² / h along the view and pixelAngle *
+// distance across it, each counted in texels that way. A flat projection, or an eye in the
+// plane, counts as coarse.
+float GlRenderer::DecalLevel(const DrawInstance& in, const GlowShape& shape) const {
+  const RenderPlan& p = plan_;
+  const float* m = in.world;
+  Vec3 c0{m[0], m[1], m[2]}, c2{m[8], m[9], m[10]}, c{m[12], m[13], m[14]};
+  Vec3 n = Cross(c2, c0);
+  float su = Length(c0), sv = Length(c2);
+  if (p.camera.orthographic || Length(n) <= 0 || su <= 0 || sv <= 0 || p.height <= 0) return 1e9f;
+  n = Normalize(n);
+  float h = std::fabs(Dot(p.eye - c, n));
+  if (h < 1e-3f) return 1e9f;
+  Vec3 far = c;
+  for (float x : {-0.5f, 0.5f})
+    for (float z : {-0.5f, 0.5f})
+      if (Length(c + c0 * x + c2 * z - p.eye) > Length(far - p.eye)) far = c + c0 * x + c2 * z;
+  float d = Length(far - p.eye);
+  Vec3 along = far - p.eye - n * Dot(far - p.eye, n);
+  along = Length(along) > 0 ? Normalize(along) : c0 / su;
+  Vec3 across = Cross(n, along);
+  // Texels a metre that way on the decal.
+  auto texels = [&](Vec3 w) {
+    return std::hypot(Dot(w, c0) / su * shape.width / su, Dot(w, c2) / sv * shape.height / sv);
+  };
+  float pixel = 2 * std::tan(p.camera.fovY * kDegToRad * 0.5f) / p.height;
+  float rho = std::max(pixel * d * d / h * texels(along), pixel * d * texels(across));
+  return std::log2(std::max(rho, 1e-6f));
+}
+
+// A glow batch in runs of instances drawn alike: over the circle and worked out where a lookup
+// would take only the image's two finest levels; over the outline where it would take only
+// the levels the outline holds; else over the plane's square like any decal. The plane is seen
+// from both sides, and so are the polygons.
+void GlRenderer::DrawGlowShape(
+    const bp::DrawBatch& b, const GlowShape& shape,
+    const std::function<const Program*(const bp::DrawBatch&, int)>& use) {
+  enum How { Square, Outline, Circle, Nothing };
+  auto how = [&](int i) {
+    float level = DecalLevel(plan_.instances[i], shape);
+    if (shape.round && level <= 1) return Circle;
+    if (shape.levels > 0 && level <= shape.levels - 1)
+      return shape.outline.indexCount ? Outline : Nothing;
+    return Square;
+  };
+  int end = b.first + b.count;
+  for (int i = b.first; i < end;) {
+    How h = how(i);
+    int j = i + 1;
+    while (j < end && how(j) == h) ++j;
+    bp::DrawBatch run = b;
+    run.first = i;
+    run.count = j - i;
+    i = j;
+    if (h == Nothing || !use(run, h == Circle ? 2 : 1)) continue;
+    if (h == Square) {
+      DrawOne(run, false);
+      continue;
+    }
+    const Mesh& mesh = h == Circle ? shape.circle : shape.outline;
+    glDisable(GL_CULL_FACE);
+    BindInstances(mesh, run.first, 0);
+    glBindTexture(GL_TEXTURE_2D, TextureObject(run.texture));
+    glDrawElementsInstanced(GL_TRIANGLES, mesh.indexCount, mesh.indexType, nullptr, run.count);
+  }
+}
+
+void GlRenderer::FreeGlowShapes() {
+  for (GlowShape& shape : glowShapes_)
+    for (Mesh* m : {&shape.outline, &shape.circle}) {
+      glDeleteVertexArrays(1, &m->vao);
+      glDeleteBuffers(1, &m->vbo);
+      glDeleteBuffers(1, &m->ibo);
+    }
+  glowShapes_.clear();
+}
+
 unsigned GlRenderer::TextureObject(int id) {
   if (id < 0 || !models_ || id >= models_->Textures()) return whiteTexture_;
   if (textures_.size() < size_t(models_->Textures())) textures_.resize(models_->Textures(), 0);
@@ -557,6 +672,7 @@ void GlRenderer::SyncModels(ModelLibrary* models) {
     for (unsigned& t : textures_)
       if (t) glDeleteTextures(1, &t);
     textures_.clear();
+    FreeGlowShapes();
     models_ = models;
   }
   if (!models_) return;
@@ -715,9 +831,8 @@ void GlRenderer::Draw(const RenderView& view, int width, int height, float secon
   DrawSky(false);
 
   // One program per shader kind this frame, its uniforms set once.
-  auto variant = [&](const bp::DrawBatch& b, int lights, int spots) -> const Program* {
-    bool textured = Textured(b);
-    const Program* program = Variant(b.shader, lights, spots, p.shadows, textured);
+  auto variant = [&](const bp::DrawBatch& b, int lights, int spots, int look) -> const Program* {
+    const Program* program = Variant(b.shader, lights, spots, p.shadows, look);
     if (!program) return nullptr;
     glUseProgram(program->id);
     SetFrameUniforms(*program, view, seconds);
@@ -729,16 +844,16 @@ void GlRenderer::Draw(const RenderView& view, int width, int height, float secon
   const Program* current = nullptr;
   float currentTiling = -1;
   for (const bp::DrawBatch& b : p.opaque) {
-    if (DrawInPieces(b, [&](int lights, int spots) { return variant(b, lights, spots); })) {
+    int look = Textured(b) ? 1 : 0;
+    if (DrawInPieces(b, [&](int lights, int spots) { return variant(b, lights, spots, look); })) {
       current = nullptr;
       continue;
     }
-    bool textured = Textured(b);
     int lights = b.lights ? lightSlot : 0, spots = b.lights ? p.spots : 0;
-    const Program* want = Variant(b.shader, lights, spots, p.shadows, textured);
+    const Program* want = Variant(b.shader, lights, spots, p.shadows, look);
     float tiling = TilingUniform(b);
     if (want != current) {
-      current = variant(b, lights, spots);
+      current = variant(b, lights, spots, look);
       currentTiling = tiling;
     } else if (current && tiling != currentTiling) {
       glUniform1f(current->u.tiling, tiling);
@@ -756,7 +871,13 @@ void GlRenderer::Draw(const RenderView& view, int width, int height, float secon
     for (const bp::DrawBatch& b : p.transparent) {
       bool glow = b.shader == static_cast<int>(ShaderKind::Glow);
       glBlendFunc(GL_SRC_ALPHA, glow ? GL_ONE : GL_ONE_MINUS_SRC_ALPHA);
-      if (variant(b, glow ? 0 : lightSlot, glow ? 0 : p.spots)) DrawOne(b, false);
+      if (const GlowShape* shape = glow ? ShapeOf(b) : nullptr) {
+        DrawGlowShape(b, *shape, [&](const bp::DrawBatch& run, int look) {
+          return variant(run, 0, 0, look);
+        });
+      } else if (variant(b, glow ? 0 : lightSlot, glow ? 0 : p.spots, Textured(b) ? 1 : 0)) {
+        DrawOne(b, false);
+      }
     }
     glDisable(GL_BLEND);
   }

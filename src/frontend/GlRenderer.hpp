@@ -43,7 +43,7 @@ class GlRenderer {
         camPos = -1, fog = -1, time = -1, clip = -1, texture = -1, tiling = -1, glow = -1;
   };
   // A compiled shader variant: shader kind x light slots x spot lights among them x shadows
-  // on/off x textured. Software GL pays for every branch and loop it cannot resolve at compile
+  // on/off x look. Software GL pays for every branch and loop it cannot resolve at compile
   // time, so these are compiled in.
   struct Program {
     unsigned id = 0;
@@ -55,11 +55,29 @@ class GlRenderer {
   // The batch's instances, from `buffer` (0: the frame's instance buffer).
   void DrawOne(const bp::DrawBatch& batch, bool shadowPass, unsigned buffer = 0);
   bool Textured(const bp::DrawBatch& batch) const;
+  // A light shape laid once over a plane as added light (the Glow shader's pools, beams and
+  // brake glow), by texture id: the polygon round the light of its finer mip levels, drawn in
+  // place of the plane's square where a lookup takes only those; and for the round pool, the
+  // polygon round its circle, where the shader works the pool out itself.
+  struct GlowShape {
+    bool known = false, round = false;
+    int levels = 0;                  // the mip levels whose light `outline` holds
+    float width = 1, height = 1;     // the image's texels
+    Mesh outline, circle;            // no indices: none
+  };
+  const GlowShape* ShapeOf(const bp::DrawBatch& batch);  // null: the batch is no such shape
+  float DecalLevel(const DrawInstance& instance, const GlowShape& shape) const;
+  // `use` readies the program for a run of the batch: textured (1) or worked out (2).
+  void DrawGlowShape(const bp::DrawBatch& batch, const GlowShape& shape,
+                     const std::function<const Program*(const bp::DrawBatch&, int)>& use);
+  void FreeGlowShapes();
   void AskCopies(const std::vector<bp::DrawBatch>& batches);  // copies of what is drawn
   void DrawAll(const std::vector<bp::DrawBatch>& batches, bool shadowPass);
   void BindInstances(const Mesh& mesh, int first, unsigned buffer);
-  // On first use; `spots` of the `lightSlot` lights are spot lights, which come first.
-  const Program* Variant(int kind, int lightSlot, int spots, bool shadows, bool textured);
+  // On first use; `spots` of the `lightSlot` lights are spot lights, which come first; `look`
+  // is what the pixels take their colour from: 0 the colours alone, 1 a texture too, 2 the
+  // round pool worked out in the shader.
+  const Program* Variant(int kind, int lightSlot, int spots, bool shadows, int look);
   // A mesh's buffers with what every vertex type has: position (0), normal (1) and the
   // per-instance attributes (2..6); its vertex array stays bound for the caller's own.
   template <class Vertex, class Index>
@@ -85,9 +103,10 @@ class GlRenderer {
   std::vector<float> meshRadius_;
   std::vector<MeshLod> lods_;        // by mesh: its coarser copies (software GL only)
   std::vector<bool> copiesKnown_;    // by mesh: its copies are in lods_ (or it has none)
-  std::array<Program, kShaderCount * kLightSlots * kLightSlots * 4> programs_{};
+  std::array<Program, kShaderCount * kLightSlots * kLightSlots * 2 * 3> programs_{};
   ModelLibrary* models_ = nullptr;   // whose models meshes_ and textures_ hold
   std::vector<unsigned> textures_;   // by library texture id; 0 not uploaded yet
+  std::vector<GlowShape> glowShapes_;  // by library texture id
   unsigned whiteTexture_ = 0;
   Log* log_ = nullptr;
   struct SkyProgram {

@@ -187,6 +187,44 @@ TEST(RenderPlanTest, AVehiclesHeadLampsLightWhatIsAheadButNotItsOwnBody) {
   for (const auto& b : plan.opaque) EXPECT_TRUE(b.lights) << "mesh " << b.mesh;
 }
 
+// From the driver's seat the cab's insides are lit only by what can shine in through its
+// windows: another vehicle's lamps, not the street lamps over its roof.
+TEST(RenderPlanTest, ACabsInsidesTakeNoStreetLightButAnotherVehiclesLamps) {
+  RenderView v = ViewAhead();
+  LightItem street;
+  street.kind = LightItem::Kind::Point;
+  street.position = {2, 6, 3};
+  street.range = 18;
+  LightItem oncoming;
+  oncoming.kind = LightItem::Kind::Spot;
+  oncoming.position = {0, 1, 25};
+  oncoming.direction = {0, 0, -1};
+  oncoming.range = 40;
+  oncoming.spotAngle = 60;
+  oncoming.vehicle = 2;
+  DrawItem cab = Item({0, 0, 1}, MeshKind::Box, ShaderKind::Lit, 4);  // the eye is within it
+  cab.inside = true;
+  cab.vehicle = 1;
+  DrawItem kerb = Item({2, 0, 6}, MeshKind::Sphere);
+  v.draws = {cab, kerb};
+  RenderPlan plan;
+  PlanSettings s;
+  s.software = true;
+  auto lit = [&](MeshKind mesh) {
+    for (const auto& b : plan.opaque)
+      if (b.mesh == static_cast<int>(mesh)) return b.lights;
+    ADD_FAILURE() << "mesh " << int(mesh) << " not drawn";
+    return false;
+  };
+  v.lights = {street};
+  plan.Build(v, s);
+  EXPECT_FALSE(lit(MeshKind::Box));
+  EXPECT_TRUE(lit(MeshKind::Sphere));
+  v.lights = {street, oncoming};
+  plan.Build(v, s);
+  EXPECT_TRUE(lit(MeshKind::Box));
+}
+
 // Headlights: a pair of lamps is two spot lights of half the intensity, side by side across
 // their direction, where the GPU shades many lights; software GL shades it as one, so that it
 // takes only one of its two lights.

@@ -37,7 +37,14 @@ vec3 Alternate(vec3 base) {
 
 void main() {
 #if VERTEX_COLOR && TEXTURED && GLOW
+#if ROUND_POOL
+  // A lamp's pool of light, (1 - r²)² over the plane as its texture holds it, without a lookup.
+  vec2 q = vUV * 2.0 - 1.0;
+  float f = max(1.0 - dot(q, q), 0.0);
+  vec4 tex = vec4(vec3(f * f), 1.0);
+#else
   vec4 tex = texture(uTexture, vUV);
+#endif
   fragColor = vec4(vColor.rgb * tex.rgb * (1.0 - vFog), vColor.a * tex.a);
 #elif VERTEX_COLOR && TEXTURED
   vec4 tex = texture(uTexture, vUV);

@@ -4,8 +4,9 @@
 // Without shadows the sun joins the ambient term, and plain materials with no local light
 // (VERTEX_COLOR) get their final colour per vertex: software GL pays for every value
 // interpolated per fragment. The renderer prepends #version and the variant's defines: the
-// shader mode (LIT, UNLIT, TRANSPARENT, WATER, STRIPES, CHECKER), NUM_LIGHTS, SHADOWS and
-// VERTEX_COLOR, and TEXTURED when a base-colour texture multiplies the colour.
+// shader mode (LIT, UNLIT, TRANSPARENT, WATER, STRIPES, CHECKER), NUM_LIGHTS (NUM_SPOTS of them
+// spot lights), SHADOWS and VERTEX_COLOR, TEXTURED when a base-colour texture multiplies the
+// colour, and ROUND_POOL when that texture is a lamp's round pool the fragment works out itself.
 layout(location = 0) in vec3 aPos;
 layout(location = 1) in vec3 aNormal;
 layout(location = 2) in vec4 aM0;
