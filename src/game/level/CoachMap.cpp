@@ -49,11 +49,8 @@ bool CoachMap::Shown() const {
 
 std::vector<Vec3> CoachMap::Gates() {
   std::vector<Vec3> out;
-  Scene* scene = host().activeScene();
-  host().objects().ForEach([&](SceneObject& o) {
-    if (scene && o.sceneId() == scene->id && o.tag() == "Checkpoint" && o.activeInHierarchy())
-      out.push_back(o.position());
-  });
+  for (const Ref<SceneObject>& g : gates_)
+    if (g && g->activeInHierarchy()) out.push_back(g->position());
   return out;
 }
 
@@ -70,7 +67,10 @@ void CoachMap::Start() {
     Scene* scene = host().activeScene();
     if (SceneObject* v = Vehicle()) route_.push_back(v->position());
     host().objects().ForEach([&](SceneObject& o) {
-      if (scene && o.sceneId() == scene->id && o.tag() == "Checkpoint") route_.push_back(o.position());
+      if (scene && o.sceneId() == scene->id && o.tag() == "Checkpoint") {
+        route_.push_back(o.position());
+        gates_.push_back(o.ref());
+      }
     });
     Fit(route_);
     route_.clear();  // the gates are drawn as they stand each frame

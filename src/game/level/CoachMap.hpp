@@ -42,6 +42,7 @@ class CoachMap : public Behaviour {
   FreeMode* fm_ = nullptr;
   SceneObject* bay_ = nullptr;
   std::vector<Vec3> route_;   // dots along the route, every few metres
+  std::vector<Ref<SceneObject>> gates_;  // free drive's pick-ups, shown while active
   Vec3 low_, high_;           // the ground the map shows
 };
 
