@@ -200,8 +200,8 @@ bool RenderPlan::OutsideOf(const MeshLod& lod, const Mat4& w, bool outsideSphere
 }
 
 // Sorts the frame's items into instanced batches: what the camera sees by (size, shader, mesh,
-// texture, reached by local lights), transparent items back to front, and the shadow casters
-// in the sun's box by mesh.
+// texture, the local lights reaching them), transparent items back to front, and the shadow
+// casters in the sun's box by mesh.
 void RenderPlan::Batch(const RenderView& view, const PlanSettings& s) {
   const int meshes = std::max(s.meshCount, kUnitMeshCount);
   if (casterBuckets_.size() != static_cast<size_t>(meshes)) casterBuckets_.assign(meshes, {});
@@ -220,6 +220,10 @@ void RenderPlan::Batch(const RenderView& view, const PlanSettings& s) {
                          : s.height * 0.5f / std::tan(camera.fovY * kDegToRad * 0.5f);
 
   int cab = CabOf(view, s);  // its own items seen from within
+  // The key's two lowest bits: the lights reaching an item (software GL shades at most two),
+  // or whether any does.
+  static_assert(kMaxLightsSoftware <= 2);
+  auto LitKey = [&](unsigned reach) -> uint64_t { return s.software ? reach : reach ? 1 : 0; };
   for (size_t i = 0; i < view.draws.size(); ++i) {
     const DrawItem& d = view.draws[i];
     if (d.shader == ShaderKind::Glow && glow <= 0) continue;  // added light shows only in the dark
@@ -270,7 +274,7 @@ void RenderPlan::Batch(const RenderView& view, const PlanSettings& s) {
     uint64_t texture = static_cast<uint64_t>(d.texture + 1) & 0xffff;
     uint64_t tiling = static_cast<uint64_t>(std::clamp(d.tiling, 0.0f, 600.0f) * 100) & 0xffff;
     uint64_t key = big << 62 | uint64_t(shader) << 56 | uint64_t(mesh) << 34 | texture << 18 |
-                   tiling << 2 | (LitByLocals(c, r, d.vehicle, d.inside || (cab && d.vehicle == cab)) ? 1 : 0);
+                   tiling << 2 | LitKey(Reach(c, r, d.vehicle, d.inside || (cab && d.vehicle == cab)));
     keyed_.push_back({key, dist + r, static_cast<int>(i)});
   }
   auto push = [&](const DrawItem& d) {
@@ -292,7 +296,10 @@ void RenderPlan::Batch(const RenderView& view, const PlanSettings& s) {
       b.shader = static_cast<int>(d.shader);
       b.mesh = static_cast<int>(keyed_[k].key >> 34 & 0x3fffff);  // the far one, if so
       b.first = static_cast<int>(instances.size());
-      b.lights = keyed_[k].key & 1;
+      // Software GL shades each batch with the lights reaching it; the GPU with them all.
+      b.reach = static_cast<unsigned>(keyed_[k].key & 3);
+      if (!s.software && b.reach) b.reach = (1u << locals.size()) - 1;
+      b.lights = b.reach != 0;
       b.large = keyed_[k].key >> 62;
       b.texture = d.texture;
       b.tiling = d.tiling;
@@ -362,9 +369,12 @@ int RenderPlan::CabOf(const RenderView& view, const PlanSettings& s) const {
   return 0;
 }
 
-// Whether any of the frame's local lights can reach the bounding sphere.
-bool RenderPlan::LitByLocals(Vec3 c, float r, int vehicle, bool fromWithin) const {
-  for (const LightItem* l : locals) {
+// Which of the frame's local lights can reach the bounding sphere (bit i: locals[i]).
+unsigned RenderPlan::Reach(Vec3 c, float r, int vehicle, bool fromWithin) const {
+  unsigned reach = 0;
+  for (size_t i = 0; i < locals.size(); ++i) {
+    const LightItem* l = locals[i];
+    unsigned bit = 1u << i;
     // A vehicle's head lamps sit on its front and shine ahead, away from its own body.
     if (vehicle && l->vehicle == vehicle && l->kind == LightItem::Kind::Spot) continue;
     // From the driver's seat, what shows of a vehicle is its insides and the inner side of its
@@ -374,13 +384,16 @@ bool RenderPlan::LitByLocals(Vec3 c, float r, int vehicle, bool fromWithin) cons
     Vec3 to = c - l->position;
     float dist = Length(to);
     if (dist > l->range + r) continue;
-    if (l->kind != LightItem::Kind::Spot || dist <= r) return true;
+    if (l->kind != LightItem::Kind::Spot || dist <= r) {
+      reach |= bit;
+      continue;
+    }
     float half = std::clamp(l->spotAngle, 1.0f, 179.0f) * 0.5f * kDegToRad;
     float widen = std::asin(std::min(r / dist, 1.0f));
     if (Dot(to / dist, Normalize(l->direction)) >= std::cos(std::min(half + widen, kPi)))
-      return true;
+      reach |= bit;
   }
-  return false;
+  return reach;
 }
 
 // The lights' reach ends exactly at their range and cone, so shading each slab with only the

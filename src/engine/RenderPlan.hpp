@@ -64,6 +64,7 @@ struct DrawInstance {
 struct DrawBatch {
   int shader = 0, mesh = 0, first = 0, count = 0;  // instances [first, first + count)
   bool lights = false;                             // some local light reaches its items
+  unsigned reach = 0;                              // which: bit i for RenderPlan::locals[i]
   bool large = false;                              // drawn after the small items
   int texture = -1;                                // the material's texture, or -1
   float tiling = 1;                                // its repeats per metre (unit meshes)
@@ -135,13 +136,14 @@ class RenderPlan {
   void PickLights(const RenderView& view, bool software);
   bool ShadowBox(int shadowSize);
   void Batch(const RenderView& view, const PlanSettings& s);
-  // `fromWithin`: the item is seen from the driver's seat of its vehicle.
-  bool LitByLocals(Vec3 centre, float radius, int vehicle, bool fromWithin) const;
+  // The local lights reaching a bounding sphere, bit i for locals[i]; `fromWithin`: the item is
+  // seen from the driver's seat of its vehicle.
+  unsigned Reach(Vec3 centre, float radius, int vehicle, bool fromWithin) const;
   int CabOf(const RenderView& view, const PlanSettings& s) const;
   bool OutsideOf(const MeshLod& lod, const Mat4& world, bool outsideSphere) const;
 
   struct Keyed {
-    uint64_t key;                    // size, shader, mesh, texture, tiling, lit
+    uint64_t key;                    // size, shader, mesh, texture, tiling, lights reaching
     float dist;
     int index;
   };

@@ -4,6 +4,7 @@
 #include <GL/glcorearb.h>
 
 #include <algorithm>
+#include <bit>
 #include <cstddef>
 #include <string>
 
@@ -841,23 +842,36 @@ void GlRenderer::Draw(const RenderView& view, int width, int height, float secon
     return program;
   };
   const int lightSlot = static_cast<int>(p.locals.size());
+  const unsigned allLights = (1u << lightSlot) - 1;
   const Program* current = nullptr;
   float currentTiling = -1;
+  unsigned currentReach = allLights;  // the lights the current program was given
   for (const bp::DrawBatch& b : p.opaque) {
     int look = Textured(b) ? 1 : 0;
     if (DrawInPieces(b, [&](int lights, int spots) { return variant(b, lights, spots, look); })) {
       current = nullptr;
       continue;
     }
-    int lights = b.lights ? lightSlot : 0, spots = b.lights ? p.spots : 0;
+    // Shaded with only the lights reaching its items (their reach ends exactly at their range
+    // and cone, so the others would add nothing).
+    unsigned reach = b.lights ? b.reach & allLights : 0;
+    int lights = std::popcount(reach), spots = std::popcount(reach & ((1u << p.spots) - 1));
     const Program* want = Variant(b.shader, lights, spots, p.shadows, look);
     float tiling = TilingUniform(b);
     if (want != current) {
       current = variant(b, lights, spots, look);
       currentTiling = tiling;
+      currentReach = allLights;
     } else if (current && tiling != currentTiling) {
       glUniform1f(current->u.tiling, tiling);
       currentTiling = tiling;
+    }
+    if (current && lights && reach != currentReach) {
+      reachSlots_.clear();
+      for (int i = 0; i < lightSlot; ++i)
+        if (reach >> i & 1) reachSlots_.push_back(i);
+      SetLights(*current, reachSlots_);
+      currentReach = reach;
     }
     if (current) DrawOne(b, false);
   }

@@ -128,6 +128,7 @@ class GlRenderer {
   std::vector<RenderPlan::Slab> slabs_;
   std::vector<RenderPlan::TextureBand> bands_;
   std::vector<float> slabPos_, slabDir_, slabColor_;
+  std::vector<int> reachSlots_;      // the lights a batch is shaded with, by index in locals
 };
 
 }  // namespace bp

@@ -30,6 +30,14 @@ DrawItem Item(Vec3 at, MeshKind mesh = MeshKind::Box, ShaderKind shader = Shader
   return d;
 }
 
+// Whether the opaque batch of `mesh` takes local lights; a failure when there is none.
+bool Lit(const RenderPlan& plan, int mesh) {
+  for (const auto& b : plan.opaque)
+    if (b.mesh == mesh) return b.lights;
+  ADD_FAILURE() << "mesh " << mesh << " not drawn";
+  return false;
+}
+
 int Count(const std::vector<DrawBatch>& batches) {
   int n = 0;
   for (const auto& b : batches) n += b.count;
@@ -123,6 +131,7 @@ TEST(RenderPlanTest, ShadesTheNearestLocalLightsAndMarksOnlyTheItemsTheyReach) {
   for (const auto& b : plan.opaque) {
     float z = plan.instances[b.first].world[14];
     EXPECT_EQ(b.lights, z == 10) << "item at z " << z;  // the spot shines away from all
+    EXPECT_EQ(b.reach, z == 10 ? 2u : 0u) << "item at z " << z;  // only the point light
   }
 }
 
@@ -210,19 +219,13 @@ TEST(RenderPlanTest, ACabsInsidesTakeNoStreetLightButAnotherVehiclesLamps) {
   RenderPlan plan;
   PlanSettings s;
   s.software = true;
-  auto lit = [&](MeshKind mesh) {
-    for (const auto& b : plan.opaque)
-      if (b.mesh == static_cast<int>(mesh)) return b.lights;
-    ADD_FAILURE() << "mesh " << int(mesh) << " not drawn";
-    return false;
-  };
   v.lights = {street};
   plan.Build(v, s);
-  EXPECT_FALSE(lit(MeshKind::Box));
-  EXPECT_TRUE(lit(MeshKind::Sphere));
+  EXPECT_FALSE(Lit(plan, int(MeshKind::Box)));
+  EXPECT_TRUE(Lit(plan, int(MeshKind::Sphere)));
   v.lights = {street, oncoming};
   plan.Build(v, s);
-  EXPECT_TRUE(lit(MeshKind::Box));
+  EXPECT_TRUE(Lit(plan, int(MeshKind::Box)));
 }
 
 // From the driver's seat the rest of the bus shows its inner side, in its roof's shade too;
@@ -255,16 +258,10 @@ TEST(RenderPlanTest, FromTheDriversSeatItsOwnBusTakesNoStreetLight) {
   s.meshRadius = &radius;
   s.lods = &lods;
   RenderPlan plan;
-  auto bodyLit = [&] {
-    for (const auto& b : plan.opaque)
-      if (b.mesh == kUnitMeshCount) return b.lights;
-    ADD_FAILURE() << "the body is not drawn";
-    return false;
-  };
   for (float insidesRadius : {4.0f, 2.0f}) {  // the eye within their sphere, or not
     radius.back() = insidesRadius;
     plan.Build(v, s);
-    EXPECT_EQ(bodyLit(), insidesRadius < 3) << "insides' radius " << insidesRadius;
+    EXPECT_EQ(Lit(plan, kUnitMeshCount), insidesRadius < 3) << "insides' radius " << insidesRadius;
   }
 }
 
