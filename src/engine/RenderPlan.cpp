@@ -62,6 +62,12 @@ void Basis(Vec3 forward, Vec3& right, Vec3& up) {
 
 Vec3 Rgb(Color c) { return {c.r, c.g, c.b}; }
 
+// How much `w` stretches its mesh at most: a model's sphere round its origin grows by this.
+float LargestScale(const Mat4& w) {
+  Vec3 c0{w.m[0], w.m[1], w.m[2]}, c1{w.m[4], w.m[5], w.m[6]}, c2{w.m[8], w.m[9], w.m[10]};
+  return std::sqrt(std::max({Dot(c0, c0), Dot(c1, c1), Dot(c2, c2)}));
+}
+
 }  // namespace
 
 void RenderPlan::Build(const RenderView& view, const PlanSettings& s) {
@@ -232,15 +238,15 @@ void RenderPlan::Batch(const RenderView& view, const PlanSettings& s) {
     if (mesh < 0 || mesh >= meshes || shader < 0 || shader >= kShaderCount) continue;
     const Mat4& w = d.world;
     Vec3 c{w.m[12], w.m[13], w.m[14]};
-    Vec3 c0{w.m[0], w.m[1], w.m[2]}, c1{w.m[4], w.m[5], w.m[6]}, c2{w.m[8], w.m[9], w.m[10]};
     float r, scale = 1;
     if (d.model >= 0) {
       // A model's sphere round its origin, under the largest scale.
       float own = s.meshRadius && mesh < static_cast<int>(s.meshRadius->size())
                       ? (*s.meshRadius)[mesh] : 1.0f;
-      scale = std::sqrt(std::max({Dot(c0, c0), Dot(c1, c1), Dot(c2, c2)}));
+      scale = LargestScale(w);
       r = own * scale;
     } else {
+      Vec3 c0{w.m[0], w.m[1], w.m[2]}, c1{w.m[4], w.m[5], w.m[6]}, c2{w.m[8], w.m[9], w.m[10]};
       r = 0.5f * std::sqrt(Dot(c0, c0) + Dot(c1, c1) + Dot(c2, c2));  // round the unit box
     }
     bool see = d.shader == ShaderKind::Transparent || d.shader == ShaderKind::Glow;
@@ -357,9 +363,7 @@ int RenderPlan::CabOf(const RenderView& view, const PlanSettings& s) const {
     if (d.model < 0 || !s.meshRadius || mesh >= static_cast<int>(s.meshRadius->size()))
       return false;
     const Mat4& w = d.world;
-    Vec3 c0{w.m[0], w.m[1], w.m[2]}, c1{w.m[4], w.m[5], w.m[6]}, c2{w.m[8], w.m[9], w.m[10]};
-    float r = (*s.meshRadius)[mesh] * std::sqrt(std::max({Dot(c0, c0), Dot(c1, c1), Dot(c2, c2)}));
-    return Length(Vec3{w.m[12], w.m[13], w.m[14]} - eye) <= r;
+    return Length(Vec3{w.m[12], w.m[13], w.m[14]} - eye) <= (*s.meshRadius)[mesh] * LargestScale(w);
   };
   for (const DrawItem& inside : view.draws) {
     if (!inside.inside || !inside.vehicle || !seen(inside)) continue;

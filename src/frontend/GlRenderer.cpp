@@ -854,7 +854,7 @@ void GlRenderer::Draw(const RenderView& view, int width, int height, float secon
     }
     // Shaded with only the lights reaching its items (their reach ends exactly at their range
     // and cone, so the others would add nothing).
-    unsigned reach = b.lights ? b.reach & allLights : 0;
+    unsigned reach = b.reach & allLights;
     int lights = std::popcount(reach), spots = std::popcount(reach & ((1u << p.spots) - 1));
     const Program* want = Variant(b.shader, lights, spots, p.shadows, look);
     float tiling = TilingUniform(b);

@@ -38,6 +38,15 @@ bool Lit(const RenderPlan& plan, int mesh) {
   return false;
 }
 
+// A street lamp over the road ahead, reaching the items the cab tests place.
+LightItem StreetLamp() {
+  LightItem street;
+  street.kind = LightItem::Kind::Point;
+  street.position = {2, 6, 3};
+  street.range = 18;
+  return street;
+}
+
 int Count(const std::vector<DrawBatch>& batches) {
   int n = 0;
   for (const auto& b : batches) n += b.count;
@@ -200,10 +209,7 @@ TEST(RenderPlanTest, AVehiclesHeadLampsLightWhatIsAheadButNotItsOwnBody) {
 // windows: another vehicle's lamps, not the street lamps over its roof.
 TEST(RenderPlanTest, ACabsInsidesTakeNoStreetLightButAnotherVehiclesLamps) {
   RenderView v = ViewAhead();
-  LightItem street;
-  street.kind = LightItem::Kind::Point;
-  street.position = {2, 6, 3};
-  street.range = 18;
+  LightItem street = StreetLamp();
   LightItem oncoming;
   oncoming.kind = LightItem::Kind::Spot;
   oncoming.position = {0, 1, 25};
@@ -233,10 +239,7 @@ TEST(RenderPlanTest, ACabsInsidesTakeNoStreetLightButAnotherVehiclesLamps) {
 // street lamps light its body as ever.
 TEST(RenderPlanTest, FromTheDriversSeatItsOwnBusTakesNoStreetLight) {
   RenderView v = ViewAhead();
-  LightItem street;
-  street.kind = LightItem::Kind::Point;
-  street.position = {2, 6, 3};
-  street.range = 18;
+  LightItem street = StreetLamp();
   v.lights = {street};
   DrawItem body = Item({0, -1, 3});  // its box holds the eye
   body.model = 0;
